@@ -1,0 +1,162 @@
+#pragma once
+// Reflection of named properties: one static table per class, registered
+// once, read by scripts, tweens by field name, layouts and the debugger.
+// Only properties listed as writable can be set by name; pool bookkeeping
+// (`_weak`, `_inPool`) is listed read-only so a script can never hand one
+// object to a pool twice.
+//
+//   static const PropertyTable& FlxPoint::propertyTable() {
+//       static const PropertyTable t("FlxPoint", nullptr, {
+//           field<&FlxPoint::x>("x"),
+//           field<&FlxPoint::_weak>("_weak", Access::ReadOnly)});
+//       return t;
+//   }
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "engine/util/FlxException.h"
+
+namespace flx {
+
+enum class PropType { Bool, Int, Float, String };
+enum class Access { ReadWrite, ReadOnly };
+
+// A property value as scripts and layouts see it. Integers travel as
+// doubles (the scripting number type) but keep their declared PropType.
+using PropValue = std::variant<std::monostate, bool, double, std::string>;
+
+struct Property {
+    std::string_view name;
+    PropType type;
+    Access access;
+    PropValue (*get)(const void* self);
+    void (*set)(void* self, const PropValue& value);  // null when read-only
+};
+
+double propToNumber(const PropValue& v);
+bool propToBool(const PropValue& v);
+std::string propToString(const PropValue& v);
+
+class PropertyTable {
+public:
+    PropertyTable(std::string_view className, const PropertyTable* parent,
+                  std::initializer_list<Property> props)
+        : _className(className), _parent(parent), _props(props) {}
+
+    std::string_view className() const { return _className; }
+    const PropertyTable* parent() const { return _parent; }
+    const std::vector<Property>& ownProperties() const { return _props; }
+
+    // Own properties first, then the parent's: a subclass may shadow a name.
+    const Property* find(std::string_view name) const {
+        for (const PropertyTable* t = this; t; t = t->_parent)
+            for (const Property& p : t->_props)
+                if (p.name == name) return &p;
+        return nullptr;
+    }
+
+    PropValue get(const void* self, std::string_view name) const {
+        const Property* p = find(name);
+        if (!p) throw FlxException("No property \"" + std::string(name) + "\" on " + std::string(_className));
+        return p->get(self);
+    }
+
+    // Throws when the property is unknown or not writable.
+    void set(void* self, std::string_view name, const PropValue& value) const {
+        const Property* p = find(name);
+        if (!p) throw FlxException("No property \"" + std::string(name) + "\" on " + std::string(_className));
+        if (p->access != Access::ReadWrite || !p->set)
+            throw FlxException("Property \"" + std::string(name) + "\" of " + std::string(_className) + " is read-only");
+        p->set(self, value);
+    }
+
+private:
+    std::string_view _className;
+    const PropertyTable* _parent;
+    std::vector<Property> _props;
+};
+
+namespace reflect_detail {
+template <class M>
+struct MemberTraits;
+template <class C, class F>
+struct MemberTraits<F C::*> {
+    using Class = C;
+    using Field = F;
+};
+
+template <class G>
+struct GetterTraits;
+template <class C, class R>
+struct GetterTraits<R (C::*)() const> {
+    using Class = C;
+    using Value = std::decay_t<R>;
+};
+
+template <class F>
+constexpr PropType propTypeOf() {
+    if constexpr (std::is_same_v<F, bool>) return PropType::Bool;
+    else if constexpr (std::is_integral_v<F> || std::is_enum_v<F>) return PropType::Int;
+    else if constexpr (std::is_floating_point_v<F>) return PropType::Float;
+    else return PropType::String;
+}
+
+template <class F>
+PropValue toProp(const F& v) {
+    if constexpr (std::is_same_v<F, bool>) return v;
+    else if constexpr (std::is_enum_v<F>) return static_cast<double>(static_cast<std::underlying_type_t<F>>(v));
+    else if constexpr (std::is_arithmetic_v<F>) return static_cast<double>(v);
+    else return std::string(v);
+}
+
+template <class F>
+F fromProp(const PropValue& v) {
+    if constexpr (std::is_same_v<F, bool>) return propToBool(v);
+    else if constexpr (std::is_enum_v<F>) return static_cast<F>(static_cast<std::underlying_type_t<F>>(propToNumber(v)));
+    else if constexpr (std::is_integral_v<F>) return static_cast<F>(propToNumber(v));  // truncates toward zero
+    else if constexpr (std::is_floating_point_v<F>) return static_cast<F>(propToNumber(v));
+    else return propToString(v);
+}
+}  // namespace reflect_detail
+
+// A plain data member.
+template <auto Member>
+Property field(std::string_view name, Access access = Access::ReadWrite) {
+    using T = reflect_detail::MemberTraits<decltype(Member)>;
+    using C = typename T::Class;
+    using F = typename T::Field;
+    Property p{name, reflect_detail::propTypeOf<F>(), access,
+               [](const void* self) { return reflect_detail::toProp(static_cast<const C*>(self)->*Member); },
+               nullptr};
+    if (access == Access::ReadWrite)
+        p.set = [](void* self, const PropValue& v) {
+            static_cast<C*>(self)->*Member = reflect_detail::fromProp<F>(v);
+        };
+    return p;
+}
+
+// A property with accessors: `Getter` is `F (C::*)() const`; `Setter` is any
+// `R (C::*)(F)` of the same class, or nullptr for a read-only property.
+template <auto Getter, auto Setter = nullptr>
+Property accessor(std::string_view name) {
+    using GT = reflect_detail::GetterTraits<decltype(Getter)>;
+    using C = typename GT::Class;
+    using F = typename GT::Value;
+    Property p{name, reflect_detail::propTypeOf<F>(), Access::ReadOnly,
+               [](const void* self) { return reflect_detail::toProp((static_cast<const C*>(self)->*Getter)()); },
+               nullptr};
+    if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
+        p.access = Access::ReadWrite;
+        p.set = [](void* self, const PropValue& v) {
+            (static_cast<C*>(self)->*Setter)(reflect_detail::fromProp<F>(v));
+        };
+    }
+    return p;
+}
+
+}  // namespace flx
