@@ -7,24 +7,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/RefCounted.h"
+
 namespace flx {
 
-class RefCounted {
-public:
-    RefCounted() = default;
-    RefCounted(const RefCounted&) : _refCount(0) {}
-    RefCounted& operator=(const RefCounted&) { return *this; }
-    virtual ~RefCounted() = default;
-
-    void retain() noexcept { ++_refCount; }
-    void release() noexcept {
-        if (--_refCount == 0) delete this;
-    }
-    std::uint32_t refCount() const noexcept { return _refCount; }
-
-private:
-    std::uint32_t _refCount = 0;
-};
+// The count lives in the platform layer so display objects and bitmaps share
+// it with engine objects: one ownership model from platform/ to source/.
+using RefCounted = platform::RefCounted;
 
 // Strong reference to a RefCounted object. Copying retains, destruction
 // releases. Converts implicitly from derived to base like a raw pointer.
