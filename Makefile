@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTORV_SANITIZE=$(SANITIZE)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test stress bench content-sheet clean
 
 all: build
 
@@ -26,10 +26,19 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) -LE stress
+
+# Long real-time runs (minutes of audio paced at real speed).
+stress: build
+	cd $(BUILD_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+		ctest --output-on-failure -L stress
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Pages showing every generated picture, under $(BUILD_DIR)/content-sheet/.
+content-sheet: build
+	cmake --build $(BUILD_DIR) --target content-sheet
 
 clean:
 	rm -rf $(BUILD_DIR)

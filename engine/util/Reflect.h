@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/util/FlxException.h"
+#include "platform/RefCounted.h"
 
 namespace flx {
 
@@ -42,15 +43,60 @@ double propToNumber(const PropValue& v);
 bool propToBool(const PropValue& v);
 std::string propToString(const PropValue& v);
 
+class PropertyTable;
+
+// A reflected object: its table, the address the table's accessors expect
+// and, for a reference-counted object, the count that keeps it alive while
+// someone (a field tween, say) holds on to it. Sub-objects reached through an
+// object property carry no count of their own; they live as long as the
+// object that owns them.
+struct ObjectRef {
+    const PropertyTable* table = nullptr;
+    void* self = nullptr;
+    platform::RefCounted* owner = nullptr;
+
+    ObjectRef() = default;
+    ObjectRef(std::nullptr_t) {}
+    ObjectRef(const PropertyTable* t, void* s, platform::RefCounted* o = nullptr) : table(t), self(s), owner(o) {}
+    // Any class with a static propertyTable(), or an IReflectable.
+    template <class T>
+    ObjectRef(T* object);
+    template <class T>
+    ObjectRef(const platform::Ref<T>& object) : ObjectRef(object.get()) {}
+
+    explicit operator bool() const { return self != nullptr; }
+};
+
+// A property whose value is another reflected object (a sprite's scale
+// point): what a dotted path steps through. Null when the object has none.
+struct ObjectProperty {
+    std::string_view name;
+    ObjectRef (*get)(void* self);
+};
+
+// Polymorphic engine objects answer their most-derived table. The table's
+// accessors cast the pointer to their own class, so a hierarchy reached this
+// way uses single inheritance (every class at the same address).
+class IReflectable {
+public:
+    virtual ~IReflectable() = default;
+    virtual const PropertyTable& properties() const = 0;
+    virtual void* reflectSelf() { return dynamic_cast<void*>(this); }
+};
+
 class PropertyTable {
 public:
     PropertyTable(std::string_view className, const PropertyTable* parent,
                   std::initializer_list<Property> props)
         : _className(className), _parent(parent), _props(props) {}
+    PropertyTable(std::string_view className, const PropertyTable* parent,
+                  std::initializer_list<Property> props, std::initializer_list<ObjectProperty> objects)
+        : _className(className), _parent(parent), _props(props), _objects(objects) {}
 
     std::string_view className() const { return _className; }
     const PropertyTable* parent() const { return _parent; }
     const std::vector<Property>& ownProperties() const { return _props; }
+    const std::vector<ObjectProperty>& ownObjects() const { return _objects; }
 
     // Own properties first, then the parent's: a subclass may shadow a name.
     const Property* find(std::string_view name) const {
@@ -58,6 +104,20 @@ public:
             for (const Property& p : t->_props)
                 if (p.name == name) return &p;
         return nullptr;
+    }
+
+    const ObjectProperty* findObject(std::string_view name) const {
+        for (const PropertyTable* t = this; t; t = t->_parent)
+            for (const ObjectProperty& p : t->_objects)
+                if (p.name == name) return &p;
+        return nullptr;
+    }
+
+    // The object an object property holds; empty when there is no such
+    // property or it holds nothing.
+    ObjectRef getObject(void* self, std::string_view name) const {
+        const ObjectProperty* p = findObject(name);
+        return p ? p->get(self) : ObjectRef();
     }
 
     PropValue get(const void* self, std::string_view name) const {
@@ -79,7 +139,21 @@ private:
     std::string_view _className;
     const PropertyTable* _parent;
     std::vector<Property> _props;
+    std::vector<ObjectProperty> _objects;
 };
+
+template <class T>
+ObjectRef::ObjectRef(T* object) {
+    if (!object) return;
+    if constexpr (std::is_base_of_v<IReflectable, T>) {
+        table = &object->properties();
+        self = object->reflectSelf();
+    } else {
+        table = &T::propertyTable();
+        self = static_cast<void*>(object);
+    }
+    if constexpr (std::is_base_of_v<platform::RefCounted, T>) owner = object;
+}
 
 namespace reflect_detail {
 template <class M>

@@ -1,0 +1,60 @@
+#pragma once
+// Root of every engine object that lives in a group or a state: identity,
+// the four life flags the owning group consults, the cameras it draws to and
+// the lifecycle operations. Held by flx::Ref; destroy() releases resources,
+// the memory goes with the last reference.
+#include <string>
+
+#include "engine/util/Ref.h"
+
+namespace flx {
+
+class FlxCamera;
+class FlxCameraList;
+
+class FlxBasic : public RefCounted {
+public:
+    // Every construction of any kind takes the next value. Plain int: the
+    // counter is main-thread only.
+    static int idEnumerator;
+
+    FlxBasic();
+    ~FlxBasic() override;
+    FlxBasic(const FlxBasic&) = delete;
+    FlxBasic& operator=(const FlxBasic&) = delete;
+
+    // The flags sit together right after the ID so the group's
+    // exists/active and exists/visible tests touch one cache line.
+    int ID = 0;
+    bool active = true;
+    bool visible = true;
+    bool alive = true;
+    bool exists = true;
+    // 0 basic, 1 object, 2 group, 3 tilemap, 4 sprite group.
+    int flxType = 0;
+
+    virtual void destroy();
+    virtual void kill();
+    virtual void revive();
+    virtual void update(double elapsed);
+    virtual void draw();
+
+    virtual bool set_visible(bool value);
+    virtual bool set_active(bool value);
+    virtual bool set_exists(bool value);
+    virtual bool set_alive(bool value);
+    virtual FlxCamera* set_camera(FlxCamera* value);
+    // The own list becomes the given list itself (shared, not copied); null
+    // makes the object follow the default cameras again.
+    virtual FlxCameraList* set_cameras(FlxCameraList* value);
+
+    FlxCamera* get_camera() const;
+    FlxCameraList* get_cameras() const;
+
+    virtual std::string toString() const;
+
+protected:
+    Ref<FlxCameraList> _cameras;
+};
+
+}  // namespace flx

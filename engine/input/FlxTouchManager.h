@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/input/IFlxInputManager.h"
+
+namespace flx {
+
+class FlxTouchManager : public FlxInputManagerStandIn {};
+
+}  // namespace flx

@@ -1,0 +1,7 @@
+#include "engine/system/FlxSplash.h"
+
+namespace flx {
+
+FlxStateClass FlxSplash::nextState;
+
+}  // namespace flx

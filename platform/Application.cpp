@@ -1,0 +1,509 @@
+#include "platform/Application.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+#include "platform/FrameCapture.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
+
+namespace platform {
+
+namespace {
+
+Application* gCurrent = nullptr;
+
+// ---- command line -------------------------------------------------------
+
+[[noreturn]] void badOption(const std::string& option, const std::string& why) {
+    throw std::runtime_error("Invalid option " + option + ": " + why);
+}
+
+bool parseBool(const std::string& option, const std::string& v) {
+    if (v == "true" || v == "1") return true;
+    if (v == "false" || v == "0") return false;
+    badOption(option, "expected true or false, got \"" + v + "\"");
+}
+
+long long parseInteger(const std::string& option, const std::string& v, long long lo, long long hi) {
+    if (v.empty()) badOption(option, "expected a whole number");
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(v.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0') badOption(option, "expected a whole number, got \"" + v + "\"");
+    if (n < lo || n > hi)
+        badOption(option, "\"" + v + "\" is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return n;
+}
+
+double parseNumber(const std::string& option, const std::string& v, double lo, double hi) {
+    if (v.empty()) badOption(option, "expected a number");
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(v.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(d)) badOption(option, "expected a number, got \"" + v + "\"");
+    if (d < lo || d > hi) badOption(option, "\"" + v + "\" is out of range");
+    return d;
+}
+
+using Setter = std::function<void(WindowAttributes&, const std::string& option, const std::string& value)>;
+
+struct Attribute {
+    const char* name;
+    Setter set;
+};
+
+Setter boolField(bool WindowAttributes::*field) {
+    return [field](WindowAttributes& a, const std::string& o, const std::string& v) { a.*field = parseBool(o, v); };
+}
+Setter ctxBool(bool ContextAttributes::*field) {
+    return [field](WindowAttributes& a, const std::string& o, const std::string& v) {
+        a.context.*field = parseBool(o, v);
+    };
+}
+
+const std::vector<Attribute>& attributes() {
+    constexpr long long kMaxSize = 16384;
+    static const std::vector<Attribute> table = {
+        {"resizable", boolField(&WindowAttributes::resizable)},
+        {"allowHighDPI", boolField(&WindowAttributes::allowHighDPI)},
+        {"width",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.width = static_cast<int>(parseInteger(o, v, 1, kMaxSize));
+         }},
+        {"height",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.height = static_cast<int>(parseInteger(o, v, 1, kMaxSize));
+         }},
+        {"fullscreen", boolField(&WindowAttributes::fullscreen)},
+        {"maximized", boolField(&WindowAttributes::maximized)},
+        {"minimized", boolField(&WindowAttributes::minimized)},
+        {"hidden", boolField(&WindowAttributes::hidden)},
+        {"alwaysOnTop", boolField(&WindowAttributes::alwaysOnTop)},
+        {"borderless", boolField(&WindowAttributes::borderless)},
+        {"x",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.x = static_cast<int>(parseInteger(o, v, -kMaxSize, kMaxSize));
+         }},
+        {"y",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.y = static_cast<int>(parseInteger(o, v, -kMaxSize, kMaxSize));
+         }},
+        {"title", [](WindowAttributes& a, const std::string&, const std::string& v) { a.title = v; }},
+        {"frameRate",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.frameRate = parseNumber(o, v, 0, 1000);
+         }},
+        {"hardware", ctxBool(&ContextAttributes::hardware)},
+        {"type",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             if (v != "opengl") badOption(o, "only \"opengl\" is supported");
+             a.context.type = v;
+         }},
+        {"antialiasing",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.context.antialiasing = static_cast<int>(parseInteger(o, v, 0, 16));
+         }},
+        {"vsync", ctxBool(&ContextAttributes::vsync)},
+        {"background",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             a.context.background = static_cast<std::uint32_t>(parseInteger(o, v, 0, 0xFFFFFF));
+         }},
+        {"colorDepth",
+         [](WindowAttributes& a, const std::string& o, const std::string& v) {
+             long long d = parseInteger(o, v, 16, 32);
+             if (d != 16 && d != 24 && d != 32) badOption(o, "expected 16, 24 or 32");
+             a.context.colorDepth = static_cast<int>(d);
+         }},
+        {"depth", ctxBool(&ContextAttributes::depth)},
+        {"stencil", ctxBool(&ContextAttributes::stencil)},
+    };
+    return table;
+}
+
+// ---- event translation --------------------------------------------------
+
+bool translate(const SDL_Event& e, WindowEvent& out) {
+    using K = WindowEvent::Kind;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.kind = K::Quit;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = K::FocusGained; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = K::FocusLost; return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.kind = K::Resized;
+                    out.width = e.window.data1;
+                    out.height = e.window.data2;
+                    return true;
+                case SDL_WINDOWEVENT_CLOSE: out.kind = K::Quit; return true;
+                default: return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+            const SDL_Keysym& ks = e.key.keysym;
+            out.keyCode = keyCodeFromWindowKey(ks.sym, &out.keyLocation);
+            out.shift = (ks.mod & KMOD_SHIFT) != 0;
+            out.ctrl = (ks.mod & KMOD_CTRL) != 0;
+            out.alt = (ks.mod & KMOD_ALT) != 0;
+            out.charCode = charCodeFromWindowKey(ks.sym);
+            out.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+            out.x = e.button.x;
+            out.y = e.button.y;
+            out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_MIDDLE ? 1 : 2;
+            return e.button.button <= SDL_BUTTON_RIGHT;
+        case SDL_MOUSEMOTION:
+            out.kind = K::MouseMove;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            return true;
+        case SDL_MOUSEWHEEL: {
+            out.kind = K::MouseWheel;
+            int steps = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            out.wheel = steps;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            out.x = mx;
+            out.y = my;
+            return steps != 0;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// ---- the application ------------------------------------------------------
+
+struct Application::Impl : StageHost {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoInit = false;
+    Ref<Stage> stage;
+    std::unique_ptr<gl::Renderer> renderer;
+    FrameCapture capture;
+    bool running = false;
+    int exitCode = 0;
+    std::uint64_t frames = 0;
+
+    bool setFullscreen(bool fullscreen) override {
+        if (!window) return false;
+        return SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+
+    ~Impl() override {
+        // Display objects release their textures as they go, so the tree
+        // goes before the renderer, the renderer before the context.
+        if (stage) {
+            stage->setHost(nullptr);
+            stage = nullptr;
+        }
+        if (context && window) SDL_GL_MakeCurrent(window, context);
+        renderer.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+Application::Application() : _impl(std::make_unique<Impl>()) { gCurrent = this; }
+
+Application::~Application() {
+    _impl.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Application* Application::current() { return gCurrent; }
+
+void Application::setMetadata(const std::string& key, const std::string& value) {
+    for (auto& kv : _metadata) {
+        if (kv.first == key) {
+            kv.second = value;
+            return;
+        }
+    }
+    _metadata.emplace_back(key, value);
+}
+
+std::optional<std::string> Application::metadataValue(const std::string& key) const {
+    for (const auto& kv : _metadata)
+        if (kv.first == key) return kv.second;
+    return std::nullopt;
+}
+
+std::vector<std::string> Application::applyCommandLine(int argc, const char* const* argv, WindowAttributes& attrs) {
+    static constexpr std::string_view kPrefix = "--window-";
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        if (arg.compare(0, kPrefix.size(), kPrefix) != 0) {
+            rest.push_back(arg);
+            continue;
+        }
+        std::string body = arg.substr(kPrefix.size());
+        std::string name, value;
+        auto eq = body.find('=');
+        if (eq != std::string::npos) {
+            name = body.substr(0, eq);
+            value = body.substr(eq + 1);
+        } else {
+            name = body;
+            if (i + 1 >= argc || !argv[i + 1]) badOption("--window-" + name, "a value is missing");
+            value = argv[++i];
+        }
+        const std::string option = "--window-" + name;
+        auto& table = attributes();
+        auto it = std::find_if(table.begin(), table.end(), [&](const Attribute& a) { return name == a.name; });
+        if (it == table.end()) badOption(option, "\"" + name + "\" is not a window attribute");
+        it->set(attrs, option, value);
+    }
+    return rest;
+}
+
+void Application::createWindow(const WindowAttributes& attrs) {
+    if (_impl->window) throw std::runtime_error("The application already has a window");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+    _impl->videoInit = true;
+
+    const ContextAttributes& c = attrs.context;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, c.hardware ? 1 : 0);
+    int channel = c.colorDepth == 16 ? 5 : 8;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, c.colorDepth == 16 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, c.colorDepth == 32 ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, c.depth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, c.stencil ? 8 : 0);
+    if (c.antialiasing > 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, c.antialiasing);
+    }
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (attrs.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (attrs.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (attrs.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (attrs.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (attrs.minimized) flags |= SDL_WINDOW_MINIMIZED;
+    if (attrs.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (attrs.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (attrs.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    int x = attrs.x ? *attrs.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    int y = attrs.y ? *attrs.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+
+    _impl->window = SDL_CreateWindow(attrs.title.c_str(), x, y, attrs.width, attrs.height, flags);
+    if (!_impl->window) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
+    _impl->context = SDL_GL_CreateContext(_impl->window);
+    if (!_impl->context)
+        throw std::runtime_error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(_impl->window, _impl->context);
+    // The loop paces itself to the stage frame rate; vsync would fight it.
+    SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
+
+    _impl->renderer = std::make_unique<gl::Renderer>();
+    _impl->renderer->init();
+
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    _impl->stage = make<Stage>(w, h);
+    _impl->stage->setColor(c.background);
+    if (attrs.frameRate) _impl->stage->setFrameRate(*attrs.frameRate);
+    if (attrs.fullscreen) _impl->stage->setDisplayState(StageDisplayState::FULL_SCREEN);
+    _impl->stage->setHost(_impl.get());
+    _impl->running = true;
+}
+
+bool Application::hasWindow() const { return _impl->window != nullptr; }
+Stage* Application::stage() const { return _impl->stage.get(); }
+
+GLContextInfo Application::contextInfo() const {
+    GLContextInfo info;
+    if (!_impl->context) return info;
+    SDL_GL_MakeCurrent(_impl->window, _impl->context);
+    glGetIntegerv(GL_MAJOR_VERSION, &info.major);
+    glGetIntegerv(GL_MINOR_VERSION, &info.minor);
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    info.core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &info.depthBits);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &info.stencilBits);
+    info.swapInterval = SDL_GL_GetSwapInterval();
+    if (const GLubyte* r = glGetString(GL_RENDERER)) info.renderer = reinterpret_cast<const char*>(r);
+    return info;
+}
+
+bool Application::running() const { return _impl->running; }
+
+void Application::exit(int code) {
+    _impl->exitCode = code;
+    _impl->running = false;
+}
+
+bool Application::pumpEvents() {
+    SDL_Event e;
+    while (_impl->running && SDL_PollEvent(&e)) {
+        WindowEvent we;
+        if (translate(e, we)) handleWindowEvent(we);
+    }
+    return _impl->running;
+}
+
+void Application::handleWindowEvent(const WindowEvent& we) {
+    using K = WindowEvent::Kind;
+    Stage* stage = _impl->stage.get();
+    if (we.kind == K::Quit) {
+        _impl->running = false;
+        return;
+    }
+    if (!stage) return;
+    switch (we.kind) {
+        case K::FocusGained:
+        case K::FocusLost:
+            // Windowing systems repeat focus reports; the stage sends an
+            // event only for a real change.
+            stage->updateFocus(we.kind == K::FocusGained);
+            break;
+        case K::Resized: {
+            int w = we.width, h = we.height;
+            if (_impl->window) SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+            if (w == static_cast<int>(stage->stageWidth()) && h == static_cast<int>(stage->stageHeight())) break;
+            stage->setStageSize(w, h);
+            Event event(Event::RESIZE);
+            stage->dispatchEvent(event);
+            break;
+        }
+        case K::KeyDown:
+        case K::KeyUp: {
+            KeyboardEvent event(we.kind == K::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, we.keyCode,
+                                we.charCode);
+            event.keyLocation = we.keyLocation;
+            event.shiftKey = we.shift;
+            event.ctrlKey = we.ctrl;
+            event.altKey = we.alt;
+            event.repeat = we.repeat;
+            stage->dispatchEvent(event);
+            break;
+        }
+        case K::MouseDown:
+        case K::MouseUp:
+        case K::MouseMove:
+        case K::MouseWheel: {
+            const char* type = MouseEvent::MOUSE_MOVE;
+            bool down = we.kind == K::MouseDown;
+            if (we.kind == K::MouseWheel) {
+                type = MouseEvent::MOUSE_WHEEL;
+            } else if (we.kind != K::MouseMove) {
+                if (we.button == 0) type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+                else if (we.button == 1) type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+                else type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+            }
+            MouseEvent event(type);
+            event.stageX = we.x;
+            event.stageY = we.y;
+            event.delta = we.wheel;
+            event.buttonDown = down;
+            stage->dispatchEvent(event);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Application::render() {
+    if (!_impl->window || !_impl->stage || !_impl->renderer) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    _impl->renderer->renderStage(*_impl->stage, w, h);
+}
+
+bool Application::frame() {
+    if (!pumpEvents()) return false;
+    if (_impl->stage) _impl->stage->broadcastEnterFrame();
+    if (!_impl->running) return false;
+    render();
+    ++_impl->frames;
+    _impl->capture.afterFrame(*this, _impl->frames);
+    if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+    return _impl->running;
+}
+
+int Application::run() {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    while (_impl->running) {
+        if (!frame()) break;
+        double fps = _impl->stage ? _impl->stage->frameRate() : 0;
+        if (fps <= 0) continue;
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next += period;
+        auto now = Clock::now();
+        // After a stall, start over instead of racing to catch up.
+        if (next + period < now)
+            next = now;
+        else if (next > now)
+            std::this_thread::sleep_until(next);
+    }
+    return _impl->exitCode;
+}
+
+std::uint64_t Application::frameCount() const { return _impl->frames; }
+
+bool Application::drawableSize(int& w, int& h) const {
+    if (!_impl->window) return false;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    return true;
+}
+
+bool Application::readPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) const {
+    if (!_impl->window || !_impl->context || w <= 0 || h <= 0) return false;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &dw, &dh);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    // GL counts rows from the bottom.
+    glReadPixels(x, dh - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int r = 0; r < h; ++r)
+        std::copy_n(raw.data() + static_cast<std::size_t>(h - 1 - r) * row, row,
+                    rgba.data() + static_cast<std::size_t>(r) * row);
+    return true;
+}
+
+bool Application::setFullscreen(bool fullscreen) {
+    if (!_impl->stage) return false;
+    _impl->stage->setDisplayState(fullscreen ? StageDisplayState::FULL_SCREEN : StageDisplayState::NORMAL);
+    return (_impl->stage->displayState() != StageDisplayState::NORMAL) == fullscreen;
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// Font registry: family names mapped to font files, with FreeType faces
+// loaded on first use and kept for the run. A font can be asked for by its
+// family name or by its file path ("assets/fonts/vcr.ttf").
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One rendered glyph: an 8-bit coverage bitmap and its placement relative
+// to the pen position on the baseline (y grows downwards).
+struct GlyphImage {
+    int width = 0;
+    int height = 0;
+    int left = 0;  // pen x to the bitmap's left edge
+    int top = 0;   // baseline to the bitmap's top edge (positive = above)
+    double advance = 0;
+    std::vector<std::uint8_t> coverage;  // width * height
+};
+
+// Metrics of a face at one pixel size.
+struct FontMetrics {
+    double ascent = 0;   // above the baseline, positive
+    double descent = 0;  // below the baseline, positive
+    double lineHeight = 0;
+};
+
+// A loaded face; its FreeType objects stay inside the platform library.
+class FontFace {
+public:
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::string& path() const { return _path; }
+    const std::string& familyName() const;
+    FontMetrics metrics(int pixelSize);
+    // Advance of a code point without rendering it.
+    double advance(std::uint32_t codepoint, int pixelSize);
+    double kerning(std::uint32_t left, std::uint32_t right, int pixelSize);
+    // Renders (and caches) the glyph of a code point; a missing glyph gives
+    // the face's fallback glyph.
+    const GlyphImage& glyph(std::uint32_t codepoint, int pixelSize);
+
+private:
+    friend class FontRegistry;
+    struct Impl;
+    explicit FontFace(std::string path, std::unique_ptr<Impl> impl);
+    std::string _path;
+    std::unique_ptr<Impl> _impl;
+};
+
+class FontRegistry {
+public:
+    static FontRegistry& instance();
+
+    // Later registrations of the same family replace the file.
+    void registerFont(const std::string& family, const std::string& filePath);
+    // Forgets every family and face (tests).
+    void clear();
+
+    // The file of a family name, of a registered path, or of an existing
+    // font file given by path; nullopt otherwise.
+    std::optional<std::string> resolve(const std::string& nameOrPath) const;
+    bool exists(const std::string& nameOrPath) const { return resolve(nameOrPath).has_value(); }
+    // The face for a family name or path, loaded on first use; nullptr when
+    // it does not resolve or FreeType cannot read the file.
+    FontFace* face(const std::string& nameOrPath);
+    // Registered families in name order.
+    std::vector<std::string> families() const;
+    // Changes on every registration or clear, so users can cache faces.
+    std::uint64_t generation() const { return _generation; }
+
+private:
+    FontRegistry() = default;
+    std::uint64_t _generation = 1;
+    std::map<std::string, std::string> _families;  // family -> file
+    std::map<std::string, std::unique_ptr<FontFace>> _faces;  // normalised file -> face
+};
+
+}  // namespace platform

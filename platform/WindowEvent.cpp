@@ -1,0 +1,83 @@
+#include "platform/WindowEvent.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+std::uint32_t keyCodeFromWindowKey(std::int32_t key, int* location) {
+    int loc = 0;
+    std::uint32_t code = 0;
+    if (key >= SDLK_a && key <= SDLK_z) {
+        code = static_cast<std::uint32_t>(key - SDLK_a + 65);
+    } else if (key >= SDLK_0 && key <= SDLK_9) {
+        code = static_cast<std::uint32_t>(key - SDLK_0 + 48);
+    } else if (key >= SDLK_F1 && key <= SDLK_F12) {
+        code = static_cast<std::uint32_t>(key - SDLK_F1 + 112);
+    } else if (key >= SDLK_F13 && key <= SDLK_F15) {
+        code = static_cast<std::uint32_t>(key - SDLK_F13 + 124);
+    } else if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        code = static_cast<std::uint32_t>(key - SDLK_KP_1 + 97);
+        loc = 3;
+    } else {
+        switch (key) {
+            case SDLK_SPACE: code = 32; break;
+            case SDLK_RETURN: code = 13; break;
+            case SDLK_ESCAPE: code = 27; break;
+            case SDLK_BACKSPACE: code = 8; break;
+            case SDLK_TAB: code = 9; break;
+            case SDLK_DELETE: code = 46; break;
+            case SDLK_INSERT: code = 45; break;
+            case SDLK_HOME: code = 36; break;
+            case SDLK_END: code = 35; break;
+            case SDLK_PAGEUP: code = 33; break;
+            case SDLK_PAGEDOWN: code = 34; break;
+            case SDLK_LEFT: code = 37; break;
+            case SDLK_UP: code = 38; break;
+            case SDLK_RIGHT: code = 39; break;
+            case SDLK_DOWN: code = 40; break;
+            case SDLK_LSHIFT: code = 16; loc = 1; break;
+            case SDLK_RSHIFT: code = 16; loc = 2; break;
+            case SDLK_LCTRL: code = 17; loc = 1; break;
+            case SDLK_RCTRL: code = 17; loc = 2; break;
+            case SDLK_LALT: code = 18; loc = 1; break;
+            case SDLK_RALT: code = 18; loc = 2; break;
+            case SDLK_PAUSE: code = 19; break;
+            case SDLK_CAPSLOCK: code = 20; break;
+            case SDLK_NUMLOCKCLEAR: code = 144; break;
+            case SDLK_SCROLLLOCK: code = 145; break;
+            case SDLK_PRINTSCREEN: code = 301; break;
+            case SDLK_SEMICOLON: code = 186; break;
+            case SDLK_EQUALS: code = 187; break;
+            case SDLK_COMMA: code = 188; break;
+            case SDLK_MINUS: code = 189; break;
+            case SDLK_PERIOD: code = 190; break;
+            case SDLK_SLASH: code = 191; break;
+            case SDLK_BACKQUOTE: code = 192; break;
+            case SDLK_LEFTBRACKET: code = 219; break;
+            case SDLK_BACKSLASH: code = 220; break;
+            case SDLK_RIGHTBRACKET: code = 221; break;
+            case SDLK_QUOTE: code = 222; break;
+            case SDLK_KP_0: code = 96; loc = 3; break;
+            case SDLK_KP_MULTIPLY: code = 106; loc = 3; break;
+            case SDLK_KP_PLUS: code = 107; loc = 3; break;
+            case SDLK_KP_ENTER: code = 13; loc = 3; break;
+            case SDLK_KP_MINUS: code = 109; loc = 3; break;
+            case SDLK_KP_PERIOD: code = 110; loc = 3; break;
+            case SDLK_KP_DIVIDE: code = 111; loc = 3; break;
+            default: break;
+        }
+    }
+    if (location) *location = loc;
+    return code;
+}
+
+std::uint32_t charCodeFromWindowKey(std::int32_t key) {
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<std::uint32_t>('1' + (key - SDLK_KP_1));
+    if (key == SDLK_KP_0) return '0';
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return 13;
+    if (key == SDLK_BACKSPACE || key == SDLK_TAB || key == SDLK_ESCAPE) return static_cast<std::uint32_t>(key);
+    if (key >= 32 && key < 127) return static_cast<std::uint32_t>(key);
+    return 0;
+}
+
+}  // namespace platform

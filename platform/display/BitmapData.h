@@ -1,0 +1,155 @@
+#pragma once
+// A CPU bitmap of straight (non-premultiplied) 32-bit ARGB pixels.
+//
+// Pixels stay exactly as written: colour matching, bitmap comparison and
+// alpha tests read back the values that went in, so nothing here ever
+// premultiplies. The GPU side premultiplies while uploading, and re-uploads
+// when `version()` has moved since its last upload: every operation that
+// changes a pixel bumps it.
+//
+// Coordinates of rectangles and points are doubles; each edge is rounded to
+// the nearest whole pixel (halves up) before use. Every operation is clipped
+// to the bitmaps involved; nothing ever reads or writes outside a buffer.
+//
+// Ownership: reference-counted (hold it in a Ref<BitmapData>). `dispose()`
+// frees the pixels at once while holders keep a valid 0 × 0 bitmap whose
+// reads give 0 and whose writes do nothing.
+//
+// Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/RefCounted.h"
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform {
+
+class Graphics;
+class Shape;
+class Sprite;
+
+// Channel bits of copyChannel (the display list's BitmapDataChannel values).
+enum BitmapDataChannel : std::uint32_t {
+    CHANNEL_RED = 1,
+    CHANNEL_GREEN = 2,
+    CHANNEL_BLUE = 4,
+    CHANNEL_ALPHA = 8,
+};
+
+class BitmapData : public RefCounted {
+public:
+    // Largest side accepted for a bitmap, decoded or made (a 16384² bitmap is 1 GiB).
+    static constexpr int kMaxSide = 16384;
+
+    // Throws std::invalid_argument for a negative side or one above kMaxSide.
+    // An opaque bitmap (transparent false) keeps alpha 255 in every pixel.
+    BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+
+    // Decodes a PNG to straight ARGB. Throws std::runtime_error naming
+    // `sourceName` (or the path) for unreadable data, a zero size or a side
+    // above kMaxSide.
+    static Ref<BitmapData> fromPngMemory(const void* bytes, std::size_t size, std::string_view sourceName);
+    static Ref<BitmapData> fromPngMemory(const std::vector<std::uint8_t>& bytes, std::string_view sourceName) {
+        return fromPngMemory(bytes.data(), bytes.size(), sourceName);
+    }
+    static Ref<BitmapData> fromPngFile(const std::string& path);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    bool transparent() const { return _transparent; }
+    Rectangle rect() const { return Rectangle(0, 0, _width, _height); }
+    bool disposed() const { return _disposed; }
+
+    // Bumped by every CPU write and by dispose.
+    std::uint64_t version() const { return _version; }
+
+    // Row-major pixels, width() per row; empty after dispose.
+    const std::uint32_t* data() const { return _pixels.data(); }
+    // For bulk writers (glyph rasterising, decoders): bumps the version, so
+    // take it right before writing.
+    std::uint32_t* mutableData() {
+        ++_version;
+        return _pixels.data();
+    }
+
+    Ref<BitmapData> clone() const;
+    void dispose();
+
+    // 0xAARRGGBB; 0 outside the bitmap.
+    std::uint32_t getPixel32(int x, int y) const;
+    // 0xRRGGBB; 0 outside the bitmap.
+    std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0x00FFFFFF; }
+    // Ignored outside the bitmap.
+    void setPixel32(int x, int y, std::uint32_t argb);
+    // Sets the colour and keeps the pixel's alpha.
+    void setPixel(int x, int y, std::uint32_t rgb);
+
+    // Replaces every pixel of the rectangle (clipped to the bitmap).
+    void fillRect(const Rectangle& rect, std::uint32_t argb);
+
+    // Copies a rectangle of `source` to `destPoint`. mergeAlpha false replaces
+    // all four channels; true composites source-over in straight alpha. With
+    // an alpha bitmap, each source alpha is first multiplied by the alpha of
+    // the alpha bitmap pixel that lines up with it (alphaPoint matching the
+    // source rectangle's top-left; 0 beyond that bitmap). The source may be
+    // this bitmap, with overlapping rectangles.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmap = nullptr, const Point* alphaPoint = nullptr,
+                    bool mergeAlpha = false);
+
+    // value × multiplier + offset per channel, clamped to 0..255 (truncated).
+    void colorTransform(const Rectangle& rect, const ColorTransform& transform);
+
+    // Copies one channel of `source` into one channel of this bitmap. Only
+    // single channel bits are accepted; anything else changes nothing.
+    void copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                     std::uint32_t sourceChannel, std::uint32_t destChannel);
+
+    // Draws `source` through `matrix` (source pixel space → this bitmap's pixel
+    // space). A destination pixel is painted when its centre maps inside the
+    // source; smoothing picks bilinear sampling (edges clamped), else nearest.
+    // The colour transform applies to each sampled pixel, the blend mode to
+    // its compositing, and only pixels whose centre lies in `clipRect` change.
+    // Null arguments mean identity / none. A singular matrix draws nothing.
+    void draw(const BitmapData& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+    // Rasterises vector drawing (Shape or Sprite graphics) into this bitmap
+    // with the same matrix, colour transform, blend and clip rules; vector
+    // edges are always anti-aliased.
+    void draw(const Graphics& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    void draw(const Shape& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    // The sprite's own graphics; its children are not drawn.
+    void draw(const Sprite& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+    // Pixel bounds [x0, x1) × [y0, y1) of a rectangle after rounding, clipped to this bitmap.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    PixelBox clipToBounds(const Rectangle& r) const;
+
+private:
+    std::uint32_t storeValue(std::uint32_t argb) const { return _transparent ? argb : (argb | 0xFF000000u); }
+    std::uint32_t* row(int y) { return _pixels.data() + static_cast<std::size_t>(y) * _width; }
+    const std::uint32_t* row(int y) const { return _pixels.data() + static_cast<std::size_t>(y) * _width; }
+
+    int _width = 0;
+    int _height = 0;
+    bool _transparent = true;
+    bool _disposed = false;
+    std::uint64_t _version = 0;
+    std::vector<std::uint32_t> _pixels;
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// The root of the display tree: one per window. Holds the frame rate the
+// loop paces to and the window-facing settings.
+#include <cstdint>
+
+#include "platform/display/DisplayObjectContainer.h"
+
+namespace platform {
+
+enum class StageDisplayState { NORMAL, FULL_SCREEN, FULL_SCREEN_INTERACTIVE };
+enum class StageScaleMode { EXACT_FIT, NO_BORDER, NO_SCALE, SHOW_ALL };
+enum class StageAlign { TOP, BOTTOM, LEFT, RIGHT, TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT };
+
+// The window side of a stage (the Application implements it).
+class StageHost {
+public:
+    virtual ~StageHost() = default;
+    // Returns false when the window could not change.
+    virtual bool setFullscreen(bool fullscreen) = 0;
+};
+
+class Stage : public DisplayObjectContainer {
+public:
+    Stage(int width = 0, int height = 0);
+    ~Stage() override;
+
+    // The stage of the running program: the most recently created one still
+    // alive, or nullptr.
+    static Stage* current();
+
+    double stageWidth() const { return _width; }
+    double stageHeight() const { return _height; }
+    // Called by the window when its size changes; dispatches nothing (the
+    // caller sends "resize").
+    void setStageSize(int width, int height);
+
+    // Frames per second the loop paces to; 0 means unpaced.
+    double frameRate() const { return _frameRate; }
+    void setFrameRate(double fps);
+
+    // 0xRRGGBB the frame is cleared to.
+    std::uint32_t color() const { return _color; }
+    void setColor(std::uint32_t rgb) { _color = rgb & 0xFFFFFF; }
+
+    StageDisplayState displayState() const { return _displayState; }
+    // Asks the window to change; on a change "fullScreen" is dispatched.
+    void setDisplayState(StageDisplayState state);
+
+    StageScaleMode scaleMode() const { return _scaleMode; }
+    void setScaleMode(StageScaleMode mode) { _scaleMode = mode; }
+    StageAlign align() const { return _align; }
+    void setAlign(StageAlign align) { _align = align; }
+
+    // Whether the window has input focus, as last reported.
+    bool focused() const { return _focused; }
+
+    // Sends "enterFrame" to the stage and to every display object on it
+    // that listens; allocates nothing.
+    void broadcastEnterFrame();
+
+    // Records a focus report from the window and sends "activate" or
+    // "deactivate" only when the focus really changed. Returns whether an
+    // event was sent.
+    bool updateFocus(bool focused);
+
+    void setHost(StageHost* host) { _host = host; }
+
+    Stage* asStage() override { return this; }
+
+private:
+    int _width;
+    int _height;
+    double _frameRate = 60;
+    std::uint32_t _color = 0x000000;
+    StageDisplayState _displayState = StageDisplayState::NORMAL;
+    StageScaleMode _scaleMode = StageScaleMode::SHOW_ALL;
+    StageAlign _align = StageAlign::TOP;
+    bool _focused = true;
+    StageHost* _host = nullptr;
+    Stage* _previous = nullptr;
+    Event _enterFrame{Event::ENTER_FRAME};
+};
+
+}  // namespace platform

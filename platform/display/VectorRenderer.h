@@ -1,0 +1,28 @@
+#pragma once
+// CPU rasteriser of vector drawing into a BitmapData (BitmapData::draw of a
+// Shape or a Sprite's graphics). Paths, strokes and gradients are rendered
+// anti-aliased into a premultiplied scratch surface covering only the
+// affected pixels; that surface is then unpremultiplied, colour-transformed
+// and composited onto the straight-alpha bitmap with the blend mode.
+//
+// Fill rule: even-odd. Radial gradients are recorded but not rendered.
+// Main thread only.
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform {
+
+class BitmapData;
+class Graphics;
+
+class VectorRenderer {
+public:
+    // `matrix` maps the drawing's space to the target's pixels; only pixels
+    // whose centre lies in `clipRect` (when given) change.
+    static void render(BitmapData& target, const Graphics& source, const Matrix& matrix,
+                       const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect);
+};
+
+}  // namespace platform

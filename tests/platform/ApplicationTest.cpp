@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/Timer.h"
+#include "platform/display/FPS.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+WindowAttributes gameWindow() {
+    WindowAttributes a;
+    a.title = "Window test";
+    return a;
+}
+
+// An application with a window on the offscreen driver. The driver makes
+// the GL context through EGL; if this machine cannot, GL tests are skipped.
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FontRegistry::instance().clear();
+        FontRegistry::instance().registerFont("VCR OSD Mono", std::string(TORV_DATA_ROOT) + "/assets/fonts/vcr.ttf");
+        app = std::make_unique<Application>();
+        try {
+            app->createWindow(gameWindow());
+        } catch (const std::exception& e) {
+            app.reset();
+            GTEST_SKIP() << "no GL context on this machine: " << e.what();
+        }
+    }
+    void TearDown() override {
+        app.reset();
+        FontRegistry::instance().clear();
+    }
+
+    // Fraction of pixels in the box whose brightest channel is above 200.
+    double lightShare(int x, int y, int w, int h) {
+        std::vector<std::uint8_t> px;
+        EXPECT_TRUE(app->readPixels(x, y, w, h, px));
+        int light = 0;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+            if (std::max({px[i], px[i + 1], px[i + 2]}) > 200) ++light;
+        return px.empty() ? 0 : static_cast<double>(light) / (px.size() / 4);
+    }
+
+    std::unique_ptr<Application> app;
+};
+
+struct EnvVar {
+    EnvVar(const char* n, const std::string& v) : name(n) { setenv(n, v.c_str(), 1); }
+    ~EnvVar() { unsetenv(name); }
+    const char* name;
+};
+
+}  // namespace
+
+TEST_F(ApplicationTest, WindowHasACoreContextWithDepthAndStencilAndNoVsync) {
+    GLContextInfo info = app->contextInfo();
+    EXPECT_GT(info.major * 10 + info.minor, 32) << info.major << "." << info.minor;
+    EXPECT_TRUE(info.core);
+    EXPECT_GE(info.depthBits, 24);
+    EXPECT_GE(info.stencilBits, 8);
+    EXPECT_EQ(info.swapInterval, 0);
+    ASSERT_NE(app->stage(), nullptr);
+    EXPECT_EQ(app->stage()->stageWidth(), 1280);
+    EXPECT_EQ(app->stage()->stageHeight(), 720);
+    EXPECT_EQ(Stage::current(), app->stage());
+}
+
+TEST_F(ApplicationTest, RepeatedFocusReportsSendOneEventPerChange) {
+    std::vector<std::string> seen;
+    Stage* stage = app->stage();
+    stage->addEventListener(Event::ACTIVATE, [&](Event& e) { seen.push_back(e.type); });
+    stage->addEventListener(Event::DEACTIVATE, [&](Event& e) { seen.push_back(e.type); });
+    using K = WindowEvent::Kind;
+    for (K k : {K::FocusLost, K::FocusLost, K::FocusGained, K::FocusGained, K::FocusLost, K::FocusLost}) {
+        WindowEvent e;
+        e.kind = k;
+        app->handleWindowEvent(e);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate", "deactivate"}));
+}
+
+TEST_F(ApplicationTest, ResizeKeysAndMouseReachTheStage) {
+    Stage* stage = app->stage();
+    int resizes = 0;
+    std::vector<std::uint32_t> keys;
+    std::vector<std::string> mouse;
+    stage->addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
+    stage->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        keys.push_back(static_cast<KeyboardEvent&>(e).keyCode);
+    });
+    auto onMouse = [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        mouse.push_back(e.type + "@" + std::to_string(static_cast<int>(m.stageX)) + "," +
+                        std::to_string(static_cast<int>(m.stageY)));
+    };
+    stage->addEventListener(MouseEvent::MOUSE_DOWN, onMouse);
+    stage->addEventListener(MouseEvent::RIGHT_MOUSE_UP, onMouse);
+
+    WindowEvent r;
+    r.kind = WindowEvent::Kind::Resized;
+    r.width = 1280;
+    r.height = 720;
+    app->handleWindowEvent(r);  // same size: nothing changed
+    EXPECT_EQ(resizes, 0);
+
+    WindowEvent k;
+    k.kind = WindowEvent::Kind::KeyDown;
+    k.keyCode = 65;
+    app->handleWindowEvent(k);
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{65}));
+
+    WindowEvent m;
+    m.kind = WindowEvent::Kind::MouseDown;
+    m.x = 12;
+    m.y = 34;
+    app->handleWindowEvent(m);
+    m.kind = WindowEvent::Kind::MouseUp;
+    m.button = 2;
+    app->handleWindowEvent(m);
+    EXPECT_EQ(mouse, (std::vector<std::string>{"mouseDown@12,34", "rightMouseUp@12,34"}));
+}
+
+TEST_F(ApplicationTest, WindowKeyCodesMapToDisplayListCodes) {
+    struct Row {
+        std::int32_t windowKey;  // the windowing library's key codes
+        std::uint32_t code;
+        int location;
+    };
+    const Row rows[] = {
+        {'a', 65, 0},        {'z', 90, 0},        {'0', 48, 0},        {'9', 57, 0},        {' ', 32, 0},
+        {'\r', 13, 0},       {27, 27, 0},         {0x40000050, 37, 0},  // left
+        {0x40000052, 38, 0},  // up
+        {0x4000004F, 39, 0},  // right
+        {0x40000051, 40, 0},  // down
+        {0x4000003A, 112, 0},  // F1
+        {0x40000045, 123, 0},  // F12
+        {0x40000062, 96, 3},   // keypad 0
+        {0x40000059, 97, 3},   // keypad 1
+        {0x400000E1, 16, 1},   // left shift
+        {0x400000E5, 16, 2},   // right shift
+        {0x12345, 0, 0},
+    };
+    for (const Row& r : rows) {
+        int loc = -1;
+        EXPECT_EQ(keyCodeFromWindowKey(r.windowKey, &loc), r.code) << std::hex << r.windowKey;
+        EXPECT_EQ(loc, r.location) << std::hex << r.windowKey;
+    }
+}
+
+TEST_F(ApplicationTest, TextFieldIsDrawnInsideItsBox) {
+    Stage* stage = app->stage();
+    auto field = make<TextField>();
+    field->setFont("VCR OSD Mono");
+    field->setSize(24);
+    field->setTextColor(0xFFFFFF);
+    field->setAutoSize(TextFieldAutoSize::LEFT);
+    field->setText("FPS: 144");
+    field->x = 100;
+    field->y = 50;
+    stage->addChild(field);
+
+    app->render();
+    int w = static_cast<int>(field->width()), h = static_cast<int>(field->height());
+    ASSERT_GT(w, 40);
+    ASSERT_GT(h, 10);
+    EXPECT_GT(lightShare(100, 50, w, h), 0.05);
+    // Nothing light outside the box.
+    EXPECT_EQ(lightShare(100 + w + 5, 50, 200, h), 0);
+    EXPECT_EQ(lightShare(0, 0, 90, 40), 0);
+
+    // Hidden: nothing drawn.
+    field->visible = false;
+    app->render();
+    EXPECT_EQ(lightShare(100, 50, w, h), 0);
+}
+
+TEST_F(ApplicationTest, ExitEndsTheLoopWithItsCode) {
+    int frames = 0;
+    app->stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (++frames == 3) app->exit(7);
+    });
+    app->stage()->setFrameRate(0);
+    EXPECT_EQ(app->run(), 7);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST(ApplicationHooksTest, QuitAfterFramesClosesLikeAUserAndCaptureWritesAPng) {
+    fs::path png = fs::temp_directory_path() / ("torv-capture-" + std::to_string(getpid()) + ".png");
+    fs::remove(png);
+    EnvVar quit("TORV_QUIT_AFTER_FRAMES", "4");
+    EnvVar capture("TORV_CAPTURE_FRAME", png.string());
+    EnvVar after("TORV_CAPTURE_AFTER", "2");
+    Application app;
+    try {
+        app.createWindow(gameWindow());
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    app.stage()->setFrameRate(0);
+    app.stage()->setColor(0x204060);
+    EXPECT_EQ(app.run(), 0);
+    // The close is posted after frame 4 and seen before frame 5 starts.
+    EXPECT_EQ(app.frameCount(), 4u);
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream in(png, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    fs::remove(png);
+}
+
+TEST(FPSTest, CountsTheFramesOfTheLastSecond) {
+    FPS counter(10, 3, 0xFFFFFF);
+    EXPECT_EQ(counter.x, 10);
+    EXPECT_EQ(counter.y, 3);
+    EXPECT_EQ(counter.textColor(), 0xFFFFFFu);
+    EXPECT_EQ(counter.text().rfind("FPS: ", 0), 0u);
+    // 60 frames spread over one second, then a pause.
+    for (int i = 0; i < 60; ++i) counter.tick(1000 + i * 16);
+    EXPECT_EQ(counter.currentFPS(), 60);
+    EXPECT_EQ(counter.text(), "FPS: 60");
+    // Half a second later only the frames of its last second count: those
+    // at 1448..1944 and this one.
+    counter.tick(1000 + 59 * 16 + 500);
+    EXPECT_EQ(counter.currentFPS(), 33);
+    counter.tick(5000);  // everything older than a second is gone
+    EXPECT_EQ(counter.currentFPS(), 1);
+    EXPECT_EQ(counter.text(), "FPS: 1");
+}
+
+namespace {
+int gFakeNow = 0;
+int fakeClock() { return gFakeNow; }
+}  // namespace
+
+TEST(TimerTest, ClockSourceCanBeReplaced) {
+    int real = getTimer();
+    EXPECT_GE(real, 0);
+    setClockSource(&fakeClock);
+    gFakeNow = 123456;
+    EXPECT_EQ(getTimer(), 123456);
+    setClockSource(nullptr);
+    EXPECT_GE(getTimer(), real);
+    EXPECT_LT(getTimer(), 123456 + real);
+}

@@ -1,0 +1,158 @@
+// PNG decoding: exact straight values, refused sizes with clear errors, and
+// a bounded random-mutation run over the decoder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+using platform::BitmapData;
+
+namespace {
+
+// RGBA bytes → PNG bytes.
+std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+}
+
+// A 3 x 2 image with half-transparent, nearly invisible and invisible pixels.
+const std::vector<std::uint8_t> kRgba = {
+    255, 0,   0,   128, /**/ 0,  255, 0,  255, /**/ 10, 20, 30, 0,
+    200, 100, 50,  1,   /**/ 77, 66,  55, 127, /**/ 0,  0,  0,  255,
+};
+const std::uint32_t kArgb[6] = {0x80FF0000, 0xFF00FF00, 0x000A141E, 0x01C86432, 0x7F4D4237, 0xFF000000};
+
+void setBe32(std::vector<std::uint8_t>& png, std::size_t at, std::uint32_t v) {
+    png[at] = std::uint8_t(v >> 24);
+    png[at + 1] = std::uint8_t(v >> 16);
+    png[at + 2] = std::uint8_t(v >> 8);
+    png[at + 3] = std::uint8_t(v);
+}
+
+std::string errorOf(const std::vector<std::uint8_t>& bytes, const char* name) {
+    try {
+        BitmapData::fromPngMemory(bytes, name);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(BitmapDataPng, DecodesToExactStraightValues) {
+    const auto png = encodePng(3, 2, kRgba);
+    auto bmp = BitmapData::fromPngMemory(png, "test.png");
+    ASSERT_EQ(bmp->width(), 3);
+    ASSERT_EQ(bmp->height(), 2);
+    EXPECT_TRUE(bmp->transparent());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bmp->getPixel32(i % 3, i / 3), kArgb[i]) << i;
+
+    const std::string path = testing::TempDir() + "bitmapdata_png_test.png";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    auto fromFile = BitmapData::fromPngFile(path);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fromFile->getPixel32(i % 3, i / 3), kArgb[i]);
+    std::remove(path.c_str());
+}
+
+TEST(BitmapDataPng, BadInputGivesAClearErrorNamingTheSource) {
+    const auto good = encodePng(3, 2, kRgba);
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        auto png = good;
+        setBe32(png, 16, w);
+        setBe32(png, 20, h);
+        return png;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* expected;
+    } cases[] = {
+        {"empty", {}, "not a PNG file"},
+        {"not a png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "not a PNG file"},
+        {"zero width", withSize(0, 2), "zero image size"},
+        {"zero height", withSize(3, 0), "zero image size"},
+        {"too wide", withSize(16385, 2), "image size 16385x2 exceeds 16384x16384"},
+        {"absurd", withSize(0xFFFFFFFF, 0xFFFFFFFF), "exceeds 16384x16384"},
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "cannot decode"},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "cannot decode"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = errorOf(c.bytes, "images/broken.png");
+        EXPECT_NE(err.find("images/broken.png"), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.what << ": " << err;
+    }
+    try {
+        BitmapData::fromPngFile("/nonexistent/dir/missing.png");
+        FAIL() << "a missing file must throw";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/missing.png"), std::string::npos) << e.what();
+    }
+}
+
+// Random byte flips, truncations and insertions on a valid image. Every
+// result is either a bitmap within the limits or the decoder's clear error;
+// under the sanitizer build this also catches any out-of-bounds access.
+TEST(BitmapDataPng, SurvivesRandomMutations) {
+    std::vector<std::uint8_t> rgba(16 * 12 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 37 + 11);
+    const auto seed = encodePng(16, 12, rgba);
+    std::mt19937 rng(20240607);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int decoded = 0, refused = 0;
+    for (int iter = 0; iter < 20000 && std::chrono::steady_clock::now() < deadline; ++iter) {
+        auto bytes = seed;
+        const int edits = 1 + int(rng() % 8);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+                case 0: bytes[at] = std::uint8_t(rng()); break;
+                case 1: bytes[at] ^= std::uint8_t(1u << (rng() % 8)); break;
+                case 2: bytes.resize(std::max<std::size_t>(1, at)); break;
+                case 3: bytes.insert(bytes.begin() + long(at), std::uint8_t(rng())); break;
+            }
+            if (bytes.empty()) break;
+        }
+        try {
+            auto bmp = BitmapData::fromPngMemory(bytes, "fuzz.png");
+            ASSERT_GT(bmp->width(), 0);
+            ASSERT_LE(bmp->width(), BitmapData::kMaxSide);
+            ASSERT_LE(bmp->height(), BitmapData::kMaxSide);
+            ++decoded;
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(std::string(e.what()).find("fuzz.png"), std::string::npos) << e.what();
+            ++refused;
+        }
+    }
+    EXPECT_GT(decoded + refused, 100);
+    EXPECT_GT(refused, 0);
+}

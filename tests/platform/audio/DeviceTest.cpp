@@ -1,0 +1,92 @@
+// The SDL device under the dummy driver. The pacing figure is printed: the
+// dummy driver does not consume audio at exactly the real rate, and the song
+// clock follows the audio the device has taken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
+#include "tests/platform/audio/OggWriter.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+bool longRun() {
+    const char* v = std::getenv("TORV_AUDIO_LONG");
+    return v && *v == '1';
+}
+}  // namespace
+
+TEST(MixerDevice, DummyDriverPacingAndSongClock) {
+    // Compares against the wall clock, so a loaded machine (a parallel test
+    // run) disturbs it: it runs with the real-time stress runs (make stress).
+    if (!std::getenv("TORV_STRESS_REALTIME")) GTEST_SKIP() << "wall-clock run: make stress";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::Mixer mixer;  // the SDL device back end
+    if (!mixer.isOpen()) GTEST_SKIP() << "no SDL audio driver";
+    const int rate = mixer.rate();
+    const double bufferMs = 1000.0 * mixer.bufferFrames() / rate;
+
+    // 1. Pacing: wall time per buffer the driver takes, over 1 s.
+    std::uint64_t f0 = mixer.framesMixed();
+    while (mixer.framesMixed() == f0) std::this_thread::yield();
+    f0 = mixer.framesMixed();
+    const auto t0 = Clock::now();
+    double worstGap = 0.0, lastChange = 0.0;
+    std::uint64_t seen = f0;
+    while (since(t0) < 1000.0) {
+        const std::uint64_t f = mixer.framesMixed();
+        if (f != seen) {
+            worstGap = std::max(worstGap, since(t0) - lastChange);
+            lastChange = since(t0);
+            seen = f;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const double buffers = static_cast<double>(seen - f0) / mixer.bufferFrames();
+    const double perBuffer = lastChange / buffers;
+    const double ratio = bufferMs / perBuffer;  // audio ms per wall ms
+    std::cout << "[pacing] driver " << mixer.driverName() << ", " << rate << " Hz, " << mixer.bufferFrames()
+              << "-frame buffer (" << bufferMs << " ms): " << perBuffer << " ms per callback, worst gap "
+              << worstGap << " ms, audio runs at " << ratio << "x real time\n";
+    ASSERT_GT(buffers, 10.0);
+
+    // 2. Menu music: each read in the frame loop is within 2 ms + one buffer of
+    // the time since the start (in the driver's own pace) and never decreases.
+    const double seconds = longRun() ? 10.0 : 2.0;
+    auto music = mixer.loadMemory(
+        torvtest::encodeOgg(torvtest::tone(seconds + 2.0, 44100, 2, 330, 0.2), 2, 44100, 0.2f),
+        platform::SoundLoadMode::Stream, "menu");
+    auto ch = music->play();
+    const auto start = Clock::now();
+    std::vector<std::pair<double, double>> reads;  // (wall ms, time ms)
+    double last = 0.0;
+    while (since(start) < seconds * 1000.0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(6944));  // 144 Hz
+        mixer.pump();
+        const double p = ch->position();
+        ASSERT_GE(p, last);
+        last = p;
+        reads.emplace_back(since(start), p);
+    }
+    // The driver's own pace over this run (audio ms per wall ms).
+    const double pace = reads.back().second / reads.back().first;
+    double worst = 0.0, worstRaw = 0.0;
+    for (const auto& [wall, p] : reads) {
+        worst = std::max(worst, std::fabs(p - wall * pace));
+        worstRaw = std::max(worstRaw, std::fabs(p - wall));
+    }
+    std::cout << "[clock] " << reads.size() << " reads over " << seconds << " s, pace " << pace
+              << ": worst |time - paced wall| " << worst << " ms, worst |time - wall| " << worstRaw << " ms\n";
+    EXPECT_LE(worst, 2.0 + bufferMs);
+    EXPECT_EQ(ch->missingFrames(), 0u);
+}

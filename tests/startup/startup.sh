@@ -1,0 +1,139 @@
+#!/bin/sh
+# Whole-program start-up checks on the real executable.
+#   startup.sh <torv> <case> [<png_check> <out dir>]
+set -u
+TORV=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+CASE=$2
+PNG_CHECK=${3:-}
+OUT_DIR=${4:-}
+DATA_ROOT=$(dirname "$TORV")
+
+TMP=$(mktemp -d /tmp/torv-startup-XXXXXX)
+trap 'rm -rf "$TMP"' EXIT
+# Saves go to a private storage folder, never the user's.
+export XDG_DATA_HOME="$TMP/xdg"
+SLOT_DIR="$XDG_DATA_HOME/quillfox77/Torv Engine/quillfox77"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Writes the game's slot ("grooble" under "quillfox77") with the given JSON.
+write_slot() {
+    mkdir -p "$SLOT_DIR"
+    printf '%s' "$1" >"$SLOT_DIR/grooble.json"
+}
+
+# A copy of the data root that a test may break.
+copy_root() {
+    mkdir -p "$TMP/root"
+    cp "$TORV" "$TMP/root/torv"
+    cp -r "$DATA_ROOT/manifest" "$TMP/root/manifest"
+    # The manifests fail before any asset but the fonts is read.
+    mkdir -p "$TMP/root/assets"
+    cp -r "$DATA_ROOT/assets/fonts" "$TMP/root/assets/fonts"
+}
+
+expect_error_exit() {
+    # $1: executable; stderr must carry the "Error" report, exit -1 (255).
+    env -u DISPLAY -u WAYLAND_DISPLAY "$1" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    cat "$TMP/err" >&2
+    [ "$rc" -eq 255 ] || fail "exit code $rc, expected 255"
+    grep -q "Error" "$TMP/err" || fail "no \"Error\" report on stderr"
+}
+
+case "$CASE" in
+version)
+    out=$("$TORV" --version) || fail "--version exited $?"
+    [ "$out" = "Zandry Veln Grooble' Torv Engine 0.2.7.1" ] || fail "--version printed: $out"
+    ;;
+help)
+    out=$("$TORV" --help) || fail "--help exited $?"
+    echo "$out" | grep -q -- "--version" || fail "--help does not mention --version"
+    echo "$out" | grep -q -- "--window-" || fail "--help does not mention the --window- options"
+    ;;
+unknown-option)
+    for opt in --bogus --window-bogus=1 --window-width=wide; do
+        "$TORV" "$opt" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+        [ "$rc" -ne 0 ] || fail "$opt was accepted"
+        [ -s "$TMP/err" ] || fail "$opt refused without a message"
+        cat "$TMP/err" >&2
+    done
+    ;;
+counter-true | counter-false | counter-absent | counter-noslot)
+    case "$CASE" in
+    counter-true) write_slot '{"fps":true}'; want=true ;;
+    counter-false) write_slot '{"fps":false}'; want=false ;;
+    counter-absent) write_slot '{"downscroll":true}'; want=false ;;
+    counter-noslot) want=false ;;
+    esac
+    # Started from another working directory: the data root is found anyway.
+    (cd "$TMP" && TORV_DUMP_COUNTER="$TMP/counter.json" "$TORV") || fail "torv exited $?"
+    dump=$(cat "$TMP/counter.json") || fail "no counter dump"
+    echo "$dump"
+    echo "$dump" | grep -q "\"visible\":$want" || fail "visible is not $want"
+    echo "$dump" | grep -q '"x":10[,.}]' || fail "x is not 10"
+    echo "$dump" | grep -q '"y":3[,.}]' || fail "y is not 3"
+    echo "$dump" | grep -q '"textColor":16777215' || fail "text colour is not 0xFFFFFF"
+    echo "$dump" | grep -q '"text":"FPS: ' || fail "text does not start with \"FPS: \""
+    ;;
+close)
+    TORV_QUIT_AFTER_FRAMES=3 "$TORV" || fail "closing the window exited $?"
+    ;;
+missing-manifest)
+    copy_root
+    rm "$TMP/root/manifest/week3.json"
+    expect_error_exit "$TMP/root/torv"
+    ;;
+unreadable-manifest)
+    copy_root
+    # A folder where the file should be cannot be read, even as root.
+    rm "$TMP/root/manifest/shared.json"
+    mkdir "$TMP/root/manifest/shared.json"
+    expect_error_exit "$TMP/root/torv"
+    ;;
+invalid-manifest)
+    copy_root
+    printf '{"name":"songs","assets":"not json","rootPath":"./","version":2,"libraryArgs":[],"libraryType":null}' \
+        >"$TMP/root/manifest/songs.json"
+    expect_error_exit "$TMP/root/torv"
+    ;;
+driver-hints)
+    for sym in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
+        line=$(nm -D --defined-only "$TORV" | awk -v s="$sym" '$3 == s')
+        [ -n "$line" ] || fail "$sym is not exported"
+        addr=$(echo "$line" | awk '{print $1}')
+        bytes=$(objdump -s -j .data --start-address=0x$addr --stop-address=$((0x$addr + 4)) "$TORV" |
+            awk '/^ [0-9a-f]+ / {print $2; exit}')
+        [ "$bytes" = "01000000" ] || fail "$sym holds $bytes, expected 1"
+    done
+    ;;
+screenshot-true | screenshot-false)
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "screenshot needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    # torv works inside its data root, so the capture path must be absolute.
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    if [ "$CASE" = screenshot-true ]; then write_slot '{"fps":true}'; else write_slot '{"fps":false}'; fi
+    png="$OUT_DIR/$CASE.png"
+    rm -f "$png"
+    SDL_VIDEODRIVER=x11 TORV_CAPTURE_FRAME="$png" TORV_CAPTURE_AFTER=5 TORV_QUIT_AFTER_FRAMES=8 \
+        TORV_DUMP_COUNTER= xvfb-run -a -s "-screen 0 1280x720x24" "$TORV"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "torv under Xvfb exited $rc"
+    [ -f "$png" ] || fail "no frame captured"
+    # The counter's box: (10, 3), a line of text.
+    if [ "$CASE" = screenshot-true ]; then
+        "$PNG_CHECK" notblack "$png" || fail "the frame is uniformly black"
+        "$PNG_CHECK" light "$png" 10 3 120 24 || fail "no light pixels in the counter's box"
+    else
+        "$PNG_CHECK" dark "$png" 10 3 120 24 || fail "light pixels in the hidden counter's box"
+    fi
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
+echo "PASS: $CASE"

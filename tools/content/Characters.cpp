@@ -1,0 +1,189 @@
+// Character atlases. Every frame group is laid out so that, with the drawing
+// offset the roster gives its animation, the feet land where they stand in
+// the reference (idle or dance) frames.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "tools/content/Characters.h"
+#include "tools/content/Content.h"
+#include "tools/content/Figure.h"
+
+namespace content {
+
+namespace {
+
+Pose poseFor(Kind kind, int dir, int frame, int frames, double facing) {
+    Pose p;
+    p.facing = facing;
+    switch (kind) {
+        case Kind::Idle: {
+            static const int bobs[12] = {3, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0};
+            p.bob = 0.012 * bobs[frame % 12];
+            break;
+        }
+        case Kind::Sing:
+            p.dir = dir;
+            p.mouth = frame < 2 ? 1 : 2;
+            p.bob = frame < 2 ? 0.008 : 0;
+            break;
+        case Kind::Miss:
+            p.dir = dir;
+            p.mouth = 3;
+            p.eyes = 2;
+            p.tint = frame < 2 ? 0.5 : 0.35;
+            p.bob = 0.02;
+            break;
+        case Kind::Hey:
+        case Kind::Cheer:
+            p.armUp = frame < 2 ? 0.8 : 1.0;
+            p.mouth = 1;
+            p.eyes = frame % 4 == 3 ? 1 : 0;
+            break;
+        case Kind::Dies: {
+            const int k = std::min(frame, 9);
+            p.fall = std::round(k * 6.0 / 9.0) / 6.0 * 0.9;
+            p.eyes = 2;
+            p.mouth = 2;
+            break;
+        }
+        case Kind::DeadLoop:
+            p.fall = 0.9;
+            p.eyes = 2;
+            p.mouth = 3;
+            p.bob = (frame / 2) % 2 ? 0.01 : 0;
+            break;
+        case Kind::DeadConfirm:
+            p.fall = 0.9;
+            p.eyes = 4;
+            p.mouth = 0;
+            p.glow = 0.2 + 0.15 * std::min(3, frame / 2);
+            break;
+        case Kind::Scared:
+            p.shake = (frame % 2 ? 3 : -3);
+            p.eyes = 3;
+            p.mouth = 2;
+            break;
+        case Kind::Sad:
+            p.eyes = 1;
+            p.mouth = 3;
+            p.bob = 0.01 * std::min(2, frame / 4);
+            break;
+        case Kind::Dance: {
+            // 0..14 sway to the left, 15..29 to the right, 30 stands straight.
+            double s = 0;
+            if (frame < 15) s = -std::sin(M_PI * (frame + 1) / 16.0);
+            else if (frame < 30) s = std::sin(M_PI * (frame - 14) / 16.0);
+            p.sway = std::round(s * 3) / 3 * 0.6;
+            p.bob = std::round(std::fabs(s) * 3) / 3 * 0.02;
+            break;
+        }
+        case Kind::DanceWind: {
+            double s = 0;
+            if (frame < 15) s = -std::sin(M_PI * (frame + 1) / 16.0);
+            else if (frame < 30) s = std::sin(M_PI * (frame - 14) / 16.0);
+            p.sway = std::round(s * 3) / 3 * 0.6;
+            p.hairWind = 1.0;
+            break;
+        }
+        case Kind::HairBlow:
+            p.hairWind = frame % 2 ? 1.0 : 0.85;
+            break;
+        case Kind::HairFall:
+            p.hairWind = std::round((1.0 - double(frame) / std::max(1, frames - 1)) * 3) / 3;
+            break;
+        case Kind::SpookyDance:
+            p.sway = frame < 8 ? -0.5 : 0.5;
+            p.bob = (frame % 8) < 3 ? 0.02 : 0;
+            p.armUp = (frame % 8) < 3 ? 0.4 : 0.2;
+            break;
+        case Kind::Cool:
+            p.crossArms = true;
+            p.mouth = 0;
+            break;
+    }
+    return p;
+}
+
+std::string poseKey(const Pose& p) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%d %.4f %.4f %.4f %.2f %.4f %d %d %.3f %.3f %.3f %d %d", p.dir, p.bob, p.sway,
+                  p.armUp, p.shake, p.fall, p.mouth, p.eyes, p.hairWind, p.tint, p.glow, p.who, p.crossArms ? 1 : 0);
+    return buf;
+}
+
+}  // namespace
+
+std::string frameName(const std::string& base, int i) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%04d", i);
+    return base + num;
+}
+
+std::vector<CharacterLayout> layoutCharacter(const CharacterDef& c) {
+    const Extent e = figureExtent(c.style);
+    const int m = 4;
+    const FrameGroup* ref = nullptr;
+    for (const auto& g : c.groups)
+        if (g.reference) ref = &g;
+    if (!ref) ref = &c.groups.front();
+    std::vector<CharacterLayout> out;
+    double needX = 0, needY = 0;
+    for (const auto& g : c.groups) {
+        const double dx = std::round((g.offX - ref->offX) / c.scale);
+        const double dy = std::round((g.offY - ref->offY) / c.scale);
+        if (c.mirrored) needX = std::max(needX, e.right + m - dx);
+        else needX = std::max(needX, m - e.left - dx);
+        needY = std::max(needY, m - e.top - dy);
+    }
+    for (const auto& g : c.groups) {
+        const double dx = std::round((g.offX - ref->offX) / c.scale);
+        const double dy = std::round((g.offY - ref->offY) / c.scale);
+        CharacterLayout l;
+        l.feetY = needY + dy;
+        l.height = static_cast<int>(std::ceil(l.feetY + e.bottom + m));
+        if (c.mirrored) {
+            l.feetX = m - e.left;
+            l.width = static_cast<int>(std::ceil(l.feetX + needX + dx));
+        } else {
+            l.feetX = needX + dx;
+            l.width = static_cast<int>(std::ceil(l.feetX + e.right + m));
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+void buildCharacter(const CharacterDef& c) {
+    Atlas atlas;
+    const auto layouts = layoutCharacter(c);
+    for (size_t gi = 0; gi < c.groups.size(); ++gi) {
+        const FrameGroup& g = c.groups[gi];
+        const CharacterLayout& l = layouts[gi];
+        std::map<std::string, int> drawn;
+        for (int f = 0; f < g.frames; ++f) {
+            Pose p = poseFor(g.kind, g.dir, f, g.frames, c.facing);
+            p.who = g.who;
+            const std::string key = poseKey(p);
+            auto it = drawn.find(key);
+            int index;
+            if (it != drawn.end()) {
+                index = it->second;
+            } else {
+                Canvas canvas(l.width, l.height);
+                drawFigure(canvas.cr(), c.style, p, std::round(l.feetX), std::round(l.feetY));
+                index = atlas.addDrawing(canvas, !c.packer);
+                drawn[key] = index;
+            }
+            atlas.addFrame(frameName(g.base, f), index);
+        }
+    }
+    if (c.packer) atlas.writePacker(c.library, c.key);
+    else atlas.writeSparrow(c.library, c.key);
+}
+
+void addCharacterJobs() {
+    for (const CharacterDef& c : characters()) addJob("character " + c.key, [&c]() { buildCharacter(c); });
+}
+
+}  // namespace content
