@@ -10,6 +10,7 @@
 #include "engine/debug/ConsoleFrontEnd.h"
 #include "engine/debug/DebuggerFrontEnd.h"
 #include "engine/debug/LogFrontEnd.h"
+#include "engine/debug/LogStyle.h"
 #include "engine/debug/WatchFrontEnd.h"
 #include "engine/input/FlxGamepadManager.h"
 #include "engine/input/FlxKeyboard.h"
@@ -79,8 +80,9 @@ void FlxG::boot() {
     static bool booted = false;
     if (booted) return;
     booted = true;
-    // Front ends live for the whole run and are never freed. The engine-core
-    // issue completes this list (log styles first) in the same order.
+    // Front ends live for the whole run and are never freed; the log
+    // styles come first because the log front end refers to them.
+    LogStyle::initStyles();
     VERSION = new FlxVersion{4, 9, 0};
     scaleMode = new RatioScaleMode();
     worldBounds = FlxRect::get(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
-// Engine objects updated and drawn every frame. The engine-core issue adds
-// the global timer manager and then the tween manager as the first two.
+// Engine objects updated and drawn every frame. The global timer manager
+// comes first, then the tween manager; both empty their lists on every
+// state switch.
 #include <typeinfo>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace flx {
 
 class PluginFrontEnd {
 public:
+    // Creates the timer and tween managers, makes them the global ones and
+    // hooks their clear() to FlxG::signals->preStateSwitch.
+    PluginFrontEnd();
+
     std::vector<Ref<FlxBasic>> list;
 
     // Appends the plugin unless one of the same class is listed already.

@@ -1,33 +1,28 @@
 #pragma once
-// The engine's fourteen global signals. Stand-in: the signal type arrives
-// with the engine-core issue; until then a dispatch reaches no listener, and
-// the call sites already have their final form (`signals->preUpdate.dispatch()`).
+// The engine's fourteen global signals, dispatched by the game object's
+// loop and state switch. They live for the whole run (FlxG owns them).
+#include "engine/util/FlxSignal.h"
+
 namespace flx {
 
 class FlxState;
 
-template <class... Args>
-class SignalStandIn {
-public:
-    void dispatch(Args...) {}
-};
-
 class SignalFrontEnd {
 public:
-    SignalStandIn<> preStateSwitch;
-    SignalStandIn<> postStateSwitch;
-    SignalStandIn<FlxState*> preStateCreate;
-    SignalStandIn<int, int> gameResized;
-    SignalStandIn<> preGameReset;
-    SignalStandIn<> postGameReset;
-    SignalStandIn<> preGameStart;
-    SignalStandIn<> postGameStart;
-    SignalStandIn<> preUpdate;
-    SignalStandIn<> postUpdate;
-    SignalStandIn<> preDraw;
-    SignalStandIn<> postDraw;
-    SignalStandIn<> focusGained;
-    SignalStandIn<> focusLost;
+    FlxSignal0 preStateSwitch;
+    FlxSignal0 postStateSwitch;
+    FlxSignal1<FlxState*> preStateCreate;
+    FlxSignal2<int, int> gameResized;
+    FlxSignal0 preGameReset;
+    FlxSignal0 postGameReset;
+    FlxSignal0 preGameStart;
+    FlxSignal0 postGameStart;
+    FlxSignal0 preUpdate;
+    FlxSignal0 postUpdate;
+    FlxSignal0 preDraw;
+    FlxSignal0 postDraw;
+    FlxSignal0 focusGained;
+    FlxSignal0 focusLost;
 };
 
 }  // namespace flx

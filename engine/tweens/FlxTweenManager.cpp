@@ -29,7 +29,10 @@ void (*FlxTweenManager::logWarning)(std::string_view) = &writeWarning;
 
 FlxTweenManager::FlxTweenManager() {
     set_visible(false);
-    if (subscribeStateSwitch) subscribeStateSwitch(this);
+    if (subscribeStateSwitch) {
+        subscribeStateSwitch(this);
+        _subscribed = true;
+    }
 }
 
 FlxTweenManager::~FlxTweenManager() {
@@ -37,11 +40,14 @@ FlxTweenManager::~FlxTweenManager() {
     // manager that is gone.
     for (Ref<FlxTween>& t : _tweens)
         if (t && t->manager == this) t->manager = nullptr;
+    // A manager dropped without destroy() must not stay subscribed.
+    if (_subscribed && unsubscribeStateSwitch) unsubscribeStateSwitch(this);
 }
 
 void FlxTweenManager::destroy() {
     FlxBasic::destroy();
-    if (unsubscribeStateSwitch) unsubscribeStateSwitch(this);
+    if (_subscribed && unsubscribeStateSwitch) unsubscribeStateSwitch(this);
+    _subscribed = false;
 }
 
 void FlxTweenManager::update(double elapsed) {

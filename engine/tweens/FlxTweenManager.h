@@ -84,6 +84,7 @@ private:
     // The finished list of a pass; kept between frames so a pass that
     // completes tweens allocates nothing once it has grown.
     std::vector<Ref<FlxTween>> _finishedScratch;
+    bool _subscribed = false;  // clear() is hooked to the state switch
 };
 
 }  // namespace flx

@@ -1,6 +1,5 @@
 #include "engine/input/actions/FlxInputDeviceObject.h"
 
-
 namespace flx {
 
 std::string FlxInputDeviceObject::toString() const {

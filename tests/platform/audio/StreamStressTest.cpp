@@ -24,6 +24,10 @@ bool realtime() {
 }  // namespace
 
 TEST(MixerStress, LongStreamNeverStarvesWithBusyMainThread) {
+    // The decoder thread races a paced clock, so other processes competing
+    // for the cores (a parallel test run) starve it: this runs with the
+    // stress runs only (make stress).
+    if (!realtime() && !std::getenv("TORV_STRESS")) GTEST_SKIP() << "stress run: make stress";
     constexpr int kRate = 44100;
     const double seconds = realtime() ? 180.0 : 60.0;
     // A varied signal so the codec does real work on every block.
