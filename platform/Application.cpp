@@ -212,6 +212,12 @@ struct Application::Impl : StageHost {
         return SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
 
+    bool resizeWindow(int width, int height) override {
+        if (!window || width <= 0 || height <= 0) return false;
+        SDL_SetWindowSize(window, width, height);
+        return true;
+    }
+
     ~Impl() override {
         // Display objects release their textures as they go, so the tree
         // goes before the renderer, the renderer before the context.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/util/SharedObject.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/display/Event.h"
@@ -102,7 +103,10 @@ int Launcher::create(int argc, const char* const* argv) {
     for (const std::string& name : ManifestResources::preloadLibraryNames) preloader.addLibraryName(name);
     preloader.load();
 
-    return app.run();
+    const int code = app.run();
+    // A normal exit keeps every field written during the run, flushed or not.
+    flx::SharedObject::flushAll();
+    return code;
 }
 
 void Launcher::start(platform::Stage* stage) {

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/core/FlxGame.h"
+#include "engine/core/FlxObject.h"
 #include "engine/core/FlxState.h"
 #include "engine/debug/BitmapLogFrontEnd.h"
 #include "engine/debug/ConsoleFrontEnd.h"
@@ -18,6 +20,7 @@
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/FlxTouchManager.h"
 #include "engine/input/InputFrontEnd.h"
+#include "engine/math/FlxMath.h"
 #include "engine/math/FlxRandom.h"
 #include "engine/math/FlxRect.h"
 #include "engine/render/FlxCamera.h"
@@ -31,6 +34,7 @@
 #include "engine/system/VCRFrontEnd.h"
 #include "engine/util/FlxException.h"
 #include "engine/util/FlxSave.h"
+#include "platform/UrlLauncher.h"
 #include "platform/display/Stage.h"
 
 namespace flx {
@@ -100,6 +104,29 @@ void FlxG::boot() {
     signals = new SignalFrontEnd();
 }
 
+namespace {
+
+// Lists `fresh` in the place of `current` (destroying that one), or appends
+// it. Answers the manager of that class that is listed afterwards, so the
+// accessor never points at an unlisted, released manager.
+template <class T>
+T* installManager(T* current, const Ref<T>& fresh) {
+    if (current) {
+        // The list may hold the last reference to the old manager.
+        Ref<T> old(current);
+        if (T* replaced = FlxG::inputs->replace(current, fresh)) {
+            old->destroy();
+            return replaced;
+        }
+    }
+    FlxG::inputs->add(fresh);
+    for (const Ref<IFlxInputManager>& m : FlxG::inputs->list)
+        if (T* listed = dynamic_cast<T*>(m.get())) return listed;
+    return nullptr;
+}
+
+}  // namespace
+
 void FlxG::init(FlxGame* game_, int width_, int height_, double zoom) {
     game = game_;
     width = std::abs(width_);
@@ -111,27 +138,34 @@ void FlxG::init(FlxGame* game_, int width_, int height_, double zoom) {
     initialZoom = zoom;
     if (platform::Stage* s = stage()) resizeGame(static_cast<int>(s->stageWidth()), static_cast<int>(s->stageHeight()));
 
-    // Input managers in update order.
-    keys = static_cast<FlxKeyboard*>(inputs->add(make<FlxKeyboard>()));
-    mouse = static_cast<FlxMouse*>(inputs->add(make<FlxMouse>(game ? game->inputContainer() : nullptr)));
-    touches = static_cast<FlxTouchManager*>(inputs->add(make<FlxTouchManager>()));
-    gamepads = static_cast<FlxGamepadManager*>(inputs->add(make<FlxGamepadManager>()));
+    // Input managers in update order. A second game in the same run (tests
+    // build several) puts its managers in the old ones' places.
+    keys = installManager(keys, make<FlxKeyboard>());
+    set_mouse(make<FlxMouse>(game ? game->inputContainer() : nullptr));
+    touches = installManager(touches, make<FlxTouchManager>());
+    gamepads = installManager(gamepads, make<FlxGamepadManager>());
 
     save->bind("flx");
 
     // The sound front end reads the saved volume, so the save comes first.
-    plugins = new PluginFrontEnd();
+    // They are run-long objects: a second game keeps the plugins (their
+    // managers stay subscribed to the switch signal) and the sound front
+    // end, and gets a fresh VCR.
+    if (!plugins) plugins = new PluginFrontEnd();
+    delete vcr;
     vcr = new VCRFrontEnd();
-    sound = new SoundFrontEnd();
+    if (!sound) sound = new SoundFrontEnd();
 }
 
 void FlxG::initRenderMethod() {
     renderMethod = FlxRenderMethod::BLITTING;
-    // The platform always creates an OpenGL context, which selects tiles.
-    renderMethod = FlxRenderMethod::DRAW_TILES;
+    if (platform::Stage* s = stage()) {
+        const std::string& type = s->contextType();
+        if (type == "opengl" || type == "opengles" || type == "webgl") renderMethod = FlxRenderMethod::DRAW_TILES;
+    }
     renderBlit = renderMethod == FlxRenderMethod::BLITTING;
     renderTile = renderMethod == FlxRenderMethod::DRAW_TILES;
-    // FlxObject::defaultPixelPerfectPosition = renderBlit; (with FlxObject)
+    FlxObject::defaultPixelPerfectPosition = renderBlit;
 }
 
 void FlxG::reset() {
@@ -175,9 +209,11 @@ void FlxG::switchState(const Ref<FlxState>& nextState) {
 }
 
 void FlxG::resetState() {
-    // A new instance needs the current state's class, which states learn to
-    // report with the engine-core issue.
-    throw FlxException("resetState must be implemented");
+    FlxState* current = state();
+    if (!current) return;
+    FlxStateClass cls = FlxStateClass::forType(typeid(*current));
+    if (!cls) throw FlxException("resetState: the current state's class cannot be made again");
+    switchState(cls.create());
 }
 
 void FlxG::resetGame() {
@@ -185,6 +221,68 @@ void FlxG::resetGame() {
 }
 
 void FlxG::resizeGame(int w, int h) { scaleMode->onMeasure(w, h); }
+
+void FlxG::resizeWindow(int w, int h) {
+    if (platform::Stage* s = stage()) s->resizeWindow(w, h);
+}
+
+BaseScaleMode* FlxG::set_scaleMode(std::unique_ptr<BaseScaleMode> mode) {
+    if (!mode) return scaleMode;
+    BaseScaleMode* old = scaleMode;
+    scaleMode = mode.release();
+    if (old != scaleMode) delete old;
+    if (game) game->onResize();
+    return scaleMode;
+}
+
+FlxMouse* FlxG::set_mouse(const Ref<FlxMouse>& newMouse) {
+    if (!mouse) {
+        mouse = installManager<FlxMouse>(nullptr, newMouse);
+        return mouse;
+    }
+    // The list may hold the last reference to the old mouse.
+    Ref<FlxMouse> old(mouse);
+    FlxMouse* replaced = inputs->replace(mouse, newMouse);
+    if (!replaced) return mouse;
+    mouse = replaced;
+    old->destroy();
+    return newMouse.get();
+}
+
+void FlxG::openURL(const std::string& url, const std::string& target) {
+    const bool hasScheme = url.starts_with("http://") || url.starts_with("https://");
+    std::string full = hasScheme ? url : "http://" + url;
+    if (!platform::isLaunchableUrl(full)) {
+        if (log) log->warn(Dynamic("openURL: refused an address holding a blank or a control character"));
+        return;
+    }
+    platform::urlLauncher().open(full, target.empty() ? std::string("_blank") : target);
+}
+
+platform::DisplayObject* FlxG::addChildBelowMouse(const Ref<platform::DisplayObject>& child, int indexModifier) {
+    if (!game || !child) return child.get();
+    int index = game->getChildIndex(game->inputContainer());
+    if (index < 0) index = game->numChildren();
+    index = FlxMath::maxAdd(index, indexModifier, game->numChildren());
+    game->addChildAt(child, index);
+    return child.get();
+}
+
+Ref<platform::DisplayObject> FlxG::removeChild(platform::DisplayObject* child) {
+    Ref<platform::DisplayObject> held(child);
+    if (game && child && game->getChildIndex(child) >= 0) game->removeChild(child);
+    return held;
+}
+
+bool FlxG::overlap(FlxBasic*, FlxBasic*, NotifyCallback, ProcessCallback) {
+    throw FlxException("overlap must be implemented");
+}
+
+bool FlxG::collide(FlxBasic*, FlxBasic*, NotifyCallback) { throw FlxException("collide must be implemented"); }
+
+bool FlxG::pixelPerfectOverlap(FlxSprite*, FlxSprite*, int, FlxCamera*) {
+    throw FlxException("pixelPerfectOverlap must be implemented");
+}
 
 bool FlxG::get_fullscreen() {
     platform::Stage* s = stage();

@@ -2,19 +2,24 @@
 // The global accessor: the engine's front ends and shared state for the
 // whole run. FlxG::boot() is the first call in main (and in every test
 // fixture) and creates them; they are never freed.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/FlxStateClass.h"
 #include "engine/render/FlxRenderMethod.h"
 #include "engine/util/Ref.h"
 
 namespace platform {
+class DisplayObject;
 class Stage;
 }
 
 namespace flx {
 
 class BaseScaleMode;
+class FlxBasic;
 class BitmapFrontEnd;
 class BitmapLogFrontEnd;
 class CameraFrontEnd;
@@ -25,9 +30,11 @@ class FlxGame;
 class FlxGamepadManager;
 class FlxKeyboard;
 class FlxMouse;
+class FlxObject;
 class FlxRandom;
 class FlxRect;
 class FlxSave;
+class FlxSprite;
 class FlxState;
 class FlxSwipe;
 class FlxTouchManager;
@@ -61,12 +68,51 @@ public:
     // Records a switch for the next update step when the current state's
     // switchTo agrees.
     static void switchState(const Ref<FlxState>& nextState);
+    // The same, and remembers the class of T so resetState can make a new
+    // one (a state of a class never seen cannot be reset).
+    template <class T>
+    static void switchState(const Ref<T>& nextState) {
+        FlxStateClass::noteType<T>();
+        switchState(Ref<FlxState>(nextState));
+    }
+    // Requests a new instance of the current state's class; throws when
+    // that class was never named (FlxStateClass::of or a typed switch).
     static void resetState();
     static void resetGame();
 
     static void resizeGame(int width, int height);
+    static void resizeWindow(int width, int height);
     static bool get_fullscreen();
     static bool set_fullscreen(bool value);
+    // FlxG keeps the mode (and frees the previous one); the game re-measures
+    // at once.
+    static BaseScaleMode* set_scaleMode(std::unique_ptr<BaseScaleMode> mode);
+    // Puts the new mouse in the old one's place among the inputs (the old
+    // one is destroyed); returns the mouse in use afterwards.
+    static FlxMouse* set_mouse(const Ref<FlxMouse>& newMouse);
+
+    // Opens "http://" + url (no prefix when url starts with "http://" or
+    // "https://") through platform::urlLauncher(). The address may come
+    // from settings, so one holding a blank or a control character is
+    // refused; a failed launch is ignored.
+    static void openURL(const std::string& url, const std::string& target = "_blank");
+
+    // Inserts below the game's input container (and the cursor in it),
+    // moved by indexModifier and clamped to the children's range.
+    static platform::DisplayObject* addChildBelowMouse(const Ref<platform::DisplayObject>& child,
+                                                       int indexModifier = 0);
+    // Removes the child only when the game object holds it directly.
+    static Ref<platform::DisplayObject> removeChild(platform::DisplayObject* child);
+
+    using NotifyCallback = std::function<void(FlxObject*, FlxObject*)>;
+    using ProcessCallback = std::function<bool(FlxObject*, FlxObject*)>;
+    // Collision entry points; they throw until the collision code exists.
+    static bool overlap(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,
+                        NotifyCallback notifyCallback = nullptr, ProcessCallback processCallback = nullptr);
+    static bool collide(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,
+                        NotifyCallback notifyCallback = nullptr);
+    static bool pixelPerfectOverlap(FlxSprite* sprite1, FlxSprite* sprite2, int alphaTolerance = 255,
+                                    FlxCamera* camera = nullptr);
 
     // The current state, or null before the game started.
     static FlxState* state();

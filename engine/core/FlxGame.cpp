@@ -1,6 +1,7 @@
 #include "engine/core/FlxGame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxState.h"
@@ -162,7 +163,12 @@ void FlxGame::update() {
 
     FlxG::signals->postUpdate.dispatch();
     FlxG::swipes->clear();
-    // Display filters are stored, not applied, on this platform.
+    _appliedFilters = filtersEnabled && _hasFilters ? &_filters : nullptr;
+}
+
+void FlxGame::setFilters(FilterList filters) {
+    _filters = std::move(filters);
+    _hasFilters = true;
 }
 
 void FlxGame::updateElapsed() {

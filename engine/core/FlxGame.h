@@ -2,6 +2,7 @@
 // The engine's root display object and the owner of the frame loop. Main
 // creates exactly one and adds it to the stage; FlxG::game refers to it.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/FlxStateClass.h"
 #include "engine/util/Ref.h"
@@ -45,6 +46,14 @@ public:
     void resizeGame(int width, int height);
     int getTicks() const;
 
+    // The display list has no filter kinds yet: the list is kept and, after
+    // each update step, chosen as this object's filters while
+    // filtersEnabled is set.
+    using FilterList = std::vector<Ref<RefCounted>>;
+    void setFilters(FilterList filters);
+    // The filters chosen by the last update step; null for none.
+    const FilterList* filters() const { return _appliedFilters; }
+
     FlxState* state() const { return _state.get(); }
     platform::Sprite* inputContainer() const { return _inputContainer.get(); }
     double elapsedMS() const { return _elapsedMS; }
@@ -72,6 +81,9 @@ private:
     Ref<FlxState> _requestedState;
     bool _resetGame = false;
     int _addedListener = 0;
+    FilterList _filters;
+    bool _hasFilters = false;
+    const FilterList* _appliedFilters = nullptr;
 
     void runResetProcedure();
 };

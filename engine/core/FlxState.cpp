@@ -1,16 +1,38 @@
 #include "engine/core/FlxState.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxStateClass.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/util/FlxDestroyUtil.h"
 
 namespace flx {
 
 Ref<FlxState> FlxStateClass::create() const {
     if (!_factory) return nullptr;
     return _factory();
+}
+
+namespace {
+// Function-local so nothing is built before main; lives for the run.
+std::unordered_map<std::type_index, FlxStateClass>& stateClasses() {
+    static auto* classes = new std::unordered_map<std::type_index, FlxStateClass>();
+    return *classes;
+}
+}  // namespace
+
+void FlxStateClass::registerClass(const FlxStateClass& c) {
+    if (c._type) stateClasses().try_emplace(std::type_index(*c._type), c);
+}
+
+FlxStateClass FlxStateClass::forType(const std::type_info& type) {
+    auto& classes = stateClasses();
+    auto it = classes.find(std::type_index(type));
+    return it == classes.end() ? FlxStateClass() : it->second;
 }
 
 FlxState::FlxState(int maxSize) : FlxTypedGroup<FlxBasic>(maxSize) {}
@@ -36,10 +58,21 @@ std::uint32_t FlxState::set_bgColor(std::uint32_t color) {
     return FlxG::cameras ? FlxG::cameras->set_bgColor(color) : color;
 }
 
+FlxState::SubStateSignal* FlxState::get_subStateOpened() {
+    if (!_subStateOpened) _subStateOpened = make<SubStateSignal>();
+    return _subStateOpened.get();
+}
+
+FlxState::SubStateSignal* FlxState::get_subStateClosed() {
+    if (!_subStateClosed) _subStateClosed = make<SubStateSignal>();
+    return _subStateClosed.get();
+}
+
 void FlxState::resetSubState() {
     if (subState) {
         Ref<FlxSubState> closing = subState;
         if (closing->closeCallback) closing->closeCallback();
+        if (_subStateClosed) _subStateClosed->dispatch(closing.get());
         if (destroySubStates) closing->destroy();
     }
     subState = _requestedSubState;
@@ -51,7 +84,10 @@ void FlxState::resetSubState() {
             subState->_created = true;
             subState->create();
         }
-        if (subState->openCallback) subState->openCallback();
+        // A callback may replace the open sub-state; report the one opened.
+        Ref<FlxSubState> opened = subState;
+        if (opened->openCallback) opened->openCallback();
+        if (_subStateOpened) _subStateOpened->dispatch(opened.get());
     }
 }
 
@@ -77,6 +113,10 @@ void FlxState::draw() {
 }
 
 void FlxState::destroy() {
+    // The signals are destroyed but stay referenced, so a late reader gets
+    // an inert signal rather than a new one.
+    FlxDestroyUtil::destroy(_subStateOpened);
+    FlxDestroyUtil::destroy(_subStateClosed);
     if (subState) {
         Ref<FlxSubState> open = subState;
         subState = nullptr;

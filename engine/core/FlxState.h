@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/FlxTypedGroup.h"
+#include "engine/util/FlxSignal.h"
 
 namespace flx {
 
@@ -32,6 +33,11 @@ public:
     void onFocus() {}
     void onFocusLost() {}
 
+    using SubStateSignal = FlxTypedSignal<void(FlxSubState*)>;
+    // Made on first reading; nothing is dispatched before that.
+    SubStateSignal* get_subStateOpened();
+    SubStateSignal* get_subStateClosed();
+
     void resetSubState();
     void tryUpdate(double elapsed);
 
@@ -41,6 +47,8 @@ public:
 protected:
     Ref<FlxSubState> _requestedSubState;
     bool _requestSubStateReset = false;
+    Ref<SubStateSignal> _subStateOpened;
+    Ref<SubStateSignal> _subStateClosed;
 };
 
 }  // namespace flx

@@ -4,7 +4,9 @@
 
 #include "engine/graphics/FlxAssetLoadError.h"
 #include "engine/graphics/FlxGraphic.h"
+#include "engine/system/AudioService.h"
 #include "platform/Assets.h"
+#include "platform/audio/Sound.h"
 
 namespace flx {
 
@@ -33,6 +35,8 @@ std::string FlxAssets::getText(const std::string& id) {
         throw FlxAssetLoadError(id, e.what());
     }
 }
+
+Ref<platform::Sound> FlxAssets::getSound(const std::string& id) { return AudioService::getSound(id + ".ogg"); }
 
 std::optional<std::string> FlxAssets::resolveKey(const FlxGraphicAsset& source, const std::optional<std::string>& key) {
     if (key) return key;

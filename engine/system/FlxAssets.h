@@ -8,6 +8,10 @@
 #include "engine/graphics/FlxGraphicAsset.h"
 #include "platform/display/BitmapData.h"
 
+namespace platform {
+class Sound;
+}
+
 namespace flx {
 
 class FlxAssets {
@@ -24,6 +28,8 @@ public:
     static Ref<platform::BitmapData> getBitmapData(const std::string& id);
     // The text of a text asset; throws FlxAssetLoadError when it cannot be read.
     static std::string getText(const std::string& id);
+    // The cached sound of the id with ".ogg" appended; null when unknown.
+    static Ref<platform::Sound> getSound(const std::string& id);
 
     // The key when given; a bitmap class's name; an asset id itself; else none.
     static std::optional<std::string> resolveKey(const FlxGraphicAsset& source,

@@ -1,6 +1,7 @@
 #include "engine/util/Dynamic.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/util/FlxException.h"
 
@@ -14,6 +15,22 @@ const Dynamic& nullValue() {
 const std::string& emptyString() {
     static const std::string value;
     return value;
+}
+
+using Json = nlohmann::ordered_json;
+
+// The single field of a one-field JSON object named `tag`, or null.
+const Json* taggedValue(const Json& j, std::string_view tag) {
+    if (!j.is_object() || j.size() != 1) return nullptr;
+    auto it = j.begin();
+    return it.key() == tag ? &it.value() : nullptr;
+}
+
+Dynamic mapFromJsonObject(const Json& j) {
+    Dynamic::Map m;
+    m.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it) m.emplace_back(it.key(), Dynamic::fromJson(it.value()));
+    return Dynamic(std::move(m));
 }
 }  // namespace
 
@@ -129,10 +146,15 @@ Dynamic Dynamic::fromJson(const nlohmann::ordered_json& j) {
             return Dynamic(std::move(a));
         }
         case T::object: {
-            Map m;
-            m.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) m.emplace_back(it.key(), fromJson(it.value()));
-            return Dynamic(std::move(m));
+            if (const Json* f = taggedValue(j, kFloatTag); f && f->is_string()) {
+                const std::string& s = f->get_ref<const std::string&>();
+                if (s == "NaN") return Dynamic(std::numeric_limits<double>::quiet_NaN());
+                if (s == "Infinity") return Dynamic(std::numeric_limits<double>::infinity());
+                if (s == "-Infinity") return Dynamic(-std::numeric_limits<double>::infinity());
+            }
+            if (const Json* m = taggedValue(j, kMapTag); m && m->is_object()) return mapFromJsonObject(*m);
+            // Anything else, a malformed tag included, is an ordinary map.
+            return mapFromJsonObject(j);
         }
         default: return Dynamic();
     }
@@ -143,7 +165,13 @@ nlohmann::ordered_json Dynamic::toJson() const {
         case Kind::Null: return nullptr;
         case Kind::Bool: return std::get<bool>(_v);
         case Kind::Int: return std::get<std::int64_t>(_v);
-        case Kind::Float: return std::get<double>(_v);
+        case Kind::Float: {
+            double d = std::get<double>(_v);
+            if (std::isfinite(d)) return d;
+            Json tag = Json::object();
+            tag[std::string(kFloatTag)] = std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity");
+            return tag;
+        }
         case Kind::String: return std::get<std::string>(_v);
         case Kind::Array: {
             nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -152,7 +180,13 @@ nlohmann::ordered_json Dynamic::toJson() const {
         }
         case Kind::Map: {
             nlohmann::ordered_json o = nlohmann::ordered_json::object();
-            for (const auto& [k, v] : std::get<Map>(_v)) o[k] = v.toJson();
+            const Map& m = std::get<Map>(_v);
+            for (const auto& [k, v] : m) o[k] = v.toJson();
+            if (m.size() == 1 && (m[0].first == kFloatTag || m[0].first == kMapTag)) {
+                Json wrapped = Json::object();
+                wrapped[std::string(kMapTag)] = std::move(o);
+                return wrapped;
+            }
             return o;
         }
     }

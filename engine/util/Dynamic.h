@@ -3,6 +3,12 @@
 // string-keyed map (fields kept in insertion order). Save data is a map of
 // these; it converts to and from nlohmann::ordered_json for the slot files,
 // so an integer reads back as an integer and 3.0 as a float.
+//
+// JSON has no non-finite numbers, so NaN and the infinities are written as
+// the tagged object {"$float": "NaN" | "Infinity" | "-Infinity"}. A map whose
+// only field is named "$float" or "$map" is itself wrapped as {"$map": map},
+// so that no stored map is ever mistaken for a tag. Files without tags read
+// exactly as before.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +74,9 @@ public:
 
     static Dynamic fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
+
+    static constexpr std::string_view kFloatTag = "$float";
+    static constexpr std::string_view kMapTag = "$map";
 
     friend bool operator==(const Dynamic& a, const Dynamic& b) { return a._v == b._v; }
 

@@ -1,10 +1,19 @@
 #include "engine/util/SharedObject.h"
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "engine/core/FlxG.h"
+#include "engine/debug/LogFrontEnd.h"
 #include "engine/util/FlxException.h"
 #include "platform/Storage.h"
 
@@ -19,6 +28,66 @@ bool isDotName(std::string_view s) { return s == "." || s == ".."; }
 std::map<std::string, Ref<SharedObject>>& openObjects() {
     static auto* objects = new std::map<std::string, Ref<SharedObject>>();
     return *objects;
+}
+
+namespace fs = std::filesystem;
+
+void warn(const std::string& message) {
+    if (FlxG::log)
+        FlxG::log->warn(Dynamic(message));
+    else
+        std::cerr << message << '\n';
+}
+
+std::string utcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm);
+    return buf;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename or removal in `dir` survive a crash; best effort.
+void syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Temporary file in the target's folder (a rename is only atomic within one
+// file system), synced before it replaces the target. A kill at any point
+// leaves either the old or the new document under the target's name.
+bool writeAtomically(const fs::path& target, const std::string& text) {
+    fs::path tmp = target;
+    tmp += ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncFolder(target.parent_path());
+    return true;
 }
 
 }  // namespace
@@ -57,13 +126,79 @@ Ref<SharedObject> SharedObject::getLocal(const std::string& name, const std::str
 
 void SharedObject::load() {
     std::ifstream in(_filePath, std::ios::binary);
-    if (!in) return;
+    if (!in) {
+        // An entry that exists but cannot be opened is damaged, not absent.
+        std::error_code ec;
+        _damaged = fs::exists(fs::symlink_status(_filePath, ec)) && !ec;
+        return;
+    }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    _damaged = true;
     if (in.bad()) return;
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    // Anything but a JSON object is an undecodable entry: no fields.
+    // Anything but a JSON object (or a tag that is not a record) is an
+    // undecodable entry: no fields.
     if (json.is_discarded() || !json.is_object()) return;
-    data = Dynamic::fromJson(json);
+    Dynamic decoded = Dynamic::fromJson(json);
+    if (!decoded.isMap()) return;
+    data = std::move(decoded);
+    _damaged = false;
+}
+
+bool SharedObject::keepDamaged() {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(_filePath, ec))) {
+        _damaged = false;
+        return !ec;
+    }
+    std::string base = _filePath + ".bad-" + utcStamp();
+    std::string backup = base;
+    // Never replace an earlier backup made in the same second.
+    for (int i = 1; fs::exists(fs::symlink_status(backup, ec)); ++i) backup = base + "-" + std::to_string(i);
+    if (::rename(_filePath.c_str(), backup.c_str()) != 0) {
+        warn("Save slot \"" + _filePath + "\" could not be read and could not be kept as \"" + backup +
+             "\"; it is left untouched.");
+        return false;
+    }
+    syncFolder(fs::path(_filePath).parent_path());
+    _damaged = false;
+    warn("Save slot \"" + _filePath + "\" could not be read; it was kept as \"" + backup + "\".");
+    return true;
+}
+
+bool SharedObject::removeEntry() {
+    if (_damaged) return keepDamaged();
+    if (::unlink(_filePath.c_str()) == 0) {
+        syncFolder(fs::path(_filePath).parent_path());
+        return true;
+    }
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+SharedObjectFlushStatus SharedObject::flush() {
+    if (data.size() == 0)
+        return removeEntry() ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
+    // Strings that are not valid UTF-8 cannot be written as JSON; they are
+    // stored with replacement characters rather than losing the whole save.
+    std::string text = data.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    fs::path target(_filePath);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return SharedObjectFlushStatus::PENDING;
+    if (_damaged && !keepDamaged()) return SharedObjectFlushStatus::PENDING;
+    return writeAtomically(target, text) ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
+}
+
+void SharedObject::clear() {
+    data = Dynamic::map();
+    removeEntry();
+}
+
+bool SharedObject::flushAll() {
+    bool all = true;
+    for (auto& [file, so] : openObjects())
+        if (so->flush() != SharedObjectFlushStatus::FLUSHED) all = false;
+    return all;
 }
 
 }  // namespace flx

@@ -2,6 +2,12 @@
 // Per-user local storage of save slots: one JSON document per slot at
 // <storage folder>/<path>/<name>.json. Within a run the same (path, name)
 // always gives the same object and the same data record.
+//
+// Writes never leave a broken entry: the document goes to a temporary file
+// in the same folder, is synced and renamed over the old one. An entry that
+// could not be decoded when it was opened is renamed to
+// <name>.json.bad-<UTC YYYYMMDDTHHMMSS> before anything replaces or removes
+// it, so a damaged save is never silently lost.
 #include <string>
 #include <string_view>
 
@@ -9,6 +15,8 @@
 #include "engine/util/Ref.h"
 
 namespace flx {
+
+enum class SharedObjectFlushStatus { FLUSHED, PENDING };
 
 class SharedObject : public RefCounted {
 public:
@@ -25,6 +33,18 @@ public:
     // The data record: a map of named fields.
     Dynamic data = Dynamic::map();
 
+    // Writes the record: FLUSHED when it was written, or when it has no
+    // fields (the stored entry, if any, is removed then, so deleted fields
+    // stay deleted); PENDING when making the folder, writing or removing
+    // failed. Never throws for storage failures.
+    SharedObjectFlushStatus flush();
+    // A new empty record; the stored entry is removed (failures ignored).
+    void clear();
+    // Flushes every object opened in this run: the exit flush, so fields
+    // written without a flush survive a normal exit. True when all were
+    // written.
+    static bool flushAll();
+
     const std::string& name() const { return _name; }
     const std::string& localPath() const { return _localPath; }
     // <storage folder>/<path>/<name>.json
@@ -34,8 +54,15 @@ private:
     std::string _name;
     std::string _localPath;
     std::string _filePath;
+    // The entry on disk could not be read or decoded when it was opened and
+    // has not been set aside yet.
+    bool _damaged = false;
 
     void load();
+    // Renames a damaged entry to its backup name. False when that failed
+    // (the entry must then be neither replaced nor removed).
+    bool keepDamaged();
+    bool removeEntry();
 };
 
 }  // namespace flx

@@ -37,7 +37,7 @@ std::size_t Resampler::pull(float* out, std::size_t maxFrames, bool final) {
     if (passthrough()) {
         const std::size_t avail = _buf.size() / 2;
         n = std::min(avail, maxFrames);
-        std::memcpy(out, _buf.data(), n * 2 * sizeof(float));
+        if (n > 0) std::memcpy(out, _buf.data(), n * 2 * sizeof(float));
         _buf.erase(_buf.begin(), _buf.begin() + static_cast<std::ptrdiff_t>(2 * n));
         _base += n;
         _out += n;

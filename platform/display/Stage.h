@@ -2,6 +2,8 @@
 // The root of the display tree: one per window. Holds the frame rate the
 // loop paces to and the window-facing settings.
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/display/DisplayObjectContainer.h"
 
@@ -17,6 +19,8 @@ public:
     virtual ~StageHost() = default;
     // Returns false when the window could not change.
     virtual bool setFullscreen(bool fullscreen) = 0;
+    // Asks the window for a new size; false when it cannot change.
+    virtual bool resizeWindow(int, int) { return false; }
 };
 
 class Stage : public DisplayObjectContainer {
@@ -51,6 +55,14 @@ public:
     StageAlign align() const { return _align; }
     void setAlign(StageAlign align) { _align = align; }
 
+    // Type of the window's rendering context. Every window of this platform
+    // has an OpenGL context, so that is the default; tests set others.
+    const std::string& contextType() const { return _contextType; }
+    void setContextType(std::string type) { _contextType = std::move(type); }
+
+    // Asks the window for a new size (nothing happens without a window).
+    bool resizeWindow(int width, int height) { return _host && _host->resizeWindow(width, height); }
+
     // Whether the window has input focus, as last reported.
     bool focused() const { return _focused; }
 
@@ -77,6 +89,7 @@ private:
     StageAlign _align = StageAlign::TOP;
     bool _focused = true;
     StageHost* _host = nullptr;
+    std::string _contextType = "opengl";
     Stage* _previous = nullptr;
     Event _enterFrame{Event::ENTER_FRAME};
 };

@@ -9,6 +9,7 @@
 #include "engine/core/FlxPath.h"
 #include "engine/core/FlxTypedGroup.h"
 #include "engine/render/FlxCamera.h"
+#include "support/AllocCounter.h"
 
 using namespace flx;
 
@@ -271,6 +272,25 @@ TEST_F(FlxObjectTest, ScreenTestsTakeNothingFromThePool) {
         a->getBoundingBox(camera.get());
     }
     EXPECT_EQ(FlxPoint::get_pool().get_length(), before);
+}
+
+TEST_F(FlxObjectTest, PerStepPathsAllocateNothing) {
+    Ref<FlxObject> a = make<FlxObject>(0, 0, 10, 10);
+    Ref<FlxObject> b = make<FlxObject>(5, 5, 10, 10);
+    a->velocity->set(10, 5);
+    a->acceleration->set(1, 0);
+    a->drag->set(0, 3);
+    a->angularVelocity = 30;
+    auto step = [&] {
+        a->update(1.0 / 144);
+        a->isOnScreen(camera.get());
+        a->overlaps(b.get(), true, camera.get());
+        a->getBoundingBox(camera.get());
+    };
+    step();  // the first screen-space test may fill an empty point pool
+    testsupport::AllocCounter counter;
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_EQ(counter.allocations(), 0u);
 }
 
 struct OverlapCase {

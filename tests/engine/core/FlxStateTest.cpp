@@ -135,4 +135,44 @@ TEST_F(FlxStateTest, PersistentDrawFalseHidesOnlyTheParentsMembers) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"parent.draw", "s.draw"}));
 }
 
+TEST_F(FlxStateTest, SubStateSignalsAreMadeOnFirstReadAndFollowTheCallbacks) {
+    class Probe : public Parent {
+    public:
+        bool hasSignals() const { return _subStateOpened || _subStateClosed; }
+    };
+    Ref<Probe> p = make<Probe>();
+    Ref<LoggedSub> a = make<LoggedSub>("a");
+    p->openSubState(a);
+    p->tryUpdate(0);
+    p->closeSubState();
+    p->tryUpdate(0);
+    // Never read: never made, so nothing was dispatched.
+    EXPECT_FALSE(p->hasSignals());
+
+    p->get_subStateOpened()->add([](FlxSubState* s) { gLog.push_back("opened " + static_cast<LoggedSub*>(s)->name); });
+    p->get_subStateClosed()->add([](FlxSubState* s) { gLog.push_back("closed " + static_cast<LoggedSub*>(s)->name); });
+    EXPECT_EQ(p->get_subStateOpened(), p->get_subStateOpened());
+    Ref<LoggedSub> b = make<LoggedSub>("b");
+    gLog.clear();
+    p->openSubState(b);
+    p->tryUpdate(0);
+    // Replacing b by c: b closes (callback, signal, destroy), c opens.
+    Ref<LoggedSub> c = make<LoggedSub>("c");
+    p->openSubState(c);
+    p->tryUpdate(0);
+    // An empty request closes like closeSubState.
+    p->openSubState(nullptr);
+    p->tryUpdate(0);
+    std::erase_if(gLog, [](const std::string& e) { return e.ends_with(".update"); });
+    EXPECT_EQ(gLog, (std::vector<std::string>{"b.create", "b.open", "opened b", "b.close", "closed b", "b.destroy",
+                                              "c.create", "c.open", "opened c", "c.close", "closed c", "c.destroy"}));
+    EXPECT_EQ(p->subState, nullptr);
+
+    // The state's destroy leaves its signals inert: a later open reports nothing.
+    p->destroy();
+    gLog.clear();
+    p->get_subStateOpened()->dispatch(nullptr);
+    EXPECT_TRUE(gLog.empty());
+}
+
 }  // namespace

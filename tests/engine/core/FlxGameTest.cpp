@@ -1,0 +1,682 @@
+// The frame loop driven headless: a bare stage, a fake millisecond clock and
+// "enterFrame" broadcasts stand in for the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
+#include "engine/core/FlxObject.h"
+#include "engine/core/FlxSubState.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/input/FlxMouse.h"
+#include "engine/input/FlxSwipe.h"
+#include "engine/input/InputFrontEnd.h"
+#include "engine/math/FlxRandom.h"
+#include "engine/math/FlxRect.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/system/BitmapFrontEnd.h"
+#include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxSoundTray.h"
+#include "engine/system/FlxSplash.h"
+#include "engine/system/SignalFrontEnd.h"
+#include "engine/system/VCRFrontEnd.h"
+#include "engine/system/PluginFrontEnd.h"
+#include "engine/tweens/FlxTween.h"
+#include "engine/tweens/FlxTweenManager.h"
+#include "engine/util/FlxException.h"
+#include "engine/util/FlxTimer.h"
+#include "engine/util/FlxTimerManager.h"
+#include "platform/Timer.h"
+#include "platform/UrlLauncher.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "support/AllocCounter.h"
+
+using namespace flx;
+
+namespace {
+
+std::vector<std::string> gLog;
+int gNow = 0;
+int fakeClock() { return gNow; }
+void note(const std::string& s) { gLog.push_back(s); }
+
+// A state that logs its life and counts its steps and draws.
+class LogState : public FlxState {
+public:
+    explicit LogState(std::string n = "state") : name(std::move(n)) {}
+    void create() override {
+        note(name + ".create" + (FlxG::elapsed == -1 ? "(elapsed unset)" : ""));
+        if (onCreate) onCreate();
+    }
+    void update(double e) override {
+        ++steps;
+        note(name + ".update");
+        if (onUpdate) onUpdate();
+        FlxState::update(e);
+    }
+    void draw() override {
+        ++draws;
+        note(name + ".draw");
+        FlxState::draw();
+    }
+    void destroy() override {
+        note(name + ".destroy");
+        if (onDestroy) onDestroy();
+        FlxState::destroy();
+    }
+    bool switchTo(FlxState*) override { return allowSwitch; }
+
+    std::string name;
+    int steps = 0;
+    int draws = 0;
+    bool allowSwitch = true;
+    std::function<void()> onCreate, onUpdate, onDestroy;
+};
+
+class FirstState : public LogState {
+public:
+    FirstState() : LogState("first") {}
+};
+class NextState : public LogState {
+public:
+    NextState() : LogState("next") {}
+};
+// Never named through FlxStateClass, so it cannot be made again.
+class UnnamedState : public LogState {
+public:
+    UnnamedState() : LogState("unnamed") {}
+};
+
+class LogSub : public FlxSubState {
+public:
+    LogSub() {
+        openCallback = [] { note("sub.open"); };
+    }
+    void create() override { note("sub.create"); }
+    void update(double e) override {
+        note("sub.update");
+        FlxSubState::update(e);
+    }
+    void draw() override {
+        note("sub.draw");
+        FlxSubState::draw();
+    }
+};
+
+template <int N>
+class LogInput : public FlxInputManagerStandIn {
+public:
+    void reset() override { note("input" + std::to_string(N) + ".reset"); }
+    void update() override { note("input" + std::to_string(N) + ".update"); }
+    void onFocus() override { note("input" + std::to_string(N) + ".onFocus"); }
+    void onFocusLost() override { note("input" + std::to_string(N) + ".onFocusLost"); }
+};
+
+class LogCamera : public FlxCamera {
+public:
+    LogCamera() : FlxCamera(0, 0, 1280, 720) {}
+    void update(double) override { note("camera.update"); }
+    void destroy() override {
+        note("camera.destroy");
+        FlxCamera::destroy();
+    }
+};
+
+class LogTray : public FlxSoundTray {
+public:
+    LogTray() { active = true; }
+    void update(double ms) override { note("tray.update " + std::to_string(static_cast<int>(ms))); }
+};
+
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    bool open(const std::string& url, const std::string& target) override {
+        opened.push_back(url);
+        targets.push_back(target);
+        return true;
+    }
+    std::vector<std::string> opened, targets;
+};
+
+class GameHarness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FlxG::boot();
+        gLog.clear();
+        gNow = 1000;  // the clock does not start at 0 for the game
+        platform::setClockSource(&fakeClock);
+        FlxSplash::nextState = {};
+        stage = make<platform::Stage>(1280, 720);
+        // The plugins outlive a game; other suites expect no global
+        // managers, so they are installed only while a harness test runs.
+        savedTimers = FlxTimer::globalManager;
+        savedTweens = FlxTween::globalManager;
+        if (FlxG::plugins) {
+            for (const Ref<FlxBasic>& p : FlxG::plugins->list) {
+                if (auto* t = dynamic_cast<FlxTimerManager*>(p.get())) FlxTimer::globalManager = t;
+                if (auto* t = dynamic_cast<FlxTweenManager*>(p.get())) FlxTween::globalManager = t;
+            }
+        }
+    }
+    void TearDown() override {
+        std::erase_if(FlxG::inputs->list, [](const Ref<IFlxInputManager>& m) {
+            return dynamic_cast<LogInput<1>*>(m.get()) || dynamic_cast<LogInput<2>*>(m.get());
+        });
+        clearLogListeners();
+        if (FlxG::vcr) FlxG::vcr->paused = false;
+        game = nullptr;
+        stage = nullptr;  // releases the game with its stage listeners
+        platform::setClockSource(nullptr);
+        platform::setUrlLauncher(nullptr);
+        FlxTimer::globalManager = savedTimers;
+        FlxTween::globalManager = savedTweens;
+    }
+
+    // Builds the game; `beforeStage` runs between construction and create.
+    void start(FlxStateClass first, const std::function<void()>& beforeStage = {}) {
+        game = make<FlxGame>(1280, 720, first, 1, 144, 144, true);
+        if (beforeStage) beforeStage();
+        stage->addChild(game);
+    }
+    void frame(int ms) {
+        gNow += ms;
+        stage->broadcastEnterFrame();
+    }
+    template <class T>
+    T* current() {
+        return dynamic_cast<T*>(FlxG::state());
+    }
+
+    // Logs every global signal by name.
+    void logSignals() {
+        SignalFrontEnd& s = *FlxG::signals;
+        struct Named {
+            FlxSignal0* signal;
+            const char* name;
+        };
+        const Named all[] = {{&s.preStateSwitch, "preStateSwitch"}, {&s.postStateSwitch, "postStateSwitch"},
+                             {&s.preGameReset, "preGameReset"},     {&s.postGameReset, "postGameReset"},
+                             {&s.preGameStart, "preGameStart"},     {&s.postGameStart, "postGameStart"},
+                             {&s.preUpdate, "preUpdate"},           {&s.postUpdate, "postUpdate"},
+                             {&s.focusGained, "focusGained"},       {&s.focusLost, "focusLost"}};
+        for (const Named& n : all) {
+            std::string name = n.name;
+            signal0.push_back({n.signal, n.signal->add([name] { note(name); })});
+        }
+        createHandle = s.preStateCreate.add([](FlxState* st) {
+            auto* ls = dynamic_cast<LogState*>(st);
+            note("preStateCreate(" + (ls ? ls->name : std::string("?")) + ")");
+        });
+    }
+    void clearLogListeners() {
+        for (auto& [signal, handle] : signal0) signal->remove(handle);
+        signal0.clear();
+        FlxG::signals->preStateCreate.remove(createHandle);
+    }
+
+    Ref<platform::Stage> stage;
+    Ref<FlxGame> game;
+    std::vector<std::pair<FlxSignal0*, FlxSignalHandle>> signal0;
+    FlxSignalHandle createHandle;
+    FlxTimerManager* savedTimers = nullptr;
+    FlxTweenManager* savedTweens = nullptr;
+};
+
+TEST_F(GameHarness, StepsFollowTheCappedAccumulator) {
+    start(FlxStateClass::of<FirstState>());
+    auto* s = current<FirstState>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->steps, 0);
+
+    // The accumulator starts at one step, so a 0 ms first frame steps once.
+    frame(0);
+    EXPECT_EQ(s->steps, 1);
+    EXPECT_EQ(s->draws, 1);
+    EXPECT_DOUBLE_EQ(game->accumulator(), 0);
+
+    // 500 ms is capped at 12.888… ms: one step, 5.944… ms carried over.
+    frame(500);
+    EXPECT_EQ(s->steps, 2);
+    EXPECT_NEAR(game->accumulator(), 12.88888888888889 - 6.944444444444445, 1e-12);
+    EXPECT_DOUBLE_EQ(FlxG::elapsed, 0.006944444444444445);
+
+    // A 60 fps stage (16/17 ms frames) runs one step per frame.
+    for (int i = 0; i < 60; ++i) {
+        frame(i % 3 == 0 ? 17 : 16);
+        ASSERT_EQ(s->steps, 3 + i) << "frame " << i;
+        ASSERT_EQ(s->draws, 3 + i);
+    }
+}
+
+TEST_F(GameHarness, AFrameWithoutASwitchAllocatesNothing) {
+    class Plain : public FlxState {};
+    start(FlxStateClass::of<Plain>());
+    for (int i = 0; i < 100; ++i) FlxG::state()->add(make<FlxBasic>());
+    for (int i = 0; i < 3; ++i) frame(7);  // warm-up: pools and lists reach size
+    testsupport::AllocCounter counter;
+    for (int i = 0; i < 50; ++i) frame(i % 2 ? 7 : 500);
+    EXPECT_EQ(counter.allocations(), 0u);
+}
+
+TEST_F(GameHarness, FirstAndLaterSwitchRunInOrder) {
+    Ref<LogCamera> camera = make<LogCamera>();
+    start(FlxStateClass::of<FirstState>(), [&] {
+        logSignals();
+        FlxG::inputs->add(make<LogInput<1>>());
+        FlxG::cameras->add(camera);
+    });
+    EXPECT_EQ(gLog, (std::vector<std::string>{"preGameReset", "input1.reset", "postGameReset", "camera.destroy",
+                                              "input1.reset", "preStateSwitch", "preGameStart",
+                                              "preStateCreate(first)", "first.create", "postGameStart",
+                                              "postStateSwitch"}));
+
+    // A later switch: no reset or game-start entries, and the old state is
+    // destroyed before the non-persistent graphics go and the new one is made.
+    auto* first = current<FirstState>();
+    ASSERT_NE(first, nullptr);
+    Ref<FlxGraphic> g = FlxG::bitmap->create(4, 4, 0xffffffffu, false, std::string("h17-switch"));
+    g = nullptr;
+    first->onDestroy = [] { note(FlxG::bitmap->checkCache("h17-switch") ? "cache full" : "cache empty"); };
+    Ref<NextState> next = make<NextState>();
+    next->onCreate = [] { note(FlxG::bitmap->checkCache("h17-switch") ? "cache full" : "cache empty"); };
+    bool timerFired = false;
+    Ref<FlxTimer> timer = make<FlxTimer>();
+    timer->start(10, [&](FlxTimer*) { timerFired = true; });
+    FlxG::switchState(next);
+    frame(0);
+    gLog.erase(std::remove_if(gLog.begin(), gLog.end(),
+                              [](const std::string& e) {
+                                  return e.ends_with(".update") || e.ends_with(".draw") || e == "preUpdate" ||
+                                         e == "postUpdate";
+                              }),
+               gLog.end());
+    // The main camera made by the first switch is a plain one: nothing logs.
+    const std::vector<std::string> later = {"input1.reset", "preStateSwitch",       "first.destroy",
+                                            "cache full",   "preStateCreate(next)", "next.create",
+                                            "cache empty",  "postStateSwitch"};
+    ASSERT_GE(gLog.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(gLog.begin() + 11, gLog.end()), later);
+    EXPECT_EQ(FlxG::state(), next.get());
+    // The switch emptied the timer manager: the timer is no longer in it.
+    bool listed = false;
+    FlxTimer::globalManager->forEach([&](FlxTimer* t) { listed = listed || t == timer.get(); });
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(timerFired);
+}
+
+TEST_F(GameHarness, OneStepRunsItsPartsInOrder) {
+    start(FlxStateClass::of<FirstState>(), [&] {
+        FlxG::inputs->add(make<LogInput<1>>());
+        FlxG::inputs->add(make<LogInput<2>>());
+    });
+    frame(0);
+    FlxSignalHandle pre =
+        FlxG::signals->preUpdate.add([] { note(FlxG::elapsed == -1 ? "preUpdate(elapsed unset)" : "preUpdate"); });
+    FlxSignalHandle post = FlxG::signals->postUpdate.add([] {
+        note("postUpdate swipes " + std::to_string(FlxG::swipes->size()));
+    });
+    Ref<NextState> next = make<NextState>();
+    TweenOptions options;
+    options.onUpdate = [](FlxTween*) { note("tween"); };
+    next->onCreate = [&options] {
+        // After the switch's clearing: the managers keep these.
+        make<FlxTimer>()->start(0.001, [](FlxTimer*) { note("timer"); });
+        FlxTween::num(0, 1, 1, options);
+        FlxG::cameras->add(make<LogCamera>());
+    };
+    FlxG::switchState(next);
+    FlxG::swipes->push_back(make<FlxSwipe>());
+    FlxG::elapsed = -1;
+    gLog.clear();
+    frame(7);
+    // The switch comes first (inputs reset, old state gone, new one made
+    // before the elapsed time is set), then the rest of the step, then the draw.
+    const std::vector<std::string> want = {
+        "input1.reset", "input2.reset", "first.destroy", "next.create(elapsed unset)", "preUpdate",
+        "input1.update", "input2.update", "timer", "tween", "next.update", "camera.update", "postUpdate swipes 1",
+        "next.draw"};
+    EXPECT_EQ(gLog, want);
+    EXPECT_TRUE(FlxG::swipes->empty());
+    FlxG::signals->preUpdate.remove(pre);
+    FlxG::signals->postUpdate.remove(post);
+}
+
+TEST_F(GameHarness, InactiveStateStopsTheWholeStepIncludingASwitch) {
+    start(FlxStateClass::of<FirstState>(), [&] { FlxG::inputs->add(make<LogInput<1>>()); });
+    auto* first = current<FirstState>();
+    first->active = false;
+    FlxG::switchState(make<NextState>());
+    gLog.clear();
+    frame(7);
+    frame(7);
+    // Drawn, but no input, no update and no switch.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first.draw", "first.draw"}));
+    EXPECT_EQ(FlxG::state(), first);
+
+    first->active = true;
+    frame(7);
+    EXPECT_NE(current<NextState>(), nullptr);
+}
+
+TEST_F(GameHarness, SubStateOpenedInAnUpdateRunsAndDrawsInTheSameFrame) {
+    struct Row {
+        bool persistentUpdate;
+        std::vector<std::string> log;
+    };
+    const Row rows[] = {
+        {false, {"first.update", "input1.reset", "sub.create", "sub.open", "sub.update", "first.draw", "sub.draw"}},
+        {true, {"first.update", "sub.create", "sub.open", "sub.update", "first.draw", "sub.draw"}},
+    };
+    start(FlxStateClass::of<FirstState>(), [&] { FlxG::inputs->add(make<LogInput<1>>()); });
+    frame(0);
+    for (const Row& r : rows) {
+        FlxG::resetState();
+        frame(7);
+        auto* s = current<FirstState>();
+        ASSERT_NE(s, nullptr);
+        s->persistentUpdate = r.persistentUpdate;
+        Ref<LogSub> sub = make<LogSub>();
+        s->onUpdate = [s, sub] {
+            if (!s->subState) s->openSubState(sub);
+        };
+        gLog.clear();
+        frame(7);
+        std::erase(gLog, "input1.update");
+        EXPECT_EQ(gLog, r.log) << "persistentUpdate " << r.persistentUpdate;
+
+        // The parent updates again only with persistentUpdate.
+        gLog.clear();
+        frame(7);
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "first.update"), r.persistentUpdate ? 1 : 0);
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "sub.update"), 1);
+    }
+}
+
+TEST_F(GameHarness, FocusLossPausesAllButTheTrayAndRepeatsAreIgnored) {
+    start(FlxStateClass::of<FirstState>(), [&] { FlxG::inputs->add(make<LogInput<1>>()); });
+    frame(0);
+    game->soundTray = make<LogTray>();
+    int lost = 0, gained = 0;
+    FlxSignalHandle hl = FlxG::signals->focusLost.add([&] { ++lost; });
+    FlxSignalHandle hg = FlxG::signals->focusGained.add([&] { ++gained; });
+    auto* s = current<FirstState>();
+
+    // Two reports from the window, one real change.
+    gLog.clear();
+    stage->updateFocus(false);
+    stage->updateFocus(false);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"input1.onFocusLost"}));
+    EXPECT_DOUBLE_EQ(stage->frameRate(), 10);
+
+    int steps = s->steps, draws = s->draws;
+    gLog.clear();
+    frame(100);
+    frame(100);
+    EXPECT_EQ(s->steps, steps);
+    EXPECT_EQ(s->draws, draws);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"tray.update 100", "tray.update 100"}));
+
+    stage->updateFocus(true);
+    stage->updateFocus(true);
+    EXPECT_EQ(gained, 1);
+    EXPECT_DOUBLE_EQ(stage->frameRate(), 144);
+    frame(7);
+    EXPECT_EQ(s->steps, steps + 1);
+    EXPECT_EQ(s->draws, draws + 1);
+    FlxG::signals->focusLost.remove(hl);
+    FlxG::signals->focusGained.remove(hg);
+}
+
+TEST_F(GameHarness, ResetGameReseedsAndStartsANewFirstState) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    FlxRect* wb = FlxG::worldBounds;
+    EXPECT_EQ(wb->x, -10);
+    EXPECT_EQ(wb->y, -10);
+    EXPECT_EQ(wb->width, 1300);
+    EXPECT_EQ(wb->height, 740);
+
+    FlxState* old = FlxG::state();
+    int seed = FlxG::random->get_initialSeed();
+    FlxG::timeScale = 2;
+    FlxG::fixedTimestep = false;
+    FlxG::resetGame();
+    EXPECT_EQ(FlxG::state(), old);  // only a request so far
+    gLog.clear();
+    frame(7);
+    ASSERT_NE(current<FirstState>(), nullptr);
+    EXPECT_NE(FlxG::state(), old);
+    EXPECT_NE(FlxG::random->get_initialSeed(), seed);
+    EXPECT_EQ(FlxG::timeScale, 1);
+    EXPECT_TRUE(FlxG::fixedTimestep);
+    EXPECT_EQ(gLog.front(), "first.destroy");
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "first.create"), 1);
+}
+
+TEST_F(GameHarness, RefusedSwitchRecordsNothingAndCanBeAskedAgain) {
+    start(FlxStateClass::of<FirstState>(), [&] { logSignals(); });
+    frame(0);
+    auto* first = current<FirstState>();
+    first->allowSwitch = false;
+    FlxG::switchState(make<NextState>());
+    gLog.clear();
+    frame(7);
+    first->allowSwitch = true;
+    frame(7);
+    // Permission later does not revive the refused request.
+    EXPECT_EQ(FlxG::state(), first);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "preStateSwitch"), 0);
+
+    FlxG::switchState(make<NextState>());
+    frame(7);
+    EXPECT_NE(current<NextState>(), nullptr);
+}
+
+TEST_F(GameHarness, ResetStateMakesANewStateOfTheSameClass) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    FlxState* old = FlxG::state();
+    FlxG::resetState();
+    frame(7);
+    EXPECT_NE(current<FirstState>(), nullptr);
+    EXPECT_NE(FlxG::state(), old);
+
+    // A state switched to through the untyped form has no known class.
+    FlxG::switchState(Ref<FlxState>(make<UnnamedState>()));
+    frame(7);
+    ASSERT_NE(current<UnnamedState>(), nullptr);
+    EXPECT_THROW(FlxG::resetState(), FlxException);
+}
+
+TEST_F(GameHarness, FrameRateSettersKeepTheStepInvariants) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    EXPECT_EQ(FlxG::set_drawFramerate(-30), -30);
+    EXPECT_EQ(FlxG::drawFramerate, 30);
+    EXPECT_DOUBLE_EQ(stage->frameRate(), 30);
+    EXPECT_DOUBLE_EQ(game->maxAccumulation(), 2000.0 / 30 - 1);
+
+    // A zero update rate: infinite step and cap, so no step runs any more,
+    // while drawing goes on.
+    EXPECT_EQ(FlxG::set_updateFramerate(0), 0);
+    EXPECT_TRUE(std::isinf(game->stepMS()));
+    auto* s = current<FirstState>();
+    int steps = s->steps, draws = s->draws;
+    for (int i = 0; i < 5; ++i) frame(100);
+    EXPECT_EQ(s->steps, steps);
+    EXPECT_EQ(s->draws, draws + 5);
+
+    FlxG::set_updateFramerate(144);
+    FlxG::set_drawFramerate(144);
+    EXPECT_DOUBLE_EQ(game->maxAccumulation(), 12.88888888888889);
+    frame(7);
+    EXPECT_EQ(s->steps, steps + 1);
+}
+
+TEST_F(GameHarness, VcrPauseStepsOnRequestAndStillSwitches) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    auto* s = current<FirstState>();
+    FlxG::vcr->paused = true;
+    int steps = s->steps;
+    frame(7);
+    EXPECT_EQ(s->steps, steps);
+    FlxG::vcr->stepRequested = true;
+    frame(7);
+    EXPECT_EQ(s->steps, steps + 1);
+    EXPECT_FALSE(FlxG::vcr->stepRequested);
+    FlxG::switchState(make<NextState>());
+    frame(7);
+    EXPECT_NE(current<NextState>(), nullptr);
+}
+
+TEST_F(GameHarness, FiltersAreChosenAfterEachStep) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    EXPECT_EQ(game->filters(), nullptr);
+    game->setFilters({make<FlxBasic>()});
+    EXPECT_EQ(game->filters(), nullptr);  // only the next step chooses them
+    frame(7);
+    ASSERT_NE(game->filters(), nullptr);
+    EXPECT_EQ(game->filters()->size(), 1u);
+    game->filtersEnabled = false;
+    frame(7);
+    EXPECT_EQ(game->filters(), nullptr);
+}
+
+TEST_F(GameHarness, RenderMethodFollowsTheContextType) {
+    start(FlxStateClass::of<FirstState>());
+    struct Row {
+        const char* type;
+        bool tile;
+    };
+    const Row rows[] = {{"opengl", true}, {"opengles", true}, {"webgl", true}, {"software", false}, {"", false}};
+    for (const Row& r : rows) {
+        stage->setContextType(r.type);
+        FlxG::initRenderMethod();
+        EXPECT_EQ(FlxG::renderTile, r.tile) << r.type;
+        EXPECT_EQ(FlxG::renderBlit, !r.tile) << r.type;
+        EXPECT_EQ(FlxG::renderMethod, r.tile ? FlxRenderMethod::DRAW_TILES : FlxRenderMethod::BLITTING);
+        EXPECT_EQ(FlxObject::defaultPixelPerfectPosition, !r.tile) << r.type;
+    }
+    stage->setContextType("opengl");
+    FlxG::initRenderMethod();
+}
+
+TEST_F(GameHarness, ChildrenGoBelowTheMouseWithinTheChildRange) {
+    start(FlxStateClass::of<FirstState>());
+    // Children: below, input container, tray.
+    Ref<platform::Sprite> below = make<platform::Sprite>();
+    FlxG::addChildBelowMouse(below);
+    ASSERT_EQ(game->getChildIndex(game->inputContainer()), 1);
+    EXPECT_EQ(game->getChildIndex(below.get()), 0);
+
+    struct Row {
+        int modifier;
+        int index;
+    };
+    const Row rows[] = {{0, 1}, {-1, 0}, {-100, 0}, {1, 2}, {100, 3}};
+    for (const Row& r : rows) {
+        Ref<platform::Sprite> child = make<platform::Sprite>();
+        EXPECT_EQ(FlxG::addChildBelowMouse(child, r.modifier), child.get());
+        EXPECT_EQ(game->getChildIndex(child.get()), r.index) << "modifier " << r.modifier;
+        EXPECT_EQ(FlxG::removeChild(child.get()).get(), child.get());
+        EXPECT_EQ(game->getChildIndex(child.get()), -1);
+    }
+    // Not a child of the game: returned, nothing removed.
+    Ref<platform::Sprite> stranger = make<platform::Sprite>();
+    below->addChild(stranger);
+    EXPECT_EQ(FlxG::removeChild(stranger.get()).get(), stranger.get());
+    EXPECT_EQ(stranger->parent(), below.get());
+}
+
+TEST_F(GameHarness, FullscreenAndMouseReplacement) {
+    start(FlxStateClass::of<FirstState>());
+    EXPECT_FALSE(FlxG::get_fullscreen());
+    EXPECT_TRUE(FlxG::set_fullscreen(true));
+    EXPECT_TRUE(FlxG::get_fullscreen());
+    EXPECT_FALSE(FlxG::set_fullscreen(false));
+    EXPECT_FALSE(FlxG::get_fullscreen());
+
+    FlxMouse* old = FlxG::mouse;
+    auto at = [](const IFlxInputManager* m) {
+        auto& l = FlxG::inputs->list;
+        return std::find_if(l.begin(), l.end(), [m](const Ref<IFlxInputManager>& e) { return e.get() == m; }) -
+               l.begin();
+    };
+    auto index = at(old);
+    Ref<FlxMouse> fresh = make<FlxMouse>(game->inputContainer());
+    EXPECT_EQ(FlxG::set_mouse(fresh), fresh.get());
+    EXPECT_EQ(FlxG::mouse, fresh.get());
+    EXPECT_EQ(at(fresh.get()), index);
+}
+
+TEST_F(GameHarness, OpenUrlAddsThePrefixAndRefusesUnsafeAddresses) {
+    start(FlxStateClass::of<FirstState>());
+    RecordingLauncher launcher;
+    platform::setUrlLauncher(&launcher);
+    struct Row {
+        std::string url;
+        const char* opened;  // null: refused
+    };
+    const Row rows[] = {
+        {"example.org", "http://example.org"},
+        {"https://a", "https://a"},
+        {"http://a/b?c=d", "http://a/b?c=d"},
+        {"HTTPS://a", "http://HTTPS://a"},
+        {"https://a b", nullptr},
+        {"https://a\nb", nullptr},
+        {"https://a\rb", nullptr},
+        {"https://a\tb", nullptr},
+        {std::string("https://a\0b", 11), nullptr},
+        {"https://a\x7f", nullptr},
+        {"https://a\xc2\x85", nullptr},
+        {"https://a;$(id)`id`'\"", "https://a;$(id)`id`'\""},  // one argument, no shell
+    };
+    for (const Row& r : rows) {
+        launcher.opened.clear();
+        FlxG::openURL(r.url);
+        if (r.opened) {
+            ASSERT_EQ(launcher.opened.size(), 1u) << r.url;
+            EXPECT_EQ(launcher.opened[0], r.opened);
+            EXPECT_EQ(launcher.targets[0], "_blank");
+        } else {
+            EXPECT_TRUE(launcher.opened.empty()) << r.url;
+        }
+    }
+    FlxG::openURL("example.org", "donate");
+    EXPECT_EQ(launcher.targets.back(), "donate");
+}
+
+TEST(UrlLauncherTest, LaunchableAddresses) {
+    struct Row {
+        const char* url;
+        bool ok;
+    };
+    const Row rows[] = {{"http://a", true},  {"", false},          {"-help", false},
+                        {"http://a b", false}, {"http://\xc3\xa9", true}, {"http://a\x1b", false}};
+    for (const Row& r : rows) EXPECT_EQ(platform::isLaunchableUrl(r.url), r.ok) << r.url;
+    // The desktop launcher refuses before it starts anything.
+    platform::setUrlLauncher(nullptr);
+    EXPECT_FALSE(platform::urlLauncher().open("http://a b", "_blank"));
+    EXPECT_FALSE(platform::urlLauncher().open("--version", "_blank"));
+}
+
+TEST_F(GameHarness, CollisionEntryPointsAreNotBuiltYet) {
+    try {
+        FlxG::overlap();
+        FAIL();
+    } catch (const FlxException& e) {
+        EXPECT_STREQ(e.what(), "overlap must be implemented");
+    }
+    EXPECT_THROW(FlxG::collide(), FlxException);
+}
+
+}  // namespace
