@@ -37,14 +37,7 @@ FlxObject::~FlxObject() {
     // is still held elsewhere must not keep pointing here.
     if (path && path->object == this) path->object = nullptr;
     // An object freed without destroy() still gives its points back.
-    velocity = FlxDestroyUtil::put(velocity);
-    acceleration = FlxDestroyUtil::put(acceleration);
-    drag = FlxDestroyUtil::put(drag);
-    maxVelocity = FlxDestroyUtil::put(maxVelocity);
-    scrollFactor = FlxDestroyUtil::put(scrollFactor);
-    last = FlxDestroyUtil::put(last);
-    _point = FlxDestroyUtil::put(_point);
-    _rect = FlxDestroyUtil::put(_rect);
+    putPooledValues();
 }
 
 namespace {
@@ -75,6 +68,10 @@ void FlxObject::initMotionVars() {
 
 void FlxObject::destroy() {
     FlxBasic::destroy();
+    putPooledValues();
+}
+
+void FlxObject::putPooledValues() {
     velocity = FlxDestroyUtil::put(velocity);
     acceleration = FlxDestroyUtil::put(acceleration);
     drag = FlxDestroyUtil::put(drag);

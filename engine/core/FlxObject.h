@@ -142,6 +142,9 @@ protected:
     FlxRect* _rect = nullptr;
 
 private:
+    // Hands the motion points and the scratch point and rectangle back to
+    // their pools (each only once: the fields are cleared).
+    void putPooledValues();
     bool overlapsObject(FlxObject* other, double atX, double atY, bool inScreenSpace, FlxCamera* camera);
 };
 

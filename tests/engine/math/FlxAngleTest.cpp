@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/math/MotionTestSupport.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -12,38 +14,13 @@
 #include "engine/render/FlxCamera.h"
 
 using namespace flx;
+using flx::testsupport::TestSprite;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class TestSprite : public FlxObject {
-public:
-    TestSprite(double x = 0, double y = 0, double ox = 0, double oy = 0) : FlxObject(x, y) { origin->set(ox, oy); }
-    ~TestSprite() override { origin->put(); }
-    FlxPoint* origin = FlxPoint::get();
-};
-
-class FlxAngleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FlxG::boot();
-        savedCamera = FlxG::camera;
-        savedMouse = FlxG::mouse;
-        camera = make<FlxCamera>(0, 0, 100, 100, 1);
-        FlxG::camera = camera.get();
-        mouse = make<FlxMouse>(nullptr);
-        FlxG::mouse = mouse.get();
-    }
-    void TearDown() override {
-        FlxG::camera = savedCamera;
-        FlxG::mouse = savedMouse;
-    }
-    Ref<FlxCamera> camera;
-    Ref<FlxMouse> mouse;
-    FlxCamera* savedCamera = nullptr;
-    FlxMouse* savedMouse = nullptr;
-};
+using FlxAngleTest = testsupport::CameraAndMouseFixture;
 
 TEST(FlxAngleConversions, Constants) {
     EXPECT_DOUBLE_EQ(FlxAngle::get_TO_DEG(), 57.29577951308232);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/math/MotionTestSupport.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -11,19 +13,12 @@
 #include "engine/render/FlxCamera.h"
 
 using namespace flx;
+using flx::testsupport::TestSprite;
 
 namespace {
 
 // The part of a sprite the helpers read: an object with a rotation origin
 // and a facing.
-class TestSprite : public FlxObject {
-public:
-    TestSprite(double x = 0, double y = 0, double ox = 0, double oy = 0) : FlxObject(x, y) { origin->set(ox, oy); }
-    ~TestSprite() override { origin->put(); }
-    FlxPoint* origin = FlxPoint::get();
-    int facing = FlxObject::RIGHT;
-};
-
 struct ComputeCase {
     double velocity, acceleration, drag, max, elapsed, expected;
 };
@@ -47,26 +42,7 @@ TEST(FlxVelocityTest, ComputeVelocityTable) {
     EXPECT_TRUE(std::isnan(FlxVelocity::computeVelocity(100, nan, 50, 200, 1)));
 }
 
-class FlxVelocityTargets : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FlxG::boot();
-        savedCamera = FlxG::camera;
-        savedMouse = FlxG::mouse;
-        camera = make<FlxCamera>(0, 0, 100, 100, 1);
-        FlxG::camera = camera.get();
-        mouse = make<FlxMouse>(nullptr);
-        FlxG::mouse = mouse.get();
-    }
-    void TearDown() override {
-        FlxG::camera = savedCamera;
-        FlxG::mouse = savedMouse;
-    }
-    Ref<FlxCamera> camera;
-    Ref<FlxMouse> mouse;
-    FlxCamera* savedCamera = nullptr;
-    FlxMouse* savedMouse = nullptr;
-};
+using FlxVelocityTargets = testsupport::CameraAndMouseFixture;
 
 TEST_F(FlxVelocityTargets, MoveTowardsObject) {
     Ref<TestSprite> source = make<TestSprite>(0, 0);
