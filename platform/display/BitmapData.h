@@ -3,8 +3,8 @@
 //
 // Pixels stay exactly as written: colour matching, bitmap comparison and
 // alpha tests read back the values that went in, so nothing here ever
-// premultiplies. The GPU side premultiplies while uploading, and re-uploads
-// when `version()` has moved since its last upload: every operation that
+// premultiplies; premultiplying is the GL renderer's job. A renderer re-uploads
+// a bitmap when `version()` has moved since its last upload: every operation that
 // changes a pixel bumps it.
 //
 // Coordinates of rectangles and points are doubles; each edge is rounded to
