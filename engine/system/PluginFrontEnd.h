@@ -17,12 +17,62 @@ public:
 
     std::vector<Ref<FlxBasic>> list;
 
-    // Appends the plugin unless one of the same class is listed already.
+    // Appends the plugin unless one of the same class is listed already;
+    // either way the given plugin is returned.
     FlxBasic* add(const Ref<FlxBasic>& plugin) {
+        if (!plugin) return nullptr;
         for (const Ref<FlxBasic>& p : list)
             if (p && typeid(*p) == typeid(*plugin)) return plugin.get();
         list.push_back(plugin);
         return plugin.get();
+    }
+
+    // The first listed plugin that is a T (or derives from one), or null.
+    template <class T>
+    T* get() const {
+        for (const Ref<FlxBasic>& p : list)
+            if (T* t = dynamic_cast<T*>(p.get())) return t;
+        return nullptr;
+    }
+
+    // Takes out the last occurrence of the plugin; an unlisted one is left
+    // alone. The plugin is returned either way.
+    FlxBasic* remove(FlxBasic* plugin) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (list[i].get() == plugin) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        return plugin;
+    }
+
+    // Removes every listed T; true when at least one went.
+    template <class T>
+    bool removeType() {
+        bool removed = false;
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (dynamic_cast<T*>(list[i].get())) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+        return removed;
+    }
+
+    // Indexed loops: a plugin may add or remove plugins while it runs.
+    void update(double elapsed) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            FlxBasic* p = list[i].get();
+            if (p && p->exists && p->active) p->update(elapsed);
+        }
+    }
+
+    void draw() {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            FlxBasic* p = list[i].get();
+            if (p && p->exists && p->visible) p->draw();
+        }
     }
 };
 

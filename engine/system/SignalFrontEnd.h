@@ -23,6 +23,10 @@ public:
     FlxSignal0 postDraw;
     FlxSignal0 focusGained;
     FlxSignal0 focusLost;
+
+    // Older names of two of the signals: the same objects.
+    FlxSignal0& stateSwitched() { return preStateSwitch; }
+    FlxSignal0& gameStarted() { return postGameStart; }
 };
 
 }  // namespace flx
