@@ -87,7 +87,7 @@ void FlxG::boot() {
     // Front ends live for the whole run and are never freed; the log
     // styles come first because the log front end refers to them.
     LogStyle::initStyles();
-    VERSION = new FlxVersion{4, 9, 0};
+    VERSION = new FlxVersion(4, 9, 0);
     scaleMode = new RatioScaleMode();
     worldBounds = FlxRect::get(0, 0, 0, 0);
     save = new FlxSave();

@@ -38,7 +38,7 @@ class FlxSprite;
 class FlxState;
 class FlxSwipe;
 class FlxTouchManager;
-struct FlxVersion;
+class FlxVersion;
 class InputFrontEnd;
 class LogFrontEnd;
 class PluginFrontEnd;

@@ -7,6 +7,7 @@
 #include "engine/system/AudioService.h"
 #include "platform/Assets.h"
 #include "platform/audio/Sound.h"
+#include "platform/display/Graphics.h"
 
 namespace flx {
 
@@ -50,6 +51,28 @@ Ref<BitmapData> FlxAssets::resolveBitmapData(const FlxGraphicAsset& source) {
         case FlxGraphicAsset::Kind::GRAPHIC: return source.graphic() ? source.graphic()->bitmap : nullptr;
         case FlxGraphicAsset::Kind::KEY: return getBitmapData(source.key());
         default: return nullptr;
+    }
+}
+
+void FlxAssets::drawLogo(platform::Graphics& graphics) {
+    struct Polygon {
+        std::uint32_t color;
+        int count;
+        double points[16];
+    };
+    static const Polygon polygons[] = {
+        {0x00B922, 8, {50, 13, 51, 13, 87, 50, 87, 51, 51, 87, 50, 87, 13, 51, 13, 50}},
+        {0xFFC132, 5, {0, 0, 25, 0, 50, 13, 13, 50, 0, 25}},
+        {0xF5274E, 5, {100, 0, 75, 0, 51, 13, 87, 50, 100, 25}},
+        {0x3641FF, 5, {0, 100, 25, 100, 50, 87, 13, 51, 0, 75}},
+        {0x04CDFB, 5, {100, 100, 75, 100, 51, 87, 87, 51, 100, 75}},
+    };
+    for (const Polygon& p : polygons) {
+        graphics.beginFill(p.color, 1);
+        graphics.moveTo(p.points[0], p.points[1]);
+        for (int i = 1; i < p.count; ++i) graphics.lineTo(p.points[2 * i], p.points[2 * i + 1]);
+        graphics.lineTo(p.points[0], p.points[1]);
+        graphics.endFill();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display/BitmapData.h"
 
 namespace platform {
+class Graphics;
 class Sound;
 }
 
@@ -18,7 +19,13 @@ class FlxAssets {
 public:
     FlxAssets() = delete;
 
-    static inline const std::string FONT_DEFAULT = "Nokia Cellphone FC Small";
+    // Font names texts read when they are created; writable so a game can
+    // change the default before it makes any text.
+    static inline std::string FONT_DEFAULT = "Nokia Cellphone FC Small";
+    static inline std::string FONT_DEBUGGER = "Monsterrat";
+
+    // The engine logo in a 100 x 100 square: a diamond and four corners.
+    static void drawLogo(platform::Graphics& graphics);
 
     static bool existsImage(const std::string& id);
     static bool existsText(const std::string& id);
