@@ -150,6 +150,7 @@ bool translate(const SDL_Event& e, WindowEvent& out) {
                     out.height = e.window.data2;
                     return true;
                 case SDL_WINDOWEVENT_CLOSE: out.kind = K::Quit; return true;
+                case SDL_WINDOWEVENT_LEAVE: out.kind = K::MouseLeave; return true;
                 default: return false;
             }
         case SDL_KEYDOWN:
@@ -405,40 +406,8 @@ void Application::handleWindowEvent(const WindowEvent& we) {
             stage->dispatchEvent(event);
             break;
         }
-        case K::KeyDown:
-        case K::KeyUp: {
-            KeyboardEvent event(we.kind == K::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, we.keyCode,
-                                we.charCode);
-            event.keyLocation = we.keyLocation;
-            event.shiftKey = we.shift;
-            event.ctrlKey = we.ctrl;
-            event.altKey = we.alt;
-            event.repeat = we.repeat;
-            stage->dispatchEvent(event);
-            break;
-        }
-        case K::MouseDown:
-        case K::MouseUp:
-        case K::MouseMove:
-        case K::MouseWheel: {
-            const char* type = MouseEvent::MOUSE_MOVE;
-            bool down = we.kind == K::MouseDown;
-            if (we.kind == K::MouseWheel) {
-                type = MouseEvent::MOUSE_WHEEL;
-            } else if (we.kind != K::MouseMove) {
-                if (we.button == 0) type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
-                else if (we.button == 1) type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
-                else type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
-            }
-            MouseEvent event(type);
-            event.stageX = we.x;
-            event.stageY = we.y;
-            event.delta = we.wheel;
-            event.buttonDown = down;
-            stage->dispatchEvent(event);
-            break;
-        }
         default:
+            dispatchInputToStage(*stage, we);
             break;
     }
 }

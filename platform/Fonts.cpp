@@ -2,9 +2,16 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#if TORV_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unordered_map>
 
 namespace platform {
@@ -59,10 +66,24 @@ FontMetrics FontFace::metrics(int pixelSize) {
     out.ascent = m.ascender / 64.0;
     out.descent = -m.descender / 64.0;
     out.lineHeight = m.height / 64.0;
+    FT_Face f = _impl->face;
+    if (FT_IS_SCALABLE(f) && f->units_per_EM > 0) {
+        const double scale = static_cast<double>(m.y_ppem) / f->units_per_EM;
+        out.underlineThickness = std::max(1.0, std::round(f->underline_thickness * scale));
+        out.underlinePosition = std::max(1.0, std::round(-f->underline_position * scale));
+    } else {
+        out.underlineThickness = 1;
+        out.underlinePosition = std::max(1.0, std::round(out.descent / 2));
+    }
     return out;
 }
 
-double FontFace::advance(std::uint32_t codepoint, int pixelSize) { return glyph(codepoint, pixelSize).advance; }
+bool FontFace::isBold() const { return (_impl->face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+bool FontFace::isItalic() const { return (_impl->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+double FontFace::advance(std::uint32_t codepoint, int pixelSize, unsigned synthesis) {
+    return glyph(codepoint, pixelSize, synthesis).advance;
+}
 
 double FontFace::kerning(std::uint32_t left, std::uint32_t right, int pixelSize) {
     FT_Face f = _impl->face;
@@ -73,9 +94,12 @@ double FontFace::kerning(std::uint32_t left, std::uint32_t right, int pixelSize)
     return k.x / 64.0;
 }
 
-const GlyphImage& FontFace::glyph(std::uint32_t codepoint, int pixelSize) {
+const GlyphImage& FontFace::glyph(std::uint32_t codepoint, int pixelSize, unsigned synthesis) {
     if (pixelSize < 1) pixelSize = 1;
-    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
+    synthesis &= SYNTH_BOLD | SYNTH_ITALIC;
+    // Code points use 21 bits; the style bits sit above them.
+    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | (static_cast<std::uint64_t>(synthesis) << 24) |
+                        (codepoint & 0xFFFFFF);
     auto it = _impl->glyphs.find(key);
     if (it != _impl->glyphs.end()) return it->second;
 
@@ -83,7 +107,11 @@ const GlyphImage& FontFace::glyph(std::uint32_t codepoint, int pixelSize) {
     FT_Face f = _impl->face;
     GlyphImage img;
     FT_UInt index = FT_Get_Char_Index(f, codepoint);
-    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    bool loaded = FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0;
+    if (loaded && (synthesis & SYNTH_ITALIC) && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_GlyphSlot_Oblique(f->glyph);
+    if (loaded && (synthesis & SYNTH_BOLD)) FT_GlyphSlot_Embolden(f->glyph);
+    if (loaded && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = f->glyph->bitmap;
         img.width = static_cast<int>(bm.width);
         img.height = static_cast<int>(bm.rows);
@@ -110,13 +138,20 @@ FontRegistry& FontRegistry::instance() {
     return registry;
 }
 
-void FontRegistry::registerFont(const std::string& family, const std::string& filePath) {
-    _families[family] = normalise(filePath);
+void FontRegistry::registerFont(const std::string& family, const std::string& filePath, bool bold, bool italic) {
+    const unsigned style = (bold ? SYNTH_BOLD : 0u) | (italic ? SYNTH_ITALIC : 0u);
+    if (style == 0)
+        _families[family] = normalise(filePath);
+    else
+        _variants[{family, style}] = normalise(filePath);
+    _choices.clear();
     ++_generation;
 }
 
 void FontRegistry::clear() {
     _families.clear();
+    _variants.clear();
+    _choices.clear();
     _faces.clear();
     ++_generation;
 }
@@ -135,19 +170,93 @@ std::optional<std::string> FontRegistry::resolve(const std::string& nameOrPath) 
 FontFace* FontRegistry::face(const std::string& nameOrPath) {
     auto file = resolve(nameOrPath);
     if (!file) return nullptr;
-    if (auto it = _faces.find(*file); it != _faces.end()) return it->second.get();
+    return loadFace(*file, 0);
+}
+
+FontFace* FontRegistry::loadFace(const std::string& file, int index) {
+    const std::string key = index == 0 ? file : file + "#" + std::to_string(index);
+    if (auto it = _faces.find(key); it != _faces.end()) return it->second.get();
     FT_Library lib = library();
     if (!lib) return nullptr;
     auto impl = std::make_unique<FontFace::Impl>();
-    if (FT_New_Face(lib, file->c_str(), 0, &impl->face) != 0) {
+    if (FT_New_Face(lib, file.c_str(), index, &impl->face) != 0) {
         impl->face = nullptr;
         return nullptr;
     }
     if (impl->face->family_name) impl->family = impl->face->family_name;
-    std::unique_ptr<FontFace> face(new FontFace(*file, std::move(impl)));
+    std::unique_ptr<FontFace> face(new FontFace(file, std::move(impl)));
     FontFace* raw = face.get();
-    _faces.emplace(*file, std::move(face));
+    _faces.emplace(key, std::move(face));
     return raw;
+}
+
+std::optional<std::pair<std::string, int>> FontRegistry::systemMatch(const std::string& family, bool bold,
+                                                                     bool italic) {
+#if TORV_HAVE_FONTCONFIG
+    // The family goes in as a value, never parsed as a pattern string, so
+    // no character of a name can add pattern elements.
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        // Hands fontconfig's caches back at exit, so leak checkers see none.
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!ready || family.empty()) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return std::nullopt;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<std::pair<std::string, int>> out;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        out.emplace(reinterpret_cast<const char*>(file), index);
+    }
+    FcPatternDestroy(match);
+    return out;
+#else
+    (void)family;
+    (void)bold;
+    (void)italic;
+    return std::nullopt;
+#endif
+}
+
+FaceChoice FontRegistry::select(const std::string& nameOrPath, bool bold, bool italic) {
+    const unsigned style = (bold ? SYNTH_BOLD : 0u) | (italic ? SYNTH_ITALIC : 0u);
+    auto cached = _choices.find({nameOrPath, style});
+    if (cached != _choices.end()) return cached->second;
+
+    FontFace* chosen = nullptr;
+    // A registered variant of exactly this style, else one with part of it.
+    for (unsigned want : {style, style & SYNTH_BOLD, style & SYNTH_ITALIC}) {
+        if (want == 0 || chosen) continue;
+        if (auto it = _variants.find({nameOrPath, want}); it != _variants.end()) chosen = loadFace(it->second, 0);
+    }
+    if (!chosen) chosen = face(nameOrPath);
+    if (!chosen) {
+        if (auto match = systemMatch(nameOrPath, bold, italic)) chosen = loadFace(match->first, match->second);
+    }
+    if (!chosen) {
+        for (const auto& [family, file] : _families)
+            if ((chosen = loadFace(file, 0))) break;
+    }
+    FaceChoice choice;
+    choice.face = chosen;
+    if (chosen) {
+        if (bold && !chosen->isBold()) choice.synthesis |= SYNTH_BOLD;
+        if (italic && !chosen->isItalic()) choice.synthesis |= SYNTH_ITALIC;
+    }
+    _choices.emplace(std::make_pair(nameOrPath, style), choice);
+    return choice;
 }
 
 std::vector<std::string> FontRegistry::families() const {

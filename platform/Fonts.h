@@ -1,12 +1,15 @@
 #pragma once
 // Font registry: family names mapped to font files, with FreeType faces
 // loaded on first use and kept for the run. A font can be asked for by its
-// family name or by its file path ("assets/fonts/vcr.ttf").
+// family name or by its file path ("assets/fonts/vcr.ttf"). A name that is
+// neither goes to the system's font matcher (fontconfig, where the build has
+// it); the last resort is a registered family, so text never vanishes.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -27,6 +30,15 @@ struct FontMetrics {
     double ascent = 0;   // above the baseline, positive
     double descent = 0;  // below the baseline, positive
     double lineHeight = 0;
+    double underlinePosition = 0;   // centre of the underline below the baseline, positive
+    double underlineThickness = 0;
+};
+
+// Styles drawn by FreeType's synthesis when the face has no such variant.
+enum GlyphSynthesis : unsigned {
+    SYNTH_NONE = 0,
+    SYNTH_BOLD = 1,
+    SYNTH_ITALIC = 2,
 };
 
 // A loaded face; its FreeType objects stay inside the platform library.
@@ -39,12 +51,15 @@ public:
     const std::string& path() const { return _path; }
     const std::string& familyName() const;
     FontMetrics metrics(int pixelSize);
-    // Advance of a code point without rendering it.
-    double advance(std::uint32_t codepoint, int pixelSize);
+    bool isBold() const;
+    bool isItalic() const;
+    // Advance of a code point (from the glyph cache).
+    double advance(std::uint32_t codepoint, int pixelSize, unsigned synthesis = SYNTH_NONE);
     double kerning(std::uint32_t left, std::uint32_t right, int pixelSize);
-    // Renders (and caches) the glyph of a code point; a missing glyph gives
-    // the face's fallback glyph.
-    const GlyphImage& glyph(std::uint32_t codepoint, int pixelSize);
+    // Renders (and caches) the glyph of a code point with the given
+    // synthetic styles (GlyphSynthesis bits); a missing glyph gives the
+    // face's fallback glyph.
+    const GlyphImage& glyph(std::uint32_t codepoint, int pixelSize, unsigned synthesis = SYNTH_NONE);
 
 private:
     friend class FontRegistry;
@@ -54,12 +69,22 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// A face picked for a family and style, with the styles FreeType must
+// synthesise because the face lacks them.
+struct FaceChoice {
+    FontFace* face = nullptr;
+    unsigned synthesis = SYNTH_NONE;
+};
+
 class FontRegistry {
 public:
     static FontRegistry& instance();
 
-    // Later registrations of the same family replace the file.
-    void registerFont(const std::string& family, const std::string& filePath);
+    // Later registrations of the same family and style replace the file. A
+    // bold or italic registration is the variant picked by select() for that
+    // style; face() and resolve() see only the regular one.
+    void registerFont(const std::string& family, const std::string& filePath, bool bold = false,
+                      bool italic = false);
     // Forgets every family and face (tests).
     void clear();
 
@@ -70,6 +95,11 @@ public:
     // The face for a family name or path, loaded on first use; nullptr when
     // it does not resolve or FreeType cannot read the file.
     FontFace* face(const std::string& nameOrPath);
+    // The face to draw `nameOrPath` in the asked style: a registered variant,
+    // else the registered regular face, else the system's match (fontconfig),
+    // else the first registered family; styles the face lacks are
+    // synthesised. Results are cached until the next registration or clear.
+    FaceChoice select(const std::string& nameOrPath, bool bold, bool italic);
     // Registered families in name order.
     std::vector<std::string> families() const;
     // Changes on every registration or clear, so users can cache faces.
@@ -77,9 +107,13 @@ public:
 
 private:
     FontRegistry() = default;
+    FontFace* loadFace(const std::string& file, int index);
+    std::optional<std::pair<std::string, int>> systemMatch(const std::string& family, bool bold, bool italic);
     std::uint64_t _generation = 1;
     std::map<std::string, std::string> _families;  // family -> file
-    std::map<std::string, std::unique_ptr<FontFace>> _faces;  // normalised file -> face
+    std::map<std::pair<std::string, unsigned>, std::string> _variants;  // (family, style bits) -> file
+    std::map<std::string, std::unique_ptr<FontFace>> _faces;  // normalised file (#index) -> face
+    std::map<std::pair<std::string, unsigned>, FaceChoice> _choices;
 };
 
 }  // namespace platform

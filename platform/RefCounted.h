@@ -27,13 +27,15 @@ private:
 
 // Strong reference to a RefCounted object. Copying retains, destruction
 // releases. Converts implicitly from derived to base like a raw pointer.
+// The count is named through its class, so a retain or release of T's own
+// (an input's release() is a key going up) is never called instead.
 template <class T>
 class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     Ref(T* p) noexcept : _p(p) {
-        if (_p) _p->retain();
+        if (_p) _p->RefCounted::retain();
     }
     Ref(const Ref& o) noexcept : Ref(o._p) {}
     Ref(Ref&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
@@ -42,7 +44,7 @@ public:
     template <class U>
     Ref(Ref<U>&& o) noexcept : _p(static_cast<T*>(o.detach())) {}
     ~Ref() {
-        if (_p) _p->release();
+        if (_p) _p->RefCounted::release();
     }
 
     Ref& operator=(const Ref& o) noexcept {

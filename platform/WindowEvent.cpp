@@ -2,7 +2,60 @@
 
 #include <SDL.h>
 
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+
 namespace platform {
+
+bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
+    using K = WindowEvent::Kind;
+    switch (we.kind) {
+        case K::KeyDown:
+        case K::KeyUp: {
+            KeyboardEvent event(we.kind == K::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, we.keyCode,
+                                we.charCode);
+            event.keyLocation = we.keyLocation;
+            event.shiftKey = we.shift;
+            event.ctrlKey = we.ctrl;
+            event.altKey = we.alt;
+            event.repeat = we.repeat;
+            stage.dispatchEvent(event);
+            return true;
+        }
+        case K::MouseDown:
+        case K::MouseUp:
+        case K::MouseMove:
+        case K::MouseWheel: {
+            const char* type = MouseEvent::MOUSE_MOVE;
+            bool down = we.kind == K::MouseDown;
+            if (we.kind == K::MouseWheel) {
+                type = MouseEvent::MOUSE_WHEEL;
+            } else if (we.kind != K::MouseMove) {
+                if (we.button == 0) type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+                else if (we.button == 1) type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+                else type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+            }
+            stage.setMousePosition(we.x, we.y);
+            MouseEvent event(type);
+            event.stageX = we.x;
+            event.stageY = we.y;
+            event.delta = we.wheel;
+            event.buttonDown = down;
+            stage.dispatchEvent(event);
+            return true;
+        }
+        case K::MouseLeave: {
+            // The last position stays: the pointer is simply no longer seen.
+            MouseEvent event(MouseEvent::MOUSE_LEAVE);
+            event.stageX = stage.mouseX();
+            event.stageY = stage.mouseY();
+            stage.dispatchEvent(event);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 std::uint32_t keyCodeFromWindowKey(std::int32_t key, int* location) {
     int loc = 0;

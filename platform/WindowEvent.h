@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class Stage;
+
 struct WindowEvent {
     enum class Kind {
         Quit,
@@ -17,6 +19,7 @@ struct WindowEvent {
         MouseUp,
         MouseMove,
         MouseWheel,
+        MouseLeave,
     };
     Kind kind = Kind::Quit;
     int width = 0, height = 0;          // Resized
@@ -29,6 +32,12 @@ struct WindowEvent {
     int button = 0;                     // 0 left, 1 middle, 2 right
     int wheel = 0;                      // MouseWheel steps
 };
+
+// Sends a key, mouse or mouse-leave report to the stage as its display-list
+// event; a mouse report first moves the stage's pointer position. Returns
+// false for the other kinds, which the application handles itself. This is
+// the seam tests drive input through without a window.
+bool dispatchInputToStage(Stage& stage, const WindowEvent& event);
 
 // Display-list key code for a windowing-library key code (0 when there is
 // none); the location (0 standard, 1 left, 2 right, 3 numeric pad) is

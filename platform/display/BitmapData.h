@@ -34,6 +34,7 @@ namespace platform {
 class Graphics;
 class Shape;
 class Sprite;
+class TextField;
 
 // Channel bits of copyChannel (the display list's BitmapDataChannel values).
 enum BitmapDataChannel : std::uint32_t {
@@ -130,6 +131,13 @@ public:
               BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
     // The sprite's own graphics; its children are not drawn.
     void draw(const Sprite& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+    // Draws a text field's glyphs. A pure translation (rounded to whole
+    // pixels) composites the cached glyphs straight into this bitmap, source
+    // over; any other matrix or blend draws the field's raster as a bitmap.
+    // Either way the text is clipped to the field's box.
+    void draw(TextField& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
               BlendMode blendMode = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
 
     // Pixel bounds [x0, x1) × [y0, y1) of a rectangle after rounding, clipped to this bitmap.

@@ -2,15 +2,19 @@
 // Base of the display tree. Objects are reference-counted: a parent holds its
 // children by strong reference, a child knows its parent by raw pointer.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/RefCounted.h"
 #include "platform/display/EventDispatcher.h"
+#include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform {
 
 class DisplayObjectContainer;
+class Graphics;
 class Stage;
 namespace gl {
 class Renderer;
@@ -30,6 +34,12 @@ public:
     double alpha = 1;
     bool visible = true;
     std::string name;
+    // Applied to this object and its children on top of the parent's. Its
+    // alphaMultiplier multiplies with `alpha`.
+    ColorTransform colorTransform;
+    // When set, the object's drawing and children are shifted by (-x, -y)
+    // and clipped to (0, 0, width, height) of the object's own space.
+    std::optional<Rectangle> scrollRect;
 
     DisplayObjectContainer* parent() const { return _parent; }
     // The stage this object is displayed on, or nullptr when off-stage.
@@ -40,6 +50,8 @@ public:
 
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
     virtual Stage* asStage() { return nullptr; }
+    // The vector drawing of this object itself, if it has any.
+    virtual const Graphics* vectorGraphics() const { return nullptr; }
 
     // Draws this object alone (not its children) with the concatenated
     // transform and alpha. Plain display objects draw nothing.

@@ -79,6 +79,8 @@ public:
     static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
     static constexpr const char* MIDDLE_MOUSE_DOWN = "middleMouseDown";
     static constexpr const char* MIDDLE_MOUSE_UP = "middleMouseUp";
+    // The pointer left the window.
+    static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 
     explicit MouseEvent(std::string type_) : Event(std::move(type_)) {}
 

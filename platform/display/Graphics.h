@@ -3,6 +3,12 @@
 // order and rendered later (into a BitmapData on the CPU by the vector
 // rasteriser). Recording does no geometry work.
 //
+// GPU fills (shader-filled quads, bitmap-filled triangles) and blend
+// overrides go to a second list, each anchored at the number of vector
+// commands before it; the GL renderer replays both lists in one order and
+// draws, of the vector commands, the rectangles under a solid fill. The CPU
+// rasteriser ignores the GPU list.
+//
 // Rendering rules: a fill covers the path drawn from its beginFill or
 // beginGradientFill up to endFill, the next fill or the end of the list;
 // every sub-path of a fill closes itself. Lines are drawn with the line style
@@ -11,11 +17,18 @@
 //
 // Main thread only.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <variant>
 #include <vector>
 
+#include "platform/RefCounted.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/GraphicsShader.h"
+#include "platform/display/TriangleCulling.h"
 #include "platform/geom/Matrix.h"
 
 namespace platform {
@@ -103,15 +116,110 @@ public:
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
     void endFill();
-    // Removes all drawing and resets fill and line style. Keeps the list's
-    // capacity, so a surface redrawn every time does not reallocate.
-    void clear() { _commands.clear(); }
+    // Removes all drawing and resets fill, line style and blend override.
+    // Keeps the lists' capacity, so a surface redrawn every time does not
+    // reallocate.
+    void clear();
 
     const std::vector<Command>& commands() const { return _commands; }
-    bool empty() const { return _commands.empty(); }
+    bool empty() const { return _commands.empty() && _gpu.commands.empty(); }
+
+    // ---- GPU fills ----------------------------------------------------------
+    //
+    // Snapshot rule: a fill keeps its own copy of the shader's uniform
+    // values and inputs (taken by beginShaderFill) and of the per-vertex
+    // attribute values (taken by drawQuads), so one shader object may serve
+    // several fills of a frame with different values.
+
+    // Fills that follow (vector or GPU) composite under `mode` until the next
+    // override or clear().
+    void overrideBlendMode(BlendMode mode);
+    // Following drawQuads are filled by `shader` with its current inputs and
+    // parameter values. A null shader ends the fill.
+    void beginShaderFill(const Ref<GraphicsShader>& shader);
+    // Following drawTriangles sample `bitmap`, repeating beyond the edges or
+    // clamped to them, bilinear when `smooth`. The matrix is accepted for the
+    // display-list signature; triangles take their texture coordinates from
+    // their uvt data only.
+    void beginBitmapFill(const Ref<BitmapData>& bitmap, const Matrix* matrix = nullptr, bool repeat = true,
+                         bool smooth = false);
+    // Under a shader fill: one quad per 4 numbers of `rects` (x, y, width,
+    // height in bitmap pixels), or per entry of `indices` naming a rect.
+    // Quad k's corners (0, 0), (w, 0), (0, h), (w, h) are mapped by the 6
+    // numbers k of `transforms` (a, b, c, d, tx, ty); without transforms a
+    // quad sits at its rect's position. Texture coordinates are the rect
+    // corners over the bitmap size. Quads with an index outside `rects` or a
+    // non-finite corner are skipped; with fewer transforms than quads the
+    // extra quads are dropped.
+    void drawQuads(std::span<const double> rects, std::span<const int> indices = {},
+                   std::span<const double> transforms = {});
+    // Under a bitmap fill: x, y pairs, three vertex numbers per triangle
+    // (none: consecutive triples), u, v (or u, v, t) per vertex normalised to
+    // the bitmap. Triangles naming a vertex that does not exist or has a
+    // non-finite coordinate are skipped.
+    void drawTriangles(std::span<const double> vertices, std::span<const int> indices = {},
+                       std::span<const double> uvtData = {}, TriangleCulling culling = TriangleCulling::NONE);
+
+    enum class GpuKind : std::uint8_t { BLEND, QUADS, TRIANGLES };
+    struct UniformSlot {
+        const ShaderParameterBase* parameter;
+        std::uint32_t first, count;  // in GpuList::uniformValues
+    };
+    struct InputSlot {
+        const ShaderInput* input;
+        Ref<BitmapData> bitmap;
+        Context3DTextureFilter filter;
+    };
+    struct AttributeSlot {
+        const ShaderParameterBase* parameter;
+        std::uint32_t offset;  // floats from the start of a vertex
+        std::uint32_t components;
+    };
+    // One beginShaderFill: the shader and the snapshot of its values.
+    struct ShaderState {
+        Ref<GraphicsShader> shader;
+        std::uint32_t firstUniform = 0, uniformCount = 0;
+        std::uint32_t firstInput = 0, inputCount = 0;
+        std::uint32_t firstAttribute = 0, attributeCount = 0;
+        // x, y, u, v, then the attribute slots.
+        std::uint32_t floatsPerVertex = 4;
+        int textureWidth = 0, textureHeight = 0;
+    };
+    struct GpuCommand {
+        GpuKind kind = GpuKind::BLEND;
+        BlendMode blend = BlendMode::NORMAL;  // BLEND
+        std::size_t anchor = 0;               // vector commands recorded before it
+        std::uint32_t state = 0;              // QUADS: index into shaderStates
+        Ref<BitmapData> bitmap;               // TRIANGLES
+        bool repeat = true, smooth = false;   // TRIANGLES
+        std::size_t firstFloat = 0, vertexCount = 0;
+        std::size_t firstIndex = 0, indexCount = 0;  // TRIANGLES; relative to the first vertex
+    };
+    struct GpuList {
+        std::vector<GpuCommand> commands;
+        std::vector<ShaderState> shaderStates;
+        std::vector<UniformSlot> uniformSlots;
+        std::vector<double> uniformValues;
+        std::vector<InputSlot> inputSlots;
+        std::vector<AttributeSlot> attributeSlots;
+        std::vector<float> vertexData;  // QUADS: 4 vertices per quad; TRIANGLES: x, y, u, v
+        std::vector<std::uint32_t> indexData;
+    };
+    const GpuList& gpu() const { return _gpu; }
 
 private:
+    enum class GpuFill : std::uint8_t { NONE, SHADER, BITMAP };
+    void endVectorFill();
+
     std::vector<Command> _commands;
+    bool _vectorFillOpen = false;
+    GpuList _gpu;
+    GpuFill _gpuFill = GpuFill::NONE;
+    std::uint32_t _shaderState = 0;
+    Ref<BitmapData> _fillBitmap;
+    bool _fillRepeat = true, _fillSmooth = false;
+    // Per-call scratch of drawQuads (kept for its capacity).
+    std::vector<const std::vector<double>*> _attributeValues;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@ class Shape : public DisplayObject {
 public:
     Graphics& graphics() { return _graphics; }
     const Graphics& graphics() const { return _graphics; }
+    const Graphics* vectorGraphics() const override { return &_graphics; }
 
 private:
     Graphics _graphics;

@@ -13,6 +13,7 @@ public:
     // Vector drawing of the sprite itself, under its children.
     Graphics& graphics() { return _graphics; }
     const Graphics& graphics() const { return _graphics; }
+    const Graphics* vectorGraphics() const override { return &_graphics; }
 
 private:
     Graphics _graphics;

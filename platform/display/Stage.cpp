@@ -38,6 +38,12 @@ Stage* Stage::current() {
     return stages.empty() ? nullptr : stages.back();
 }
 
+bool Stage::isLive(const Stage* stage) {
+    if (!stage) return false;
+    const auto& stages = liveStages();
+    return std::find(stages.begin(), stages.end(), stage) != stages.end();
+}
+
 void Stage::setStageSize(int width, int height) {
     _width = width;
     _height = height;

@@ -31,6 +31,8 @@ public:
     // The stage of the running program: the most recently created one still
     // alive, or nullptr.
     static Stage* current();
+    // Whether the stage still exists (holders of a raw pointer check first).
+    static bool isLive(const Stage* stage);
 
     double stageWidth() const { return _width; }
     double stageHeight() const { return _height; }
@@ -63,6 +65,15 @@ public:
     // Asks the window for a new size (nothing happens without a window).
     bool resizeWindow(int width, int height) { return _host && _host->resizeWindow(width, height); }
 
+    // The pointer's last reported position in stage pixels; the window
+    // layer sets it before it sends a mouse event.
+    double mouseX() const { return _mouseX; }
+    double mouseY() const { return _mouseY; }
+    void setMousePosition(double x, double y) {
+        _mouseX = x;
+        _mouseY = y;
+    }
+
     // Whether the window has input focus, as last reported.
     bool focused() const { return _focused; }
 
@@ -88,6 +99,8 @@ private:
     StageScaleMode _scaleMode = StageScaleMode::SHOW_ALL;
     StageAlign _align = StageAlign::TOP;
     bool _focused = true;
+    double _mouseX = 0;
+    double _mouseY = 0;
     StageHost* _host = nullptr;
     std::string _contextType = "opengl";
     Stage* _previous = nullptr;

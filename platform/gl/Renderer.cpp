@@ -2,20 +2,29 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <variant>
 
+#include "platform/display/BlendMode.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/GraphicsShader.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/ShaderProgram.h"
+#include "platform/gl/TextureCache.h"
 
 namespace platform::gl {
 
 namespace {
 
 Renderer* gCurrent = nullptr;
+std::uint64_t gSerial = 0;
 
-const char* kVertexShader = R"(#version 330 core
+const char* kImageVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 uniform vec2 uViewport;
@@ -26,9 +35,9 @@ void main() {
 }
 )";
 
-// Textures hold straight alpha; the output is premultiplied so that the
-// blend below composes correctly, alpha channel included.
-const char* kFragmentShader = R"(#version 330 core
+// Images hold straight alpha; the output is premultiplied so that the
+// blend composes correctly, alpha channel included.
+const char* kImageFragment = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uTexture;
 uniform float uAlpha;
@@ -40,143 +49,758 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("Shader compilation failed: ") + log);
+// Solid rectangles and clip quads: colours come premultiplied per vertex.
+const char* kSolidVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSolidFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Bitmap-filled triangles: premultiplied texels under the object's colour
+// transform (uMultiplier carries the alpha multiplier as its fourth entry).
+const char* kFillVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+uniform mat4 uMatrix;
+out vec2 vUV;
+void main() {
+    vUV = aUV;
+    gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kFillFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform bool uHasColorTransform;
+uniform vec4 uMultiplier;
+uniform vec4 uOffset;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUV);
+    if (!uHasColorTransform) {
+        fragColor = c * uMultiplier.a;
+        return;
     }
-    return s;
+    if (c.a == 0.0) {
+        fragColor = vec4(0.0);
+        return;
+    }
+    c = vec4(c.rgb / c.a, c.a);
+    c = clamp(uOffset + c * uMultiplier, 0.0, 1.0);
+    fragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+// Roles of the inputs the renderer feeds to shader-filled quads.
+enum Role {
+    PARAMETER = 0,
+    POSITION,
+    TEXCOORD,
+    ALPHA,
+    COLOR_MULTIPLIER,
+    COLOR_OFFSET,
+    MATRIX,
+    HAS_COLOR_TRANSFORM,
+    TEXTURE_SIZE,
+    OTHER_STANDARD,
+};
+
+int roleOf(const std::string& name) {
+    if (name == "dl_Position") return POSITION;
+    if (name == "dl_TextureCoord") return TEXCOORD;
+    if (name == "dl_Alpha") return ALPHA;
+    if (name == "dl_ColorMultiplier") return COLOR_MULTIPLIER;
+    if (name == "dl_ColorOffset") return COLOR_OFFSET;
+    if (name == "dl_Matrix") return MATRIX;
+    if (name == "dl_HasColorTransform") return HAS_COLOR_TRANSFORM;
+    if (name == "dl_TextureSize") return TEXTURE_SIZE;
+    return GraphicsShader::isStandardName(name) ? OTHER_STANDARD : PARAMETER;
 }
 
-struct Texture {
+struct ImageTexture {
     GLuint id = 0;
     std::uint64_t version = 0;
     int w = 0, h = 0;
 };
 
+bool finiteMatrix(const Matrix& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// The colour transform carries anything besides an alpha factor.
+bool hasColorTransform(const ColorTransform& c) {
+    return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
+           c.greenOffset != 0 || c.blueOffset != 0 || c.alphaOffset != 0;
+}
+
+float clamp01(double v) { return static_cast<float>(v > 1 ? 1 : v > 0 ? v : 0); }
+
+// First pixel whose centre lies at or right of v, kept inside [0, limit].
+int pixelEdge(double v, int limit) {
+    if (!(v > 0)) return 0;
+    if (v > limit) return limit;
+    return static_cast<int>(std::ceil(v - 0.5));
+}
+
+void *byteOffset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0;
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLint uViewport = -1;
-    GLint uAlpha = -1;
-    GLint uTexture = -1;
+    std::uint64_t serial = ++gSerial;
     int viewportW = 1, viewportH = 1;
-    std::unordered_map<const void*, Texture> textures;
+    FrameStats stats;
+
+    std::unique_ptr<ShaderProgram> image, solid, fill;
+    GLuint imageVbo = 0;
+    std::unordered_map<const void*, ImageTexture> images;
+
+    std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> programs;
+    std::string key;
+    TextureCache textures;
+
+    GLuint stream = 0, streamIndex = 0, quadIndex = 0;
+    std::size_t streamCapacity = 0, streamOffset = 0;
+    std::size_t indexCapacity = 0, indexOffset = 0;
+    std::size_t quadCapacity = 0;
+    GLuint samplers[2][2] = {};  // [linear][repeat]
+
+    struct Clip {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool stencil = false;
+        float quad[8] = {};
+    };
+    std::vector<Clip> clips;
+    int stencilDepth = 0;
+
+    GLuint currentProgram = 0;
+    BlendMode blend = BlendMode::NORMAL;
+    bool blendKnown = false;
+    static constexpr int kUnits = 8;
+    GLuint boundSampler[kUnits] = {};
+
+    std::vector<float> solidScratch;
+    std::vector<float> floatScratch;
+    std::vector<std::uint32_t> indexScratch;
+
+    // Fill state of the vector commands being replayed.
+    struct VectorState {
+        bool solid = false;
+        std::uint32_t color = 0;
+        double alpha = 1;
+    };
+
+    void use(ShaderProgram& p) {
+        if (currentProgram == p.id()) return;
+        glUseProgram(p.id());
+        glBindVertexArray(p.vao());
+        currentProgram = p.id();
+    }
+
+    void bindSampler(int unit, GLuint sampler) {
+        if (boundSampler[unit] == sampler) return;
+        glBindSampler(static_cast<GLuint>(unit), sampler);
+        boundSampler[unit] = sampler;
+    }
+
+    // Premultiplied alpha throughout: source colours arrive multiplied by
+    // their alpha. Modes without a fixed-function form draw as NORMAL.
+    void setBlend(BlendMode mode) {
+        if (blendKnown && mode == blend) return;
+        blendKnown = true;
+        blend = mode;
+        switch (mode) {
+            case BlendMode::ADD:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFunc(GL_ONE, GL_ONE);
+                break;
+            case BlendMode::MULTIPLY:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::SCREEN:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::SUBTRACT:
+                glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::ERASE:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::ALPHA:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+                break;
+            default:
+                glBlendEquation(GL_FUNC_ADD);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+        }
+    }
+
+    // Window projection × `m`, column-major.
+    void projection(const Matrix& m, float out[16]) const {
+        const double sx = 2.0 / viewportW, sy = -2.0 / viewportH;
+        const float v[16] = {
+            static_cast<float>(m.a * sx), static_cast<float>(m.b * sy), 0, 0,
+            static_cast<float>(m.c * sx), static_cast<float>(m.d * sy), 0, 0,
+            0, 0, 1, 0,
+            static_cast<float>(m.tx * sx - 1), static_cast<float>(m.ty * sy + 1), 0, 1,
+        };
+        std::copy(v, v + 16, out);
+    }
+
+    // Appends to a stream buffer orphaned each frame; a buffer that runs full
+    // is orphaned at a larger size (draws already issued keep their data).
+    static std::size_t append(GLuint buffer, std::size_t& capacity, std::size_t& offset, const void* data,
+                              std::size_t bytes) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        offset = (offset + 15) & ~static_cast<std::size_t>(15);
+        if (offset + bytes > capacity) {
+            capacity = std::max(capacity * 2, bytes + 16);
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+            offset = 0;
+        }
+        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+        const std::size_t at = offset;
+        offset += bytes;
+        return at;
+    }
+
+    std::size_t streamVertices(const void* data, std::size_t bytes) {
+        return append(stream, streamCapacity, streamOffset, data, bytes);
+    }
+    std::size_t streamIndices(const void* data, std::size_t bytes) {
+        return append(streamIndex, indexCapacity, indexOffset, data, bytes);
+    }
+
+    // Corner order (0, 0), (w, 0), (0, h), (w, h): triangles 0 1 2 and 1 3 2.
+    void ensureQuadIndices(std::size_t quads) {
+        if (quads <= quadCapacity) return;
+        std::size_t cap = std::max({quads, quadCapacity * 2, std::size_t{1024}});
+        indexScratch.resize(cap * 6);
+        for (std::size_t q = 0; q < cap; ++q) {
+            const auto b = static_cast<std::uint32_t>(q * 4);
+            std::uint32_t* o = indexScratch.data() + q * 6;
+            o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b + 1; o[4] = b + 3; o[5] = b + 2;
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, quadIndex);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)),
+                     indexScratch.data(), GL_STATIC_DRAW);
+        quadCapacity = cap;
+    }
+
+    void drawSolid(const float* vertices, std::size_t quads, const float matrix[16]) {
+        use(*solid);
+        const std::size_t bytes = quads * 4 * 6 * sizeof(float);
+        const std::size_t at = streamVertices(vertices, bytes);
+        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at + 2 * sizeof(float)));
+        solid->setUniform(*solid->uniform("uMatrix"), matrix, 16);
+        ensureQuadIndices(quads);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.glDrawCalls;
+    }
+
+    // ---- clipping ----------------------------------------------------------
+
+    void applyScissor() {
+        if (clips.empty()) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const Clip& c = clips.back();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c.x0, viewportH - c.y1, c.x1 - c.x0, c.y1 - c.y0);
+    }
+
+    void stencilQuad(const Clip& c, GLenum op, int ref) {
+        float v[24];
+        for (int k = 0; k < 4; ++k) {
+            v[6 * k] = c.quad[2 * k];
+            v[6 * k + 1] = c.quad[2 * k + 1];
+            v[6 * k + 2] = v[6 * k + 3] = v[6 * k + 4] = v[6 * k + 5] = 0;
+        }
+        float m[16];
+        projection(Matrix(), m);
+        glEnable(GL_STENCIL_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_EQUAL, ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, op);
+        drawSolid(v, 1, m);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+
+    // Clips to (0, 0, w, h) of the space `m` maps to the window. False when
+    // nothing of it is on screen (nothing was pushed).
+    bool pushClip(const Matrix& m, double w, double h) {
+        Clip c;
+        const double xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h};
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (int k = 0; k < 4; ++k) {
+            const GeomPoint p = m.transformPoint(xs[k], ys[k]);
+            c.quad[2 * k] = static_cast<float>(p.x);
+            c.quad[2 * k + 1] = static_cast<float>(p.y);
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        c.x0 = pixelEdge(minX, viewportW);
+        c.x1 = pixelEdge(maxX, viewportW);
+        c.y0 = pixelEdge(minY, viewportH);
+        c.y1 = pixelEdge(maxY, viewportH);
+        if (!clips.empty()) {
+            const Clip& o = clips.back();
+            c.x0 = std::max(c.x0, o.x0);
+            c.y0 = std::max(c.y0, o.y0);
+            c.x1 = std::min(c.x1, o.x1);
+            c.y1 = std::min(c.y1, o.y1);
+        }
+        if (c.x1 <= c.x0 || c.y1 <= c.y0) return false;
+        constexpr double eps = 1e-9;
+        const bool aligned = (std::abs(m.b) < eps && std::abs(m.c) < eps) || (std::abs(m.a) < eps && std::abs(m.d) < eps);
+        c.stencil = !aligned;
+        clips.push_back(c);
+        applyScissor();
+        if (c.stencil) {
+            if (stencilDepth >= 255) {
+                clips.pop_back();
+                applyScissor();
+                return false;
+            }
+            stencilQuad(c, GL_INCR, stencilDepth);
+            ++stencilDepth;
+            glStencilFunc(GL_EQUAL, stencilDepth, 0xFF);
+        }
+        return true;
+    }
+
+    void popClip() {
+        const Clip c = clips.back();
+        if (c.stencil) {
+            stencilQuad(c, GL_DECR, stencilDepth);
+            --stencilDepth;
+            if (stencilDepth == 0)
+                glDisable(GL_STENCIL_TEST);
+            else
+                glStencilFunc(GL_EQUAL, stencilDepth, 0xFF);
+        }
+        clips.pop_back();
+        applyScissor();
+    }
+
+    // ---- shaders -----------------------------------------------------------
+
+    ShaderProgram& bind(GraphicsShader& shader) {
+        if (shader.gpuBinding.owner == serial && shader.gpuBinding.program)
+            return *static_cast<ShaderProgram*>(const_cast<void*>(shader.gpuBinding.program));
+        key.assign(shader.glVertexSource());
+        key.push_back('\0');
+        key.append(shader.glFragmentSource());
+        auto it = programs.find(key);
+        if (it == programs.end()) {
+            auto p = std::make_unique<ShaderProgram>(shader.glVertexSource(), shader.glFragmentSource());
+            for (auto& a : p->attributes()) a.role = roleOf(a.name);
+            for (auto& u : p->uniforms()) u.role = u.sampler ? PARAMETER : roleOf(u.name);
+            glBindVertexArray(p->vao());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndex);
+            glBindVertexArray(0);
+            currentProgram = 0;
+            ++stats.programsCompiled;
+            it = programs.emplace(key, std::move(p)).first;
+        }
+        ShaderProgram& p = *it->second;
+        for (const auto& a : p.attributes())
+            if (a.role == PARAMETER) shader.addReflectedParameter(a.name, ShaderParameterKind::ATTRIBUTE, a.type);
+        for (const auto& u : p.uniforms()) {
+            if (u.sampler)
+                shader.addReflectedInput(u.name);
+            else if (u.role == PARAMETER)
+                shader.addReflectedParameter(u.name, ShaderParameterKind::UNIFORM, u.type);
+        }
+        shader.gpuBinding.owner = serial;
+        shader.gpuBinding.program = &p;
+        return p;
+    }
+
+    void drawQuads(const Graphics::GpuList& gpu, const Graphics::GpuCommand& cmd, std::size_t vertexBase,
+                   const float matrix[16], const ColorTransform& color) {
+        const Graphics::ShaderState& st = gpu.shaderStates[cmd.state];
+        GraphicsShader& shader = *st.shader;
+        ShaderProgram& p = bind(shader);
+        use(p);
+
+        bool haveBitmap = false;
+        for (std::uint32_t i = 0; i < st.inputCount; ++i) {
+            const Graphics::InputSlot& in = gpu.inputSlots[st.firstInput + i];
+            const int unit = in.input->index();
+            if (unit >= kUnits) continue;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            const GLuint tex = in.bitmap ? textures.texture(*in.bitmap) : 0;
+            if (!tex) glBindTexture(GL_TEXTURE_2D, 0);
+            if (in.input == &shader.bitmap) haveBitmap = tex != 0;
+            bindSampler(unit, samplers[in.filter == Context3DTextureFilter::LINEAR ? 1 : 0][0]);
+        }
+        if (!haveBitmap) return;
+
+        const bool ct = hasColorTransform(color);
+        for (ShaderProgram::Uniform& u : p.uniforms()) {
+            float one[4] = {0, 0, 0, 0};
+            if (u.sampler) {
+                for (std::uint32_t i = 0; i < st.inputCount; ++i) {
+                    const ShaderInput* in = gpu.inputSlots[st.firstInput + i].input;
+                    if (in->name() == u.name) one[0] = static_cast<float>(in->index());
+                }
+                p.setUniform(u, one, 1);
+                continue;
+            }
+            switch (u.role) {
+                case MATRIX: p.setUniform(u, matrix, 16); continue;
+                case HAS_COLOR_TRANSFORM: one[0] = ct ? 1.0f : 0.0f; p.setUniform(u, one, 1); continue;
+                case TEXTURE_SIZE:
+                    one[0] = static_cast<float>(st.textureWidth);
+                    one[1] = static_cast<float>(st.textureHeight);
+                    p.setUniform(u, one, 2);
+                    continue;
+                case PARAMETER: break;
+                default: continue;
+            }
+            const int need = shaderParameterComponents(u.type) * u.arraySize;
+            floatScratch.assign(static_cast<std::size_t>(need), 0.0f);
+            for (std::uint32_t i = 0; i < st.uniformCount; ++i) {
+                const Graphics::UniformSlot& s = gpu.uniformSlots[st.firstUniform + i];
+                if (s.parameter->name() != u.name) continue;
+                const std::uint32_t n = std::min<std::uint32_t>(s.count, static_cast<std::uint32_t>(need));
+                for (std::uint32_t k = 0; k < n; ++k)
+                    floatScratch[k] = static_cast<float>(gpu.uniformValues[s.first + k]);
+                break;
+            }
+            p.setUniform(u, floatScratch.data(), need);
+        }
+
+        const GLsizei stride = static_cast<GLsizei>(st.floatsPerVertex * sizeof(float));
+        const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        for (const ShaderProgram::Attribute& a : p.attributes()) {
+            const auto loc = static_cast<GLuint>(a.location);
+            switch (a.role) {
+                case POSITION:
+                    glEnableVertexAttribArray(loc);
+                    glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(base));
+                    continue;
+                case TEXCOORD:
+                    glEnableVertexAttribArray(loc);
+                    glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(base + 2 * sizeof(float)));
+                    continue;
+                case ALPHA:
+                    glDisableVertexAttribArray(loc);
+                    glVertexAttrib1f(loc, static_cast<float>(color.alphaMultiplier));
+                    continue;
+                case COLOR_MULTIPLIER:
+                    glDisableVertexAttribArray(loc);
+                    glVertexAttrib4f(loc, static_cast<float>(color.redMultiplier),
+                                     static_cast<float>(color.greenMultiplier),
+                                     static_cast<float>(color.blueMultiplier), 1.0f);
+                    continue;
+                case COLOR_OFFSET:
+                    glDisableVertexAttribArray(loc);
+                    glVertexAttrib4f(loc, static_cast<float>(color.redOffset), static_cast<float>(color.greenOffset),
+                                     static_cast<float>(color.blueOffset), static_cast<float>(color.alphaOffset));
+                    continue;
+                default: break;
+            }
+            const Graphics::AttributeSlot* slot = nullptr;
+            for (std::uint32_t i = 0; i < st.attributeCount; ++i) {
+                const Graphics::AttributeSlot& s = gpu.attributeSlots[st.firstAttribute + i];
+                if (s.parameter->name() == a.name) {
+                    slot = &s;
+                    break;
+                }
+            }
+            if (slot) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, static_cast<GLint>(slot->components), GL_FLOAT, GL_FALSE, stride,
+                                      byteOffset(base + slot->offset * sizeof(float)));
+            } else {
+                glDisableVertexAttribArray(loc);
+                glVertexAttrib4f(loc, 0, 0, 0, 1);
+            }
+        }
+        const std::size_t quads = cmd.vertexCount / 4;
+        ensureQuadIndices(quads);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.glDrawCalls;
+        ++stats.drawCalls;
+    }
+
+    void drawTriangles(const Graphics::GpuList& gpu, const Graphics::GpuCommand& cmd, std::size_t vertexBase,
+                       const float matrix[16], const ColorTransform& color) {
+        use(*fill);
+        glActiveTexture(GL_TEXTURE0);
+        if (!cmd.bitmap || !textures.texture(*cmd.bitmap)) return;
+        bindSampler(0, samplers[cmd.smooth ? 1 : 0][cmd.repeat ? 1 : 0]);
+        fill->setUniform(*fill->uniform("uMatrix"), matrix, 16);
+        const float hasCt = hasColorTransform(color) ? 1.0f : 0.0f;
+        fill->setUniform(*fill->uniform("uHasColorTransform"), &hasCt, 1);
+        const float mult[4] = {static_cast<float>(color.redMultiplier), static_cast<float>(color.greenMultiplier),
+                               static_cast<float>(color.blueMultiplier), static_cast<float>(color.alphaMultiplier)};
+        fill->setUniform(*fill->uniform("uMultiplier"), mult, 4);
+        if (ShaderProgram::Uniform* off = fill->uniform("uOffset")) {
+            const float o[4] = {static_cast<float>(color.redOffset / 255), static_cast<float>(color.greenOffset / 255),
+                                static_cast<float>(color.blueOffset / 255), static_cast<float>(color.alphaOffset / 255)};
+            fill->setUniform(*off, o, 4);
+        }
+        const std::size_t at = streamIndices(gpu.indexData.data() + cmd.firstIndex, cmd.indexCount * sizeof(std::uint32_t));
+        const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base + 2 * sizeof(float)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT, byteOffset(at));
+        ++stats.glDrawCalls;
+        ++stats.drawCalls;
+    }
+
+    // Replays vector commands [from, to): rectangles under a solid fill are
+    // drawn, one call per run; other shapes are drawn only by the CPU rasteriser.
+    void drawVector(const Graphics& g, std::size_t from, std::size_t to, VectorState& vs, const float matrix[16],
+                    const ColorTransform& color) {
+        const auto& cmds = g.commands();
+        solidScratch.clear();
+        for (std::size_t i = from; i < to && i < cmds.size(); ++i) {
+            const Graphics::Command& c = cmds[i];
+            if (const auto* f = std::get_if<Graphics::BeginFill>(&c)) {
+                vs.solid = true;
+                vs.color = f->color;
+                vs.alpha = f->alpha;
+            } else if (std::holds_alternative<Graphics::BeginGradientFill>(c) ||
+                       std::holds_alternative<Graphics::EndFill>(c)) {
+                vs.solid = false;
+            } else if (const auto* r = std::get_if<Graphics::DrawRect>(&c)) {
+                if (!vs.solid || !std::isfinite(r->x) || !std::isfinite(r->y) || !std::isfinite(r->width) ||
+                    !std::isfinite(r->height))
+                    continue;
+                const double a = std::clamp(vs.alpha, 0.0, 1.0) * 255;
+                const float ca = clamp01((a * color.alphaMultiplier + color.alphaOffset) / 255);
+                const float cr = clamp01((((vs.color >> 16) & 0xFF) * color.redMultiplier + color.redOffset) / 255);
+                const float cg = clamp01((((vs.color >> 8) & 0xFF) * color.greenMultiplier + color.greenOffset) / 255);
+                const float cb = clamp01(((vs.color & 0xFF) * color.blueMultiplier + color.blueOffset) / 255);
+                const double xs[4] = {r->x, r->x + r->width, r->x, r->x + r->width};
+                const double ys[4] = {r->y, r->y, r->y + r->height, r->y + r->height};
+                for (int k = 0; k < 4; ++k) {
+                    solidScratch.push_back(static_cast<float>(xs[k]));
+                    solidScratch.push_back(static_cast<float>(ys[k]));
+                    solidScratch.push_back(cr * ca);
+                    solidScratch.push_back(cg * ca);
+                    solidScratch.push_back(cb * ca);
+                    solidScratch.push_back(ca);
+                }
+            }
+        }
+        if (!solidScratch.empty()) drawSolid(solidScratch.data(), solidScratch.size() / 24, matrix);
+    }
 };
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) { gCurrent = this; }
 
 Renderer::~Renderer() {
-    for (auto& [owner, tex] : _impl->textures) glDeleteTextures(1, &tex.id);
-    if (_impl->vbo) glDeleteBuffers(1, &_impl->vbo);
-    if (_impl->vao) glDeleteVertexArrays(1, &_impl->vao);
-    if (_impl->program) glDeleteProgram(_impl->program);
+    for (auto& [owner, tex] : _impl->images) glDeleteTextures(1, &tex.id);
+    _impl->textures.clear();
+    _impl->programs.clear();
+    _impl->image.reset();
+    _impl->solid.reset();
+    _impl->fill.reset();
+    const GLuint buffers[] = {_impl->imageVbo, _impl->stream, _impl->streamIndex, _impl->quadIndex};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    for (auto& row : _impl->samplers)
+        for (GLuint s : row)
+            if (s) glDeleteSamplers(1, &s);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
 Renderer* Renderer::current() { return gCurrent; }
 
 void Renderer::init() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = 0;
-    try {
-        fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("Shader link failed: ") + log);
-    }
-    _impl->program = p;
-    _impl->uViewport = glGetUniformLocation(p, "uViewport");
-    _impl->uAlpha = glGetUniformLocation(p, "uAlpha");
-    _impl->uTexture = glGetUniformLocation(p, "uTexture");
+    Impl& m = *_impl;
+    m.image = std::make_unique<ShaderProgram>(kImageVertex, kImageFragment);
+    m.solid = std::make_unique<ShaderProgram>(kSolidVertex, kSolidFragment);
+    m.fill = std::make_unique<ShaderProgram>(kFillVertex, kFillFragment);
 
-    glGenVertexArrays(1, &_impl->vao);
-    glGenBuffers(1, &_impl->vbo);
-    glBindVertexArray(_impl->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _impl->vbo);
+    glGenBuffers(1, &m.imageVbo);
+    glGenBuffers(1, &m.stream);
+    glGenBuffers(1, &m.streamIndex);
+    glGenBuffers(1, &m.quadIndex);
+
+    glBindVertexArray(m.image->vao());
+    glBindBuffer(GL_ARRAY_BUFFER, m.imageVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 16, nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, reinterpret_cast<void*>(sizeof(float) * 2));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, byteOffset(sizeof(float) * 2));
+
+    m.ensureQuadIndices(1024);
+    for (ShaderProgram* p : {m.solid.get(), m.fill.get()}) {
+        glBindVertexArray(p->vao());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.streamIndex : m.quadIndex);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+    }
     glBindVertexArray(0);
+
+    for (int linear = 0; linear < 2; ++linear)
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            GLuint s = 0;
+            glGenSamplers(1, &s);
+            const GLint f = linear ? GL_LINEAR : GL_NEAREST;
+            const GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, f);
+            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, f);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, w);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, w);
+            m.samplers[linear][repeat] = s;
+        }
 }
 
 void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) {
-    _impl->viewportW = viewportWidth > 0 ? viewportWidth : 1;
-    _impl->viewportH = viewportHeight > 0 ? viewportHeight : 1;
-    glViewport(0, 0, _impl->viewportW, _impl->viewportH);
+    Impl& m = *_impl;
+    m.viewportW = viewportWidth > 0 ? viewportWidth : 1;
+    m.viewportH = viewportHeight > 0 ? viewportHeight : 1;
+    m.stats = {};
+    m.textures.uploads = m.textures.updates = 0;
+    glViewport(0, 0, m.viewportW, m.viewportH);
     std::uint32_t c = stage.color();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
     glClearStencil(0);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(_impl->program);
-    glUniform2f(_impl->uViewport, static_cast<float>(_impl->viewportW), static_cast<float>(_impl->viewportH));
-    glUniform1i(_impl->uTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(_impl->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _impl->vbo);
+    m.blendKnown = false;
+    m.setBlend(BlendMode::NORMAL);
+    m.currentProgram = 0;
+    for (int u = 0; u < Impl::kUnits; ++u) {
+        glBindSampler(static_cast<GLuint>(u), 0);
+        m.boundSampler[u] = 0;
+    }
+    m.clips.clear();
+    m.stencilDepth = 0;
+    // Orphan the stream buffers: this frame's data goes to fresh storage
+    // while the previous frame's draws may still read the old.
+    for (auto [buffer, capacity] : {std::pair{m.stream, &m.streamCapacity}, std::pair{m.streamIndex, &m.indexCapacity}}) {
+        if (*capacity == 0) *capacity = 1 << 20;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(*capacity), nullptr, GL_STREAM_DRAW);
+    }
+    m.streamOffset = m.indexOffset = 0;
 
     Matrix root;
+    ColorTransform none;
     stage.renderSelf(*this, root, 1.0);
-    for (int i = 0; i < stage.numChildren(); ++i) renderNode(*stage.getChildAt(i), root, 1.0);
+    for (int i = 0; i < stage.numChildren(); ++i) renderNode(*stage.getChildAt(i), root, none);
 
     glBindVertexArray(0);
+    glUseProgram(0);
+    m.currentProgram = 0;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    m.textures.sweep();
+    m.stats.textureUploads = m.textures.uploads;
+    m.stats.textureUpdates = m.textures.updates;
 }
 
-void Renderer::renderNode(DisplayObject& node, const Matrix& parentWorld, double parentAlpha) {
+void Renderer::renderNode(DisplayObject& node, const Matrix& parentWorld, const ColorTransform& parentColor) {
     if (!node.visible) return;
-    double alpha = parentAlpha * node.alpha;
-    if (alpha <= 0) return;
+    ColorTransform local = node.colorTransform;
+    local.alphaMultiplier *= node.alpha;
+    ColorTransform color = parentColor;
+    color.concat(local);
+    // NaN counts as invisible too.
+    if (!(color.alphaMultiplier > 0) && !(color.alphaOffset > 0)) return;
+    if (!std::isfinite(color.alphaMultiplier)) return;
     Matrix world = node.localMatrix();
     world.concat(parentWorld);
-    node.renderSelf(*this, world, alpha);
+    if (!finiteMatrix(world)) return;
+
+    Matrix content = world;
+    bool clipped = false;
+    if (node.scrollRect) {
+        const Rectangle& r = *node.scrollRect;
+        if (!(r.width > 0) || !(r.height > 0) || !std::isfinite(r.x) || !std::isfinite(r.y) ||
+            !std::isfinite(r.width) || !std::isfinite(r.height))
+            return;
+        if (!_impl->pushClip(world, r.width, r.height)) return;
+        clipped = true;
+        content = Matrix(1, 0, 0, 1, -r.x, -r.y);
+        content.concat(world);
+    }
+    if (const Graphics* g = node.vectorGraphics(); g && !g->empty()) renderGraphics(*g, content, color);
+    node.renderSelf(*this, content, color.alphaMultiplier);
     if (DisplayObjectContainer* c = node.asContainer())
-        for (int i = 0; i < c->numChildren(); ++i) renderNode(*c->getChildAt(i), world, alpha);
+        for (int i = 0; i < c->numChildren(); ++i) renderNode(*c->getChildAt(i), content, color);
+    if (clipped) _impl->popClip();
+}
+
+void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const ColorTransform& color) {
+    Impl& m = *_impl;
+    const Graphics::GpuList& gpu = g.gpu();
+    float matrix[16];
+    m.projection(world, matrix);
+    std::size_t vertexBase = 0;
+    if (!gpu.vertexData.empty())
+        vertexBase = m.streamVertices(gpu.vertexData.data(), gpu.vertexData.size() * sizeof(float));
+    m.setBlend(BlendMode::NORMAL);
+    Impl::VectorState vs;
+    std::size_t next = 0;
+    for (const Graphics::GpuCommand& c : gpu.commands) {
+        if (c.anchor > next) {
+            m.drawVector(g, next, c.anchor, vs, matrix, color);
+            next = c.anchor;
+        }
+        switch (c.kind) {
+            case Graphics::GpuKind::BLEND: m.setBlend(c.blend); break;
+            case Graphics::GpuKind::QUADS: m.drawQuads(gpu, c, vertexBase, matrix, color); break;
+            case Graphics::GpuKind::TRIANGLES: m.drawTriangles(gpu, c, vertexBase, matrix, color); break;
+        }
+    }
+    if (next < g.commands().size()) m.drawVector(g, next, g.commands().size(), vs, matrix, color);
 }
 
 void Renderer::drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,
                          const Matrix& world, double alpha) {
     if (w <= 0 || h <= 0 || !rgba) return;
-    Texture& tex = _impl->textures[owner];
-    if (!tex.id) {
-        glGenTextures(1, &tex.id);
-        glBindTexture(GL_TEXTURE_2D, tex.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, tex.id);
-    }
+    Impl& m = *_impl;
+    m.use(*m.image);
+    m.setBlend(BlendMode::NORMAL);
+    glActiveTexture(GL_TEXTURE0);
+    m.bindSampler(0, m.samplers[0][0]);
+    ImageTexture& tex = m.images[owner];
+    if (!tex.id) glGenTextures(1, &tex.id);
+    glBindTexture(GL_TEXTURE_2D, tex.id);
     if (tex.version != version || tex.w != w || tex.h != h) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (tex.w != w || tex.h != h)
@@ -187,6 +811,12 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
         tex.w = w;
         tex.h = h;
     }
+    const float viewport[2] = {static_cast<float>(m.viewportW), static_cast<float>(m.viewportH)};
+    m.image->setUniform(*m.image->uniform("uViewport"), viewport, 2);
+    const float zero = 0;
+    m.image->setUniform(*m.image->uniform("uTexture"), &zero, 1);
+    const float a = static_cast<float>(alpha);
+    m.image->setUniform(*m.image->uniform("uAlpha"), &a, 1);
     auto corner = [&](double x, double y) { return world.transformPoint(x, y); };
     GeomPoint p0 = corner(0, 0), p1 = corner(w, 0), p2 = corner(0, h), p3 = corner(w, h);
     const float verts[16] = {
@@ -195,18 +825,22 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
         static_cast<float>(p2.x), static_cast<float>(p2.y), 0, 1,  //
         static_cast<float>(p3.x), static_cast<float>(p3.y), 1, 1,
     };
+    glBindBuffer(GL_ARRAY_BUFFER, m.imageVbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof verts, verts);
-    glUniform1f(_impl->uAlpha, static_cast<float>(alpha));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++m.stats.glDrawCalls;
 }
 
 void Renderer::forget(const void* owner) {
-    auto it = _impl->textures.find(owner);
-    if (it == _impl->textures.end()) return;
+    auto it = _impl->images.find(owner);
+    if (it == _impl->images.end()) return;
     glDeleteTextures(1, &it->second.id);
-    _impl->textures.erase(it);
+    _impl->images.erase(it);
 }
 
-std::size_t Renderer::cachedTextures() const { return _impl->textures.size(); }
+std::size_t Renderer::cachedTextures() const { return _impl->images.size(); }
+std::size_t Renderer::cachedBitmapTextures() const { return _impl->textures.size(); }
+std::size_t Renderer::shaderProgramCount() const { return _impl->programs.size(); }
+const Renderer::FrameStats& Renderer::stats() const { return _impl->stats; }
 
 }  // namespace platform::gl

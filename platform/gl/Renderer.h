@@ -1,16 +1,29 @@
 #pragma once
-// Draws the display tree with OpenGL 3.3 core: one textured-quad program,
-// a texture cache keyed by the owning object, alpha blending. Needs a
-// current context; the Application owns the one instance.
+// Draws the display tree with OpenGL 3.3 core. Needs a current context; the
+// Application owns the one instance.
+//
+// Per object: the concatenated transform, alpha and colour transform; the
+// object's vector drawing (GPU fills and solid rectangles, in recording
+// order; see Graphics), then its children. `scrollRect` shifts and clips a
+// subtree: a scissor when the clip is axis-aligned on screen, the stencil
+// buffer when it is turned (nested clips intersect).
+//
+// Fills stream their vertices through one buffer orphaned every frame; quads
+// share one static index buffer; programs are compiled once per distinct
+// (vertex, fragment) source pair; bitmap textures live in a TextureCache;
+// four sampler objects carry nearest/linear × clamp/repeat.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
 namespace platform {
 
 class DisplayObject;
+class Graphics;
 class Stage;
 
 namespace gl {
@@ -25,10 +38,11 @@ public:
     // The renderer of the current context, or nullptr.
     static Renderer* current();
 
-    // Compiles the program; throws std::runtime_error on failure.
+    // Compiles the renderer's own programs; throws std::runtime_error on failure.
     void init();
 
     // Clears the viewport of w x h to the stage colour and draws the tree.
+    // Throws std::runtime_error when a shader's sources do not compile.
     void renderStage(Stage& stage, int viewportWidth, int viewportHeight);
 
     // Draws an RGBA image of w x h (straight alpha) owned by `owner`,
@@ -39,13 +53,32 @@ public:
 
     // Drops the cached texture of an owner (it went away).
     void forget(const void* owner);
+    // Textures of drawImage owners.
     std::size_t cachedTextures() const;
+    // Textures of bitmaps (shader inputs, bitmap fills).
+    std::size_t cachedBitmapTextures() const;
+    // GL programs compiled for shaders (the renderer's own not counted).
+    std::size_t shaderProgramCount() const;
+
+    // Counts of the last renderStage.
+    struct FrameStats {
+        // GPU fills drawn (one per drawQuads or drawTriangles that drew).
+        int drawCalls = 0;
+        // Every glDraw* issued, clip and rectangle draws included.
+        int glDrawCalls = 0;
+        // Bitmap textures uploaded whole, and re-uploaded at the same size.
+        int textureUploads = 0;
+        int textureUpdates = 0;
+        int programsCompiled = 0;
+    };
+    const FrameStats& stats() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 
-    void renderNode(DisplayObject& node, const Matrix& parentWorld, double parentAlpha);
+    void renderNode(DisplayObject& node, const Matrix& parentWorld, const ColorTransform& parentColor);
+    void renderGraphics(const Graphics& g, const Matrix& world, const ColorTransform& color);
 };
 
 }  // namespace gl

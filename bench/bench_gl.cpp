@@ -1,0 +1,96 @@
+// Textured quads through the display list's GL path on the offscreen driver:
+// each frame records N quads of one 32 × 32 texture with drawQuads under the
+// default batch shader and renders the stage (events, enterFrame, draw, swap).
+// Run with SDL_VIDEODRIVER=offscreen; skips when no GL context can be made.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/FlxGraphicsShader.h"
+#include "platform/Application.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+
+namespace {
+
+void BM_DrawQuadsFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto app = std::make_unique<platform::Application>();
+    platform::WindowAttributes attrs;
+    attrs.title = "bench_gl";
+    attrs.width = 1280;
+    attrs.height = 720;
+    try {
+        app->createWindow(attrs);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    app->stage()->setFrameRate(0);
+    auto canvas = platform::make<platform::Sprite>();
+    app->stage()->addChild(canvas);
+
+    auto bitmap = platform::make<platform::BitmapData>(32, 32, true, 0);
+    for (int y = 2; y < 30; ++y)
+        for (int x = 2; x < 30; ++x) bitmap->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 8 << 16 | y * 8));
+    auto shader = platform::make<flx::FlxGraphicsShader>();
+    shader->bitmap.input = bitmap;
+
+    // What a quad batch hands over: rects, matrices, per-vertex alphas.
+    std::vector<double> rects, transforms, alphas(static_cast<std::size_t>(n) * 4, 1.0);
+    std::uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < n; ++i) {
+        rects.insert(rects.end(), {0, 0, 32, 32});
+        transforms.insert(transforms.end(), {1, 0, 0, 1, rnd() * 1248, rnd() * 688});
+    }
+    canvas->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+        platform::Graphics& g = canvas->graphics();
+        g.clear();
+        shader->alpha.value = alphas;
+        platform::setParameterValue(shader->hasTransform, true);
+        platform::setParameterValue(shader->hasColorTransform, false);
+        g.overrideBlendMode(platform::BlendMode::NORMAL);
+        g.beginShaderFill(shader);
+        g.drawQuads(rects, {}, transforms);
+    });
+    for (int i = 0; i < 5; ++i) app->frame();  // upload, compile, warm buffers
+
+    for (auto _ : state) app->frame();
+    state.counters["quads"] = n;
+}
+
+// The CPU side alone: recording N quads (corners, uv, per-vertex alpha and
+// colour values interleaved) into a Graphics that keeps its storage.
+void BM_RecordQuads(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto shader = platform::make<flx::FlxGraphicsShader>();
+    shader->bitmap.input = platform::make<platform::BitmapData>(32, 32, true, 0xFFFFFFFF);
+    std::vector<double> rects, transforms;
+    for (int i = 0; i < n; ++i) {
+        rects.insert(rects.end(), {0, 0, 32, 32});
+        transforms.insert(transforms.end(), {1, 0, 0, 1, static_cast<double>(i % 1248), static_cast<double>(i % 688)});
+    }
+    shader->alpha.value.assign(static_cast<std::size_t>(n) * 4, 1.0);
+    shader->colorMultiplier.value.assign(static_cast<std::size_t>(n) * 16, 1.0);
+    shader->colorOffset.value.assign(static_cast<std::size_t>(n) * 16, 0.0);
+    platform::Graphics g;
+    for (auto _ : state) {
+        g.clear();
+        g.beginShaderFill(shader);
+        g.drawQuads(rects, {}, transforms);
+        benchmark::DoNotOptimize(g.gpu().vertexData.data());
+    }
+    state.counters["quads"] = n;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordQuads)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawQuadsFrame)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

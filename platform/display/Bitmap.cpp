@@ -1,0 +1,45 @@
+#include "platform/display/Bitmap.h"
+
+#include "platform/gl/Renderer.h"
+
+namespace platform {
+
+namespace {
+// Distinct across all bitmaps shown, so a renderer never mistakes a new
+// bitmap's pixels for the cached texture of the old one.
+std::uint64_t gUploadVersion = 0;
+}  // namespace
+
+Bitmap::Bitmap(const Ref<BitmapData>& bitmapData_, PixelSnapping pixelSnapping_, bool smoothing_)
+    : bitmapData(bitmapData_), pixelSnapping(pixelSnapping_), smoothing(smoothing_) {}
+
+Bitmap::~Bitmap() {
+    if (gl::Renderer* r = gl::Renderer::current()) r->forget(this);
+}
+
+double Bitmap::width() const { return bitmapData ? bitmapData->width() * scaleX : 0; }
+
+double Bitmap::height() const { return bitmapData ? bitmapData->height() * scaleY : 0; }
+
+void Bitmap::renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) {
+    const BitmapData* bd = bitmapData.get();
+    if (!bd || bd->width() <= 0 || bd->height() <= 0) return;
+    if (bd != _convertedFrom || bd->version() != _convertedVersion) {
+        const std::size_t n = static_cast<std::size_t>(bd->width()) * static_cast<std::size_t>(bd->height());
+        _rgba.resize(n * 4);
+        const std::uint32_t* src = bd->data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t argb = src[i];
+            _rgba[i * 4 + 0] = static_cast<std::uint8_t>(argb >> 16);
+            _rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
+            _rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb);
+            _rgba[i * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+        }
+        _convertedFrom = bd;
+        _convertedVersion = bd->version();
+        _uploadVersion = ++gUploadVersion;
+    }
+    renderer.drawImage(this, _uploadVersion, _rgba.data(), bd->width(), bd->height(), world, worldAlpha);
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// A display object that shows one BitmapData at its own position and scale.
+// The bitmap is shared: changes to its pixels show at the next frame.
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+enum class PixelSnapping { NEVER, AUTO, ALWAYS };
+
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(const Ref<BitmapData>& bitmapData = nullptr, PixelSnapping pixelSnapping = PixelSnapping::AUTO,
+                    bool smoothing = false);
+    ~Bitmap() override;
+
+    Ref<BitmapData> bitmapData;
+    PixelSnapping pixelSnapping;
+    bool smoothing;
+
+    // The bitmap's size times the scale; 0 without a bitmap.
+    double width() const;
+    double height() const;
+
+    void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
+
+private:
+    // RGBA bytes for the renderer, converted again only when the bitmap (or
+    // its version) changed.
+    std::vector<std::uint8_t> _rgba;
+    const BitmapData* _convertedFrom = nullptr;
+    std::uint64_t _convertedVersion = 0;
+    std::uint64_t _uploadVersion = 0;
+};
+
+}  // namespace platform
