@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/util/Ref.h"
+#include "engine/util/Reflect.h"
 
 namespace flx {
 
@@ -52,6 +53,11 @@ public:
     FlxCameraList* get_cameras() const;
 
     virtual std::string toString() const;
+
+    // The four flags by name (written through their setters, so a derived
+    // kind that passes a flag on sees a write by name too); ID and flxType
+    // are read-only bookkeeping.
+    static const PropertyTable& propertyTable();
 
 protected:
     Ref<FlxCameraList> _cameras;

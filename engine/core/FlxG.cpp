@@ -14,9 +14,9 @@
 #include "engine/debug/LogFrontEnd.h"
 #include "engine/debug/LogStyle.h"
 #include "engine/debug/WatchFrontEnd.h"
-#include "engine/input/FlxGamepadManager.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
 #include "engine/input/FlxKeyboard.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/FlxTouchManager.h"
 #include "engine/input/InputFrontEnd.h"
@@ -28,7 +28,7 @@
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/system/FlxVersion.h"
 #include "engine/system/PluginFrontEnd.h"
-#include "engine/system/RatioScaleMode.h"
+#include "engine/system/scaleModes/RatioScaleMode.h"
 #include "engine/system/SignalFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/system/VCRFrontEnd.h"
@@ -80,6 +80,28 @@ PluginFrontEnd* FlxG::plugins = nullptr;
 VCRFrontEnd* FlxG::vcr = nullptr;
 SoundFrontEnd* FlxG::sound = nullptr;
 
+namespace {
+
+// Fixed storage: boot runs before anything could allocate it, and the
+// engine keeps no namespace-scope objects that need constructing.
+constexpr std::size_t kBootLogSize = 16;
+const char* bootEntries[kBootLogSize] = {};
+std::size_t bootEntryCount = 0;
+
+void noteBoot(const char* name) {
+    if (bootEntryCount < kBootLogSize) bootEntries[bootEntryCount++] = name;
+}
+
+template <class T>
+T* logged(const char* name, T* object) {
+    noteBoot(name);
+    return object;
+}
+
+}  // namespace
+
+std::span<const char* const> FlxG::bootLog() { return {bootEntries, bootEntryCount}; }
+
 void FlxG::boot() {
     static bool booted = false;
     if (booted) return;
@@ -87,21 +109,22 @@ void FlxG::boot() {
     // Front ends live for the whole run and are never freed; the log
     // styles come first because the log front end refers to them.
     LogStyle::initStyles();
-    VERSION = new FlxVersion(4, 9, 0);
-    scaleMode = new RatioScaleMode();
-    worldBounds = FlxRect::get(0, 0, 0, 0);
-    save = new FlxSave();
-    random = new FlxRandom();
-    swipes = new std::vector<Ref<FlxSwipe>>();
-    inputs = new InputFrontEnd();
-    console = new ConsoleFrontEnd();
-    log = new LogFrontEnd();
-    bitmapLog = new BitmapLogFrontEnd();
-    watch = new WatchFrontEnd();
-    debugger = new DebuggerFrontEnd();
-    bitmap = new BitmapFrontEnd();
-    cameras = new CameraFrontEnd();
-    signals = new SignalFrontEnd();
+    noteBoot("logStyles");
+    VERSION = logged("VERSION", new FlxVersion(4, 9, 0));
+    scaleMode = logged("scaleMode", new RatioScaleMode());
+    worldBounds = logged("worldBounds", FlxRect::get(0, 0, 0, 0));
+    save = logged("save", new FlxSave());
+    random = logged("random", new FlxRandom());
+    swipes = logged("swipes", new std::vector<Ref<FlxSwipe>>());
+    inputs = logged("inputs", new InputFrontEnd());
+    console = logged("console", new ConsoleFrontEnd());
+    log = logged("log", new LogFrontEnd());
+    bitmapLog = logged("bitmapLog", new BitmapLogFrontEnd());
+    watch = logged("watch", new WatchFrontEnd());
+    debugger = logged("debugger", new DebuggerFrontEnd());
+    bitmap = logged("bitmap", new BitmapFrontEnd());
+    cameras = logged("cameras", new CameraFrontEnd());
+    signals = logged("signals", new SignalFrontEnd());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // fixture) and creates them; they are never freed.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     // ends, bitmap front end, camera front end, signal front end.
     // Safe to call more than once (later calls do nothing).
     static void boot();
+    // What boot() made, in the order it made it (the FlxG field names, with
+    // "logStyles" first): kept for start-up diagnostics and order checks.
+    static std::span<const char* const> bootLog();
 
     // Called once by the FlxGame constructor.
     static void init(FlxGame* game, int width, int height, double zoom);

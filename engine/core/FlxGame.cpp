@@ -103,6 +103,7 @@ void FlxGame::gameStart() {
 
 void FlxGame::onEnterFrame() {
     ticks = getTicks();
+    ++frameCount;
     _elapsedMS = static_cast<double>(ticks - _total);
     _total = ticks;
 

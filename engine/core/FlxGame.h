@@ -24,6 +24,10 @@ public:
     int focusLostFramerate = 10;
     Ref<FlxSoundTray> soundTray;
     int ticks = 0;
+    // Displayed frames so far: set with ticks, so the first frame is 1. Input
+    // actions key their once-per-frame answer on it; ticks can repeat between
+    // frames (a coarse or frozen clock), frames cannot.
+    std::uint64_t frameCount = 0;
     bool filtersEnabled = true;
     // The clock: whole milliseconds since program start.
     int (*getTimer)() = nullptr;

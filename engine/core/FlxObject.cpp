@@ -166,17 +166,6 @@ bool FlxObject::inWorldBounds() const {
 }
 
 namespace {
-// A group's members tried in slot order until one overlaps; empty slots
-// are skipped and the rest is not visited after a hit.
-template <class Callback>
-bool anyMember(FlxGroupBase* group, double x, double y, bool inScreenSpace, FlxCamera* camera, Callback&& cb) {
-    for (int i = 0; i < group->length; ++i) {
-        FlxBasic* member = group->members[static_cast<std::size_t>(i)].get();
-        if (member && cb(member, x, y, inScreenSpace, camera)) return true;
-    }
-    return false;
-}
-
 // Only kinds that derive from FlxObject have a box; a plain basic object or
 // an empty argument overlaps nothing.
 FlxObject* asObject(FlxBasic* basic) {
@@ -187,10 +176,9 @@ FlxObject* asObject(FlxBasic* basic) {
 
 bool FlxObject::overlaps(FlxBasic* objectOrGroup, bool inScreenSpace, FlxCamera* camera) {
     if (FlxGroupBase* group = FlxGroupBase::resolveGroup(objectOrGroup)) {
-        return anyMember(group, 0, 0, inScreenSpace, camera,
-                         [this](FlxBasic* m, double mx, double my, bool s, FlxCamera* c) {
-                             return overlapsCallback(m, mx, my, s, c);
-                         });
+        return FlxGroupBase::overlaps(
+            [this](FlxBasic* m, double mx, double my, bool s, FlxCamera* c) { return overlapsCallback(m, mx, my, s, c); },
+            group, 0, 0, inScreenSpace, camera);
     }
     FlxObject* other = asObject(objectOrGroup);
     if (!other) return false;
@@ -200,10 +188,11 @@ bool FlxObject::overlaps(FlxBasic* objectOrGroup, bool inScreenSpace, FlxCamera*
 
 bool FlxObject::overlapsAt(double atX, double atY, FlxBasic* objectOrGroup, bool inScreenSpace, FlxCamera* camera) {
     if (FlxGroupBase* group = FlxGroupBase::resolveGroup(objectOrGroup)) {
-        return anyMember(group, atX, atY, inScreenSpace, camera,
-                         [this](FlxBasic* m, double mx, double my, bool s, FlxCamera* c) {
-                             return overlapsAtCallback(m, mx, my, s, c);
-                         });
+        return FlxGroupBase::overlaps(
+            [this](FlxBasic* m, double mx, double my, bool s, FlxCamera* c) {
+                return overlapsAtCallback(m, mx, my, s, c);
+            },
+            group, atX, atY, inScreenSpace, camera);
     }
     FlxObject* other = asObject(objectOrGroup);
     if (!other) return false;
@@ -329,7 +318,7 @@ const PropertyTable& FlxObject::propertyTable() {
     // a derived kind's override sees a write by name too. The motion points
     // are object properties ("velocity.x").
     static const PropertyTable table(
-        "FlxObject", nullptr,
+        "FlxObject", &FlxBasic::propertyTable(),
         {viaSetter<&FlxObject::x, &FlxObject::set_x>("x"), viaSetter<&FlxObject::y, &FlxObject::set_y>("y"),
          viaSetter<&FlxObject::width, &FlxObject::set_width>("width"),
          viaSetter<&FlxObject::height, &FlxObject::set_height>("height"),

@@ -1,8 +1,13 @@
 #include "engine/core/FlxTypedGroup.h"
 
 #include <limits>
+#include <typeinfo>
 
+#include "engine/core/FlxG.h"
+#include "engine/core/IFlxSpriteGroup.h"
+#include "engine/math/FlxRandom.h"
 #include "engine/render/FlxCamera.h"
+#include "engine/util/FlxDestroyUtil.h"
 
 namespace flx {
 
@@ -19,16 +24,28 @@ int FlxGroupBase::indexOf(const FlxBasic* object) const {
     return -1;
 }
 
+FlxGroupBase::MemberSignal& FlxGroupBase::get_memberAdded() {
+    if (!_memberAdded) _memberAdded = make<MemberSignal>();
+    return *_memberAdded;
+}
+
+FlxGroupBase::MemberSignal& FlxGroupBase::get_memberRemoved() {
+    if (!_memberRemoved) _memberRemoved = make<MemberSignal>();
+    return *_memberRemoved;
+}
+
 int FlxGroupBase::set_maxSize(int value) {
     // abs(INT_MIN) does not fit; the largest size stands in for it.
     _maxSize = value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(value);
     if (_marker >= _maxSize) _marker = 0;
     if (_maxSize == 0 || _membersAbsent || _maxSize >= length) return _maxSize;
     for (int i = _maxSize; i < length; ++i) {
-        Ref<FlxBasic> m = members[static_cast<std::size_t>(i)];
-        if (m) m->destroy();
+        Ref<FlxBasic> m(slot(i));
+        if (!m) continue;
+        notifyRemoved(m.get());
+        m->destroy();
     }
-    members.resize(static_cast<std::size_t>(_maxSize));
+    if (members.size() > static_cast<std::size_t>(_maxSize)) members.resize(static_cast<std::size_t>(_maxSize));
     length = static_cast<int>(members.size());
     return _maxSize;
 }
@@ -44,6 +61,7 @@ FlxBasic* FlxGroupBase::addBasic(FlxBasic* object) {
         members.emplace_back(object);
         ++length;
     }
+    notifyAdded(object);
     return object;
 }
 
@@ -51,8 +69,9 @@ FlxBasic* FlxGroupBase::insertBasic(int position, FlxBasic* object) {
     if (!object) return nullptr;
     if (indexOf(object) >= 0) return object;
     if (position < 0) position = 0;  // the vector has no slot before 0
-    if (position < length && !members[static_cast<std::size_t>(position)]) {
+    if (position < length && !slot(position)) {
         members[static_cast<std::size_t>(position)] = object;
+        notifyAdded(object);
         return object;
     }
     if (_maxSize > 0 && length >= _maxSize) return object;
@@ -61,6 +80,7 @@ FlxBasic* FlxGroupBase::insertBasic(int position, FlxBasic* object) {
     else
         members.insert(members.begin() + position, Ref<FlxBasic>(object));
     ++length;
+    notifyAdded(object);
     return object;
 }
 
@@ -76,30 +96,96 @@ FlxBasic* FlxGroupBase::removeBasic(FlxBasic* object, bool splice) {
     } else {
         members[static_cast<std::size_t>(index)] = nullptr;
     }
+    notifyRemoved(object);
     return object;
 }
 
 FlxBasic* FlxGroupBase::replaceBasic(FlxBasic* oldObject, FlxBasic* newObject) {
     int index = indexOf(oldObject);
     if (index < 0) return nullptr;
+    Ref<FlxBasic> keepOld(oldObject);
+    Ref<FlxBasic> keepNew(newObject);
     members[static_cast<std::size_t>(index)] = newObject;
+    notifyRemoved(oldObject);
+    notifyAdded(newObject);
     return newObject;
 }
 
 void FlxGroupBase::clear() {
     length = 0;
+    if (_memberRemoved) {
+        // By index, re-reading the size: a listener may change the list.
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Ref<FlxBasic> m = members[i];
+            if (m) notifyRemoved(m.get());
+        }
+    }
     members.clear();
+}
+
+Ref<FlxBasic> FlxGroupBase::recycleBasic(const FlxBasicClass* objectClass, const FlxBasicFactory& factory,
+                                         bool force, bool revive) {
+    if (_maxSize > 0) {
+        if (length < _maxSize) return recycleCreateObjectBasic(objectClass, factory);
+        const int at = _marker;
+        if (++_marker >= _maxSize) _marker = 0;
+        Ref<FlxBasic> basic(slot(at));
+        if (basic) {
+            if (revive) basic->revive();
+            return basic;
+        }
+        // An emptied slot (removed without splice). Without revive the
+        // answer is the empty slot; with it, a new member takes the slot so
+        // the caller gets a live object instead of null.
+        if (!revive) return nullptr;
+        Ref<FlxBasic> created = factory ? factory() : (objectClass && objectClass->create ? objectClass->create() : nullptr);
+        if (!created || indexOf(created.get()) >= 0 || static_cast<std::size_t>(at) >= members.size())
+            return created;
+        members[static_cast<std::size_t>(at)] = created;
+        notifyAdded(created.get());
+        return created;
+    }
+    if (FlxBasic* available = getFirstAvailableBasic(objectClass, force)) {
+        Ref<FlxBasic> basic(available);
+        if (revive) basic->revive();
+        return basic;
+    }
+    return recycleCreateObjectBasic(objectClass, factory);
+}
+
+Ref<FlxBasic> FlxGroupBase::recycleCreateObjectBasic(const FlxBasicClass* objectClass,
+                                                     const FlxBasicFactory& factory) {
+    Ref<FlxBasic> object;
+    if (factory)
+        object = factory();
+    else if (objectClass && objectClass->create)
+        object = objectClass->create();
+    if (!object) return nullptr;
+    addBasic(object.get());
+    return object;
 }
 
 int FlxGroupBase::getFirstNull() const {
     for (int i = 0; i < length; ++i)
-        if (!members[static_cast<std::size_t>(i)]) return i;
+        if (!slot(i)) return i;
     return -1;
+}
+
+FlxBasic* FlxGroupBase::getFirstAvailableBasic(const FlxBasicClass* objectClass, bool force) const {
+    // Force compares the exact class, so without a class nothing matches.
+    if (force && !objectClass) return nullptr;
+    for (int i = 0; i < length; ++i) {
+        FlxBasic* b = slot(i);
+        if (!b || b->exists) continue;
+        if (!objectClass) return b;
+        if (force ? typeid(*b) == *objectClass->type : objectClass->isInstance(b)) return b;
+    }
+    return nullptr;
 }
 
 FlxBasic* FlxGroupBase::getFirstExistingBasic() const {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && b->exists) return b;
     }
     return nullptr;
@@ -107,7 +193,7 @@ FlxBasic* FlxGroupBase::getFirstExistingBasic() const {
 
 FlxBasic* FlxGroupBase::getFirstAliveBasic() const {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && b->exists && b->alive) return b;
     }
     return nullptr;
@@ -115,7 +201,7 @@ FlxBasic* FlxGroupBase::getFirstAliveBasic() const {
 
 FlxBasic* FlxGroupBase::getFirstDeadBasic() const {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && !b->alive) return b;
     }
     return nullptr;
@@ -124,7 +210,7 @@ FlxBasic* FlxGroupBase::getFirstDeadBasic() const {
 int FlxGroupBase::countLiving() const {
     int count = -1;
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (!b) continue;
         if (count < 0) count = 0;
         if (b->exists && b->alive) ++count;
@@ -135,7 +221,7 @@ int FlxGroupBase::countLiving() const {
 int FlxGroupBase::countDead() const {
     int count = -1;
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (!b) continue;
         if (count < 0) count = 0;
         if (!b->alive) ++count;
@@ -143,9 +229,16 @@ int FlxGroupBase::countDead() const {
     return count;
 }
 
+FlxBasic* FlxGroupBase::getRandomBasic(int startIndex, int endIndex) const {
+    if (startIndex < 0) startIndex = 0;
+    if (endIndex <= 0) endIndex = length;
+    const Ref<FlxBasic>* picked = FlxG::random->getObject(members, nullptr, startIndex, endIndex);
+    return picked ? picked->get() : nullptr;
+}
+
 void FlxGroupBase::update(double elapsed) {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && b->exists && b->active) b->update(elapsed);
     }
 }
@@ -154,7 +247,7 @@ void FlxGroupBase::draw() {
     FlxCameraList* saved = FlxCamera::_defaultCameras;
     if (FlxCameraList* own = get_cameras()) FlxCamera::_defaultCameras = own;
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && b->exists && b->visible) b->draw();
     }
     FlxCamera::_defaultCameras = saved;
@@ -162,7 +255,7 @@ void FlxGroupBase::draw() {
 
 void FlxGroupBase::kill() {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && b->exists) b->kill();
     }
     FlxBasic::kill();
@@ -170,7 +263,7 @@ void FlxGroupBase::kill() {
 
 void FlxGroupBase::revive() {
     for (int i = 0; i < length; ++i) {
-        FlxBasic* b = members[static_cast<std::size_t>(i)].get();
+        FlxBasic* b = slot(i);
         if (b && !b->exists) b->revive();
     }
     FlxBasic::revive();
@@ -178,9 +271,13 @@ void FlxGroupBase::revive() {
 
 void FlxGroupBase::destroy() {
     FlxBasic::destroy();
+    // Destroyed, but kept: a listener that still holds the accessor's
+    // answer reads an empty signal rather than a freed one.
+    FlxDestroyUtil::destroy(_memberAdded);
+    FlxDestroyUtil::destroy(_memberRemoved);
     if (_membersAbsent) return;
-    for (int i = 0; i < length && i < static_cast<int>(members.size()); ++i) {
-        Ref<FlxBasic> b = members[static_cast<std::size_t>(i)];
+    for (int i = 0; i < length; ++i) {
+        Ref<FlxBasic> b(slot(i));
         if (b) b->destroy();
     }
     members.clear();
@@ -188,8 +285,22 @@ void FlxGroupBase::destroy() {
 }
 
 FlxGroupBase* FlxGroupBase::resolveGroup(FlxBasic* object) {
-    if (object && object->flxType == 2) return static_cast<FlxGroupBase*>(object);
+    if (!object) return nullptr;
+    if (object->flxType == 2) return static_cast<FlxGroupBase*>(object);
+    if (object->flxType == 4) {
+        if (auto* spriteGroup = dynamic_cast<IFlxSpriteGroup*>(object)) return spriteGroup->innerGroup();
+    }
     return nullptr;
+}
+
+bool FlxGroupBase::overlaps(OverlapCallback callback, void* context, FlxGroupBase* group, double x, double y,
+                            bool inScreenSpace, FlxCamera* camera) {
+    if (!group) return false;
+    for (int i = 0; i < group->length; ++i) {
+        FlxBasic* member = group->slot(i);
+        if (member && callback(context, member, x, y, inScreenSpace, camera)) return true;
+    }
+    return false;
 }
 
 }  // namespace flx

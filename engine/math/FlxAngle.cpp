@@ -2,7 +2,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxTouch.h"
 
 namespace flx {

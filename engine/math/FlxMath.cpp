@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/FlxG.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxTouch.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"

@@ -176,21 +176,30 @@ bool SharedObject::removeEntry() {
 }
 
 SharedObjectFlushStatus SharedObject::flush() {
-    if (data.size() == 0)
+    if (data.size() == 0) {
+        _lastWritten.reset();
         return removeEntry() ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
+    }
     // Strings that are not valid UTF-8 cannot be written as JSON; they are
     // stored with replacement characters rather than losing the whole save.
     std::string text = data.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (_lastWritten && *_lastWritten == text) return SharedObjectFlushStatus::FLUSHED;
     fs::path target(_filePath);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) return SharedObjectFlushStatus::PENDING;
     if (_damaged && !keepDamaged()) return SharedObjectFlushStatus::PENDING;
-    return writeAtomically(target, text) ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
+    if (!writeAtomically(target, text)) {
+        _lastWritten.reset();
+        return SharedObjectFlushStatus::PENDING;
+    }
+    _lastWritten = std::move(text);
+    return SharedObjectFlushStatus::FLUSHED;
 }
 
 void SharedObject::clear() {
     data = Dynamic::map();
+    _lastWritten.reset();
     removeEntry();
 }
 

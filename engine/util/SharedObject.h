@@ -8,6 +8,7 @@
 // could not be decoded when it was opened is renamed to
 // <name>.json.bad-<UTC YYYYMMDDTHHMMSS> before anything replaces or removes
 // it, so a damaged save is never silently lost.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ public:
     // fields (the stored entry, if any, is removed then, so deleted fields
     // stay deleted); PENDING when making the folder, writing or removing
     // failed. Never throws for storage failures.
+    //
+    // Screens flush every frame, so a record whose serialised bytes equal
+    // those of this object's last successful write is not written again
+    // (FLUSHED without touching the file). Any change of a field, nested
+    // maps and arrays included, changes the bytes and is written.
     SharedObjectFlushStatus flush();
     // A new empty record; the stored entry is removed (failures ignored).
     void clear();
@@ -57,6 +63,9 @@ private:
     // The entry on disk could not be read or decoded when it was opened and
     // has not been set aside yet.
     bool _damaged = false;
+    // The document of the last successful write; none before the first
+    // write of this run and after the entry was removed.
+    std::optional<std::string> _lastWritten;
 
     void load();
     // Renames a damaged entry to its backup name. False when that failed

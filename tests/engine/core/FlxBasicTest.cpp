@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "engine/core/FlxBasic.h"
 #include "engine/core/FlxG.h"
+#include "engine/core/FlxObject.h"
 #include "engine/render/FlxCamera.h"
+#include "engine/util/FlxException.h"
 
 using namespace flx;
 
@@ -94,6 +100,47 @@ TEST_F(FlxBasicTest, ToStringListsTheFourFlags) {
     Ref<FlxBasic> o = make<FlxBasic>();
     o->visible = false;
     EXPECT_EQ(o->toString(), "(active: true | visible: false | alive: true | exists: true)");
+}
+
+// A kind that passes its flags on, as the sprite group does: a write by
+// name must reach the override.
+class FlagRecorder : public FlxObject {
+public:
+    std::vector<std::string> writes;
+    bool set_visible(bool v) override {
+        writes.push_back(std::string("visible=") + (v ? "true" : "false"));
+        return FlxObject::set_visible(v);
+    }
+    bool set_exists(bool v) override {
+        writes.push_back(std::string("exists=") + (v ? "true" : "false"));
+        return FlxObject::set_exists(v);
+    }
+};
+
+TEST_F(FlxBasicTest, FlagsByNameGoThroughTheSettersAndBookkeepingIsReadOnly) {
+    Ref<FlagRecorder> o = make<FlagRecorder>();
+    // Reached through the object's own table, which chains to the basic one.
+    for (const PropertyTable* t : {&FlxBasic::propertyTable(), &FlxObject::propertyTable()}) {
+        o->writes.clear();
+        t->set(o.get(), "visible", false);
+        t->set(o.get(), "exists", 0.0);
+        t->set(o.get(), "active", false);
+        t->set(o.get(), "alive", false);
+        EXPECT_EQ(o->writes, (std::vector<std::string>{"visible=false", "exists=false"}));
+        EXPECT_FALSE(o->active);
+        EXPECT_FALSE(o->alive);
+        EXPECT_EQ(std::get<bool>(t->get(o.get(), "visible")), false);
+        EXPECT_EQ(std::get<double>(t->get(o.get(), "ID")), o->ID);
+        EXPECT_EQ(std::get<double>(t->get(o.get(), "flxType")), 1);
+        for (const char* readOnly : {"ID", "flxType"}) {
+            EXPECT_THROW(t->set(o.get(), readOnly, 7.0), FlxException) << readOnly;
+        }
+        EXPECT_THROW(t->set(o.get(), "_cameras", 1.0), FlxException);
+        o->revive();
+        o->set_visible(true);
+        o->active = true;
+    }
+    EXPECT_EQ(o->flxType, 1);
 }
 
 }  // namespace

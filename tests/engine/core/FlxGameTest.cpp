@@ -13,7 +13,7 @@
 #include "engine/core/FlxObject.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/graphics/FlxGraphic.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/math/FlxRandom.h"
@@ -21,9 +21,11 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxSound.h"
 #include "engine/system/FlxSoundTray.h"
 #include "engine/system/FlxSplash.h"
 #include "engine/system/SignalFrontEnd.h"
+#include "engine/system/SoundFrontEnd.h"
 #include "engine/system/VCRFrontEnd.h"
 #include "engine/system/PluginFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
@@ -125,6 +127,14 @@ public:
     void destroy() override {
         note("camera.destroy");
         FlxCamera::destroy();
+    }
+};
+
+class LogSound : public FlxSound {
+public:
+    void destroy() override {
+        note("sound.destroy");
+        FlxSound::destroy();
     }
 };
 
@@ -266,15 +276,21 @@ TEST_F(GameHarness, AFrameWithoutASwitchAllocatesNothing) {
 
 TEST_F(GameHarness, FirstAndLaterSwitchRunInOrder) {
     Ref<LogCamera> camera = make<LogCamera>();
+    Ref<LogSound> sound = make<LogSound>();
     start(FlxStateClass::of<FirstState>(), [&] {
         logSignals();
         FlxG::inputs->add(make<LogInput<1>>());
         FlxG::cameras->add(camera);
+        FlxG::sound->list->add(sound);
     });
-    EXPECT_EQ(gLog, (std::vector<std::string>{"preGameReset", "input1.reset", "postGameReset", "camera.destroy",
-                                              "input1.reset", "preStateSwitch", "preGameStart",
-                                              "preStateCreate(first)", "first.create", "postGameStart",
-                                              "postStateSwitch"}));
+    // The game reset destroys every sound, the switch the non-persistent ones.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"preGameReset", "input1.reset", "sound.destroy", "postGameReset",
+                                              "camera.destroy", "input1.reset", "sound.destroy", "preStateSwitch",
+                                              "preGameStart", "preStateCreate(first)", "first.create",
+                                              "postGameStart", "postStateSwitch"}));
+    // Out of the list and the log, so the later switch below is read alone.
+    FlxG::sound->list->remove(sound.get(), true);
+    std::erase(gLog, "sound.destroy");
 
     // A later switch: no reset or game-start entries, and the old state is
     // destroyed before the non-persistent graphics go and the new one is made.
@@ -670,13 +686,23 @@ TEST(UrlLauncherTest, LaunchableAddresses) {
 }
 
 TEST_F(GameHarness, CollisionEntryPointsAreNotBuiltYet) {
-    try {
-        FlxG::overlap();
-        FAIL();
-    } catch (const FlxException& e) {
-        EXPECT_STREQ(e.what(), "overlap must be implemented");
+    struct EntryPoint {
+        const char* message;
+        std::function<void()> call;
+    };
+    const EntryPoint entries[] = {
+        {"overlap must be implemented", [] { FlxG::overlap(); }},
+        {"collide must be implemented", [] { FlxG::collide(); }},
+        {"pixelPerfectOverlap must be implemented", [] { FlxG::pixelPerfectOverlap(nullptr, nullptr); }},
+    };
+    for (const EntryPoint& e : entries) {
+        try {
+            e.call();
+            ADD_FAILURE() << e.message << ": returned";
+        } catch (const FlxException& ex) {
+            EXPECT_STREQ(ex.what(), e.message);
+        }
     }
-    EXPECT_THROW(FlxG::collide(), FlxException);
 }
 
 }  // namespace

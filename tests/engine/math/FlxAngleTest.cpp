@@ -7,7 +7,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxTouch.h"
 #include "engine/math/FlxAngle.h"
 #include "engine/math/FlxMath.h"
@@ -144,19 +144,29 @@ TEST_F(FlxAngleTest, DistanceForms) {
 }
 
 TEST_F(FlxAngleTest, MouseInFlxRect) {
+    // The mouse's fields come from its pointer: the screen position is the
+    // global one on this zoom-1 camera, the world one adds the scroll and is
+    // truncated toward zero.
+    struct Row {
+        int globalX;
+        double scrollX;
+        bool screenInside, worldInside;
+    };
+    const Row rows[] = {
+        {10, 0.9, true, true},    // world 10.9 -> 10: the right edge is inside
+        {11, 0.2, false, false},  // 11 is past it
+        {0, -0.5, true, true},    // world -0.5 -> 0, not -1
+        {0, -1.5, true, false},   // world -1.5 -> -1
+    };
     FlxRect* r = FlxRect::get(0, 0, 10, 10);
-    mouse->screenX = 10;
-    mouse->screenY = 10;
-    mouse->x = 10.9;  // floored to 10: inside
-    mouse->y = 3;
-    EXPECT_TRUE(FlxMath::mouseInFlxRect(false, r));
-    EXPECT_TRUE(FlxMath::mouseInFlxRect(true, r));
-    mouse->screenX = 11;
-    mouse->x = 11.2;
-    EXPECT_FALSE(FlxMath::mouseInFlxRect(false, r));
-    EXPECT_FALSE(FlxMath::mouseInFlxRect(true, r));
-    mouse->x = -0.5;  // floored to -1: outside, though the screen form is not asked
-    EXPECT_FALSE(FlxMath::mouseInFlxRect(true, r));
+    for (const Row& row : rows) {
+        camera->scroll.set(row.scrollX, 0);
+        mouse->_globalScreenX = row.globalX;
+        mouse->_globalScreenY = 3;
+        mouse->updatePositions();
+        EXPECT_EQ(FlxMath::mouseInFlxRect(false, r), row.screenInside) << row.globalX << " " << row.scrollX;
+        EXPECT_EQ(FlxMath::mouseInFlxRect(true, r), row.worldInside) << row.globalX << " " << row.scrollX;
+    }
     EXPECT_TRUE(FlxMath::mouseInFlxRect(true, nullptr));
     EXPECT_FALSE(r->_inPool);
     r->put();

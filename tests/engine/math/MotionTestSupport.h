@@ -6,7 +6,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
-#include "engine/input/FlxMouse.h"
+#include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/render/FlxCamera.h"
 

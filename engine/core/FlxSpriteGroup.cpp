@@ -1,0 +1,7 @@
+#include "engine/core/FlxSpriteGroup.h"
+
+namespace flx {
+
+template class FlxTypedSpriteGroup<FlxSprite>;
+
+}  // namespace flx
