@@ -25,6 +25,7 @@ FlxGraphic::FlxGraphic(Key key_, const Ref<BitmapData>& bitmap_, std::optional<b
     persist = persist_ ? *persist_ : defaultPersist;
     frameCollections.emplace();
     set_bitmap(bitmap_);
+    shader = make<FlxGraphicsShader>();
 }
 
 FlxGraphic::~FlxGraphic() = default;
@@ -238,6 +239,7 @@ void FlxGraphic::destroy() {
     _destroyed = true;
     // The bitmap stays: frames still held paint from it, and a bitmap given
     // without the unique flag belongs to the caller.
+    shader = nullptr;
     key.reset();
     assetsKey.reset();
     assetsClass = nullptr;

@@ -24,6 +24,7 @@
 
 #include "engine/graphics/FlxFrameCollectionType.h"
 #include "engine/graphics/FlxGraphicAsset.h"
+#include "engine/render/FlxGraphicsShader.h"
 #include "engine/util/Ref.h"
 #include "platform/display/BitmapData.h"
 
@@ -54,6 +55,9 @@ public:
     // Absent once destroyed.
     std::optional<std::map<FlxFrameCollectionType, CollectionList>> frameCollections;
     bool unique = false;
+    // The default batch shader for this graphic's texture, made with it;
+    // null once destroyed.
+    Ref<FlxGraphicsShader> shader;
 
     // Factories. Each computes a key, returns the graphic cached under it when
     // there is one, else makes, caches and returns a new graphic.

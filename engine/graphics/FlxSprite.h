@@ -1,0 +1,222 @@
+#pragma once
+// The engine's drawable object: an FlxObject that shows one frame of a
+// cached graphic at a time, with its own animation controller, origin,
+// offset, scale, colour, alpha, blend mode, flips, clip rectangle and an
+// optional shader.
+//
+// Frame state: `frames` is the collection the frames come from, `frame` the
+// current one (shared with the collection) and `_frame` the sprite's private
+// copy of it, clipped by `clipRect`, which is what gets drawn. The copy is
+// reused, so changing frames allocates nothing once the pools are warm.
+//
+// A sprite holds one use of `graphic`; set_graphic raises the new graphic's
+// count before it lowers the old one's, so a graphic shown again is never
+// dropped from the cache in between.
+//
+// A sprite measured or drawn before it has a frame loads the default logo
+// image ("flx/images/logo/default.png"). Without that asset it stays
+// frameless: every path that reads `_frame` tests it first.
+//
+// Ownership: the sprite owns `animation`, its pooled points (given back on
+// destroy, or by the destructor when it was never destroyed), `framePixels`
+// (disposed on destroy), `_frame` and `_frameGraphic`. `frames`, `frame`,
+// `clipRect` (the caller's rectangle) and `shader` are shared.
+//
+// Constructor note: FlxObject's constructor reaches only its own initVars,
+// so the sprite's constructor runs initVars again itself.
+//
+// Main thread only.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FlxObject.h"
+#include "engine/graphics/FlxFrame.h"
+#include "engine/graphics/FlxFramesCollection.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/graphics/FlxGraphicAsset.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/graphics/animation/IFlxAnimationTarget.h"
+#include "engine/math/FlxMatrix.h"
+#include "engine/math/FlxPoint.h"
+#include "engine/math/FlxRect.h"
+#include "engine/render/FlxGraphicsShader.h"
+#include "engine/util/FlxColor.h"
+#include "engine/util/Ref.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
+namespace flx {
+
+class FlxCamera;
+
+class FlxSprite : public FlxObject, public IFlxAnimationTarget {
+public:
+    using Key = std::optional<std::string>;
+    using Blend = std::optional<platform::BlendMode>;
+
+    // The flips a facing direction applies.
+    struct FacingFlip {
+        bool x = false;
+        bool y = false;
+    };
+
+    // Asset shown by a sprite measured or drawn before anything was loaded.
+    static constexpr const char* DEFAULT_LOGO = "flx/images/logo/default.png";
+
+    // Where the sprite's warnings go (a tile size that cuts nothing from its
+    // image); the default writes to the engine log. Tests replace it.
+    static void (*logWarning)(std::string_view message);
+
+    explicit FlxSprite(double x = 0, double y = 0, const FlxGraphicAsset& simpleGraphic = {});
+    ~FlxSprite() override;
+
+    Ref<FlxAnimationController> animation;
+    Ref<platform::BitmapData> framePixels;
+    bool useFramePixels = false;  // write through set_useFramePixels
+    bool antialiasing = false;
+    bool dirty = true;
+    Ref<FlxFrame> frame;  // write through set_frame
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int numFrames = 0;
+    Ref<FlxFramesCollection> frames;  // write through set_frames
+    Ref<FlxGraphic> graphic;          // write through set_graphic
+    double bakedRotationAngle = 0;
+    double alpha = 1;  // write through set_alpha
+    int facing = RIGHT;
+    bool flipX = false;
+    bool flipY = false;
+    FlxPoint* origin = nullptr;
+    FlxPoint* offset = nullptr;
+    FlxPoint* scale = nullptr;
+    Blend blend;
+    FlxColor color = 0xffffff;  // write through set_color
+    // Empty only after destroy.
+    std::optional<platform::ColorTransform> colorTransform;
+    bool useColorTransform = false;
+    FlxRect* clipRect = nullptr;  // the caller's rectangle; write through set_clipRect
+    Ref<FlxGraphicsShader> shader;  // null: the graphic's own
+
+    void initVars() override;
+    void destroy() override;
+    void update(double elapsed) override;
+    void updateAnimation(double elapsed);
+    void draw() override;
+    bool isOnScreen(FlxCamera* camera = nullptr) override;
+
+    // Loading; each returns the sprite. A graphic source that names no image
+    // leaves the sprite as it was.
+    virtual Ref<FlxSprite> clone();
+    virtual FlxSprite* loadGraphicFromSprite(FlxSprite* sprite);
+    virtual FlxSprite* loadGraphic(const FlxGraphicAsset& graphic, bool animated = false, int width = 0,
+                                   int height = 0, bool unique = false, const Key& key = std::nullopt);
+    virtual FlxSprite* makeGraphic(int width, int height, std::uint32_t color = 0xFFFFFFFF, bool unique = false,
+                                   const Key& key = std::nullopt);
+    // Replaces the frames; with keepAnimations the running animation goes on
+    // from the same position on the new frames.
+    FlxSprite* setFrames(const Ref<FlxFramesCollection>& frames, bool keepAnimations = true);
+    // Empty hook, called whenever new frames have been set.
+    virtual void graphicLoaded() {}
+
+    // Frame bookkeeping.
+    virtual FlxFramesCollection* set_frames(const Ref<FlxFramesCollection>& value);
+    FlxFrame* set_frame(FlxFrame* value) override;
+    void resetFrame() { set_frame(frame.get()); }
+    virtual void resetHelpers();
+    void resetFrameSize();
+    void resetSize();
+    void resetSizeFromFrame();
+    virtual FlxGraphic* set_graphic(const Ref<FlxGraphic>& value);
+    void checkEmptyFrame();
+
+    // Geometry.
+    virtual void updateHitbox();
+    void setGraphicSize(int width = 0, int height = 0);
+    void centerOffsets(bool adjustPosition = false);
+    void centerOrigin();
+    // Null point: a new pooled one (the caller's).
+    FlxPoint* getGraphicMidpoint(FlxPoint* point = nullptr);
+
+    // Appearance.
+    bool set_antialiasing(bool value) { return antialiasing = value; }
+    virtual double set_alpha(double value);
+    virtual FlxColor set_color(FlxColor value);
+    virtual Blend set_blend(Blend value) { return blend = value; }
+    virtual bool set_flipX(bool value);
+    virtual bool set_flipY(bool value);
+    virtual int set_facing(int direction);
+    void setFacingFlip(int direction, bool flipX, bool flipY);
+    // Rounds the rectangle in place (halves up) and keeps that very object.
+    virtual FlxRect* set_clipRect(FlxRect* rect);
+    double set_angle(double value) override;
+    void updateTrig();
+    void setColorTransform(double redMultiplier = 1.0, double greenMultiplier = 1.0, double blueMultiplier = 1.0,
+                           double alphaMultiplier = 1.0, int redOffset = 0, int greenOffset = 0, int blueOffset = 0,
+                           int alphaOffset = 0);
+    virtual void updateColorTransform();
+
+    // Drawing.
+    virtual bool isSimpleRender(FlxCamera* camera = nullptr);
+    bool isSimpleRenderBlit(FlxCamera* camera = nullptr);
+    void drawSimple(FlxCamera* camera);
+    virtual void drawComplex(FlxCamera* camera);
+    bool checkFlipX() const;
+    bool checkFlipY() const;
+    virtual void calcFrame(bool runOnCpp = false);
+    virtual void drawFrame(bool force = false);
+    platform::BitmapData* updateFramePixels();
+    bool set_useFramePixels(bool value);
+
+    // Pixels: the graphic's bitmap, or null without a graphic. Setting makes
+    // the bitmap the sprite's graphic (found in the cache, else cached under
+    // a new "pixels" key) and its whole image the one frame.
+    virtual platform::BitmapData* get_pixels() const;
+    virtual platform::BitmapData* set_pixels(const Ref<platform::BitmapData>& pixels);
+
+    const std::map<int, FacingFlip>& facingFlips() const { return _facingFlip; }
+
+    // What the animation controller reads and writes.
+    FlxFramesCollection* get_frames() const override { return frames.get(); }
+    int get_numFrames() const override { return numFrames; }
+    FlxFrame* get_frame() const override { return frame.get(); }
+    bool set_dirty(bool value) override { return dirty = value; }
+    double get_angle() const override { return angle; }
+    double get_bakedRotationAngle() const override { return bakedRotationAngle; }
+
+    static const PropertyTable& propertyTable();
+
+    // Read-only views of the private state (tests, debugger).
+    FlxFrame* drawnFrame() const { return _frame.get(); }
+    const FlxPoint* halfSize() const { return _halfSize; }
+    const platform::Rectangle& flashRect() const { return _flashRect; }
+    const platform::Rectangle& flashRect2() const { return _flashRect2; }
+    int facingHorizontalMult() const { return _facingHorizontalMult; }
+    int facingVerticalMult() const { return _facingVerticalMult; }
+
+protected:
+    Ref<FlxFrame> _frame;
+    Ref<FlxGraphic> _frameGraphic;
+    int _facingHorizontalMult = 1;
+    int _facingVerticalMult = 1;
+    platform::Point _flashPoint;
+    platform::Point _flashPointZero;
+    platform::Rectangle _flashRect;
+    platform::Rectangle _flashRect2;
+    FlxMatrix _matrix;
+    FlxPoint* _halfSize = nullptr;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
+    bool _angleChanged = true;
+    std::map<int, FacingFlip> _facingFlip;
+
+private:
+    void putPooledPoints();
+};
+
+}  // namespace flx
