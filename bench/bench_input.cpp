@@ -3,9 +3,12 @@
 // event costs one code correction and one lookup.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
 #include "engine/input/FlxKeyboard.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "source/Controls.h"
 
 namespace {
 
@@ -48,5 +51,29 @@ void BM_KeyEventThroughStage(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
 }
 BENCHMARK(BM_KeyEventThroughStage);
+
+// The play screen's read of the player's controls in one frame: the twelve
+// direction actions (held, just pressed, just released for four lanes) under
+// the Solo keys plus gamepad 0's default buttons, each evaluated once (every
+// input polled) because the frame counter moved on. One key is held.
+void BM_ControlsTwelveActionsPerFrame(benchmark::State& state) {
+    flx::FlxG::boot();
+    auto stage = flx::make<platform::Stage>(1280, 720);
+    auto game = flx::make<flx::FlxGame>(1280, 720);
+    auto controls = flx::make<game::Controls>("player0", game::KeyboardScheme::Solo());
+    controls->addDefaultGamepad(0);
+    flx::FlxG::keys->updateKeyStates(flx::FlxKey::J, true);
+    flx::FlxG::keys->update();
+    game::Controls& c = *controls;
+    for (auto _ : state) {
+        ++game->frameCount;
+        int n = c.LEFT() + c.DOWN() + c.UP() + c.RIGHT();
+        n += c.LEFT_P() + c.DOWN_P() + c.UP_P() + c.RIGHT_P();
+        n += c.LEFT_R() + c.DOWN_R() + c.UP_R() + c.RIGHT_R();
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 12);
+}
+BENCHMARK(BM_ControlsTwelveActionsPerFrame);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/system/SoundFrontEnd.h"
 
+#include "engine/core/FlxGame.h"
+#include "engine/system/FlxSoundTray.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -184,8 +187,7 @@ void SoundFrontEnd::changeVolume(double amount) {
 }
 
 void SoundFrontEnd::showSoundTray() {
-    // The tray arrives with its own work package; until then volume and
-    // mute changes show nothing.
+    if (soundTrayEnabled && FlxG::game && FlxG::game->soundTray) FlxG::game->soundTray->show();
 }
 
 double SoundFrontEnd::set_volume(double v) {

@@ -73,7 +73,7 @@ public:
 
     void toggleMuted();
     void changeVolume(double amount);
-    // The tray is not built yet: nothing is shown.
+    // Shows the game's volume tray when soundTrayEnabled is set.
     void showSoundTray();
 
     double set_volume(double v);

@@ -345,4 +345,17 @@ TEST_F(FlxKeyboardTest, EventsUpdateAndQueriesAllocateNothing) {
     EXPECT_EQ(counter.allocations(), 0u);
 }
 
+TEST_F(FlxKeyboardTest, AskingWhichKeysAreDownLeavesThemDown) {
+    // The answer holds references to the inputs; dropping it must not act
+    // on the keys themselves.
+    down(FlxKey::A);
+    step();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(keys->getIsDown().size(), 1u) << i;
+        EXPECT_TRUE(keys->pressed.check(FlxKey::A)) << i;
+        EXPECT_FALSE(keys->justReleased.check(FlxKey::A)) << i;
+        step();
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/system/FlxAssets.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/FlxSoundGroup.h"
+#include "engine/system/FlxSoundTray.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
@@ -25,6 +26,7 @@
 #include "platform/Assets.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/display/Bitmap.h"
 #include "tests/platform/audio/OggWriter.h"
 
 using namespace flx;
@@ -486,6 +488,87 @@ TEST_F(FlxSoundTest, AssetLookupsGoThroughTheCache) {
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(s->get_playing()) << "a stream with auto-play starts once loaded";
     EXPECT_EQ(s->get_length(), 4000.0);
+}
+
+}  // namespace
+
+namespace {
+
+int litBars(const FlxSoundTray& tray) {
+    int n = 0;
+    for (const auto& bar : tray.bars()) n += bar->alpha == 1.0;
+    return n;
+}
+
+TEST_F(FlxSoundTest, SoundTrayLightsTenthsOfTheVolumeRoundingHalvesUp) {
+    FlxSoundTray tray;
+    EXPECT_FALSE(tray.visible);
+    EXPECT_FALSE(tray.active);
+    EXPECT_DOUBLE_EQ(tray.y, -tray.displayHeight());
+    const struct {
+        double volume;
+        bool muted;
+        int lit;
+    } rows[] = {{0.7, false, 7}, {0.75, false, 8}, {0.7, true, 0}, {0.0, false, 0}, {1.0, false, 10}, {0.05, false, 1}};
+    for (const auto& r : rows) {
+        front->volume = r.volume;
+        front->muted = r.muted;
+        tray.show(true);
+        EXPECT_EQ(litBars(tray), r.lit) << r.volume << (r.muted ? " muted" : "");
+        for (const auto& bar : tray.bars()) EXPECT_TRUE(bar->alpha == 1.0 || bar->alpha == 0.5);
+    }
+    // The bars stand on one baseline and grow by one each.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(tray.bars()[i]->x, 10 + 6 * i);
+        EXPECT_DOUBLE_EQ(tray.bars()[i]->y + tray.bars()[i]->bitmapData->height(), 15);
+    }
+}
+
+TEST_F(FlxSoundTest, SoundTrayStaysASecondFromTheLastChangeAndSavesOnlyAfterSliding) {
+    const int savedHeight = FlxG::height;
+    FlxG::height = 720;
+    FlxSoundTray tray;
+    front->set_volume(0.4);
+    tray.show(true);
+    tray.update(600);
+    tray.show(true);  // a second change restarts the full second
+    tray.update(600);
+    EXPECT_DOUBLE_EQ(tray.y, 0) << "still held by the second change";
+    tray.update(500);
+    EXPECT_DOUBLE_EQ(tray.y, 0);
+    EXPECT_LE(tray.timer(), 0);
+
+    // Sliding at twice the game height per second; the prefs wait until it
+    // is out of view.
+    int frames = 0;
+    while (tray.active && frames < 1000) {
+        EXPECT_TRUE(saved.get("volume").isNull()) << "written while still visible";
+        tray.update(10);
+        ++frames;
+    }
+    EXPECT_FALSE(tray.active);
+    EXPECT_FALSE(tray.visible);
+    EXPECT_LE(tray.y, -tray.displayHeight());
+    // 92 px at 14.4 px per 10 ms frame.
+    EXPECT_EQ(frames, 7);
+    EXPECT_DOUBLE_EQ(saved.get("volume").asFloat(), 0.4);
+    EXPECT_FALSE(saved.get("mute").asBool());
+    FlxG::height = savedHeight;
+}
+
+TEST_F(FlxSoundTest, SoundTrayBeepsUnlessSilentAndLeavesOneBeepInTheList) {
+    FlxSoundTray tray;
+    tray.show(true);
+    EXPECT_EQ(front->list->length, 0) << "a silent show does not beep";
+    tray.show();
+    ASSERT_EQ(front->list->length, 1);
+    // Let the 1 s beep finish; being auto-destroyed it is recycled next time.
+    for (int i = 0; i < 100; ++i) step();
+    tray.show();
+    tray.show();
+    for (int i = 0; i < 100; ++i) step();
+    tray.show();
+    EXPECT_LE(front->list->length, 2) << "beeps do not pile up";
 }
 
 }  // namespace

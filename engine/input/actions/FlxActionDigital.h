@@ -1,0 +1,31 @@
+#pragma once
+// An action that answers yes or no, with typed adders for its inputs.
+#include <functional>
+#include <string>
+
+#include "engine/input/actions/FlxAction.h"
+#include "engine/input/actions/FlxInputDeviceID.h"
+
+namespace flx {
+
+class FlxActionDigital : public FlxAction {
+public:
+    using Callback = std::function<void(FlxActionDigital&)>;
+
+    explicit FlxActionDigital(std::string name_ = {}, Callback callback_ = {});
+
+    // Runs on every check that answers true, cached answers included.
+    Callback callback;
+
+    bool check() override;
+    void destroy() override;
+
+    FlxActionDigital& add(const Ref<FlxActionInput>& input);
+    // A keyboard input for the key (FlxKey code, ANY or NONE).
+    FlxActionDigital& addKey(int key, std::int32_t trigger);
+    // A gamepad input for the logical input id on that pad.
+    FlxActionDigital& addGamepad(int inputID, std::int32_t trigger,
+                                 std::int32_t gamepadID = FlxInputDeviceID::FIRST_ACTIVE);
+};
+
+}  // namespace flx

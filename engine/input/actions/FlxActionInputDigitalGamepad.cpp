@@ -1,0 +1,47 @@
+#include "engine/input/actions/FlxActionInputDigitalGamepad.h"
+
+#include "engine/core/FlxG.h"
+#include "engine/input/FlxInputState.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
+
+namespace flx {
+
+FlxActionInputDigitalGamepad::FlxActionInputDigitalGamepad(int inputID_, std::int32_t trigger_,
+                                                           std::int32_t gamepadID)
+    : FlxActionInputDigital(FlxInputDevice::GAMEPAD, inputID_, trigger_, gamepadID), input(make<FlxInput>(inputID_)) {}
+
+void FlxActionInputDigitalGamepad::update() {
+    const FlxGamepadManager* pads = FlxG::gamepads;
+    if (deviceID == FlxInputDeviceID::ALL) {
+        bool down = pads && (pads->anyHasState(inputID, FlxInputState::PRESSED) ||
+                             pads->anyHasState(inputID, FlxInputState::JUST_PRESSED));
+        if (down)
+            input->press();
+        else
+            input->release();
+        return;
+    }
+    FlxGamepad* pad = nullptr;
+    if (pads) {
+        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE)
+            pad = pads->getFirstActiveGamepad();
+        else if (deviceID >= 0)
+            pad = pads->getByID(deviceID);
+    }
+    if (!pad) {
+        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE) input->release();
+        return;
+    }
+    // The manager holds no pads without device support, so no pad is ever
+    // found here and there are no buttons to read.
+}
+
+bool FlxActionInputDigitalGamepad::check(FlxAction&) { return compareState(trigger, input->current); }
+
+std::string FlxActionInputDigitalGamepad::toString() const {
+    return "FlxActionInputDigitalGamepad{inputID:" + std::to_string(inputID) + ",trigger:" + std::to_string(trigger) +
+           ",deviceID:" + std::to_string(deviceID) + ",device:" + flx::toString(device) +
+           ",type:" + flx::toString(type) + "}";
+}
+
+}  // namespace flx
