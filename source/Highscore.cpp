@@ -1,0 +1,77 @@
+#include "source/Highscore.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/FlxG.h"
+#include "engine/util/FlxSave.h"
+
+namespace game {
+
+std::map<std::string, int> Highscore::songScores;
+
+namespace {
+
+std::string weekKey(int week, int diff) { return Highscore::formatSong("week" + std::to_string(week), diff); }
+
+void offer(const std::string& key, int score) {
+    auto it = Highscore::songScores.find(key);
+    if (it == Highscore::songScores.end() || it->second < score) Highscore::setScore(key, score);
+}
+
+int stored(const std::string& key) {
+    auto it = Highscore::songScores.find(key);
+    if (it == Highscore::songScores.end()) {
+        Highscore::setScore(key, 0);
+        return 0;
+    }
+    return it->second;
+}
+
+// A stored score as an int: whole numbers, saturated (an edited save may
+// hold anything).
+int scoreValue(const flx::Dynamic& v) {
+    double d = v.isInt() ? static_cast<double>(v.asInt()) : v.asFloat();
+    if (!std::isfinite(d)) return 0;
+    d = std::trunc(d);
+    if (d >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (d <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
+}  // namespace
+
+std::string Highscore::formatSong(const std::string& song, int diff) {
+    if (diff == 0) return song + "-easy";
+    if (diff == 2) return song + "-hard";
+    return song;
+}
+
+void Highscore::saveScore(const std::string& song, int score, int diff) { offer(formatSong(song, diff), score); }
+
+void Highscore::saveWeekScore(int week, int score, int diff) { offer(weekKey(week, diff), score); }
+
+int Highscore::getScore(const std::string& song, int diff) { return stored(formatSong(song, diff)); }
+
+int Highscore::getWeekScore(int week, int diff) { return stored(weekKey(week, diff)); }
+
+void Highscore::setScore(const std::string& key, int score) {
+    songScores[key] = score;
+    flx::FlxSave* save = flx::FlxG::save;
+    if (!save || !save->data) return;
+    flx::Dynamic map = flx::Dynamic::map();
+    for (const auto& [k, v] : songScores) map.set(k, v);
+    save->data->set("songScores", std::move(map));
+    save->flush();
+}
+
+void Highscore::load() {
+    flx::FlxSave* save = flx::FlxG::save;
+    if (!save || !save->data) return;
+    const flx::Dynamic& storedMap = save->data->get("songScores");
+    if (!storedMap.isMap()) return;
+    songScores.clear();
+    for (const auto& [k, v] : storedMap.fields()) songScores[k] = scoreValue(v);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// Start-up defaults of the save data: every missing option field gets its
+// default, the frame-rate cap is kept inside its start-up range, and the
+// hit window, the watermark flag and the stage frame rate are applied.
+// Nothing is flushed here; the next writer's flush stores the defaults.
+namespace game {
+
+class TorvEngineData {
+public:
+    TorvEngineData() = delete;
+
+    // Throws flx::FlxException when the save slot is not bound.
+    static void initSave();
+};
+
+}  // namespace game
