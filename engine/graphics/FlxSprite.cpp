@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/LogFrontEnd.h"
 #include "engine/graphics/FlxFrameType.h"
 #include "engine/graphics/FlxImageFrame.h"
@@ -22,12 +23,6 @@
 namespace flx {
 
 namespace {
-void writeWarning(std::string_view message) {
-    if (FlxG::log)
-        FlxG::log->warn(Dynamic(std::string(message)));
-    else
-        std::fprintf(stderr, "[WARNING] %.*s\n", static_cast<int>(message.size()), message.data());
-}
 
 // initVars may run more than once; the points it has are reused.
 FlxPoint* pointAt(FlxPoint* current, double x, double y) {
@@ -47,7 +42,7 @@ std::uint32_t colorFromNumber(double v) {
 }
 }  // namespace
 
-void (*FlxSprite::logWarning)(std::string_view) = &writeWarning;
+void (*FlxSprite::logWarning)(std::string_view) = &engineWarning;
 
 FlxSprite::FlxSprite(double x_, double y_, const FlxGraphicAsset& simpleGraphic) : FlxObject(x_, y_, 0, 0) {
     useFramePixels = FlxG::renderBlit;

@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/debug/EngineWarning.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
 
 namespace {
-void writeWarning(std::string_view message) {
-    std::fprintf(stderr, "[WARNING] %.*s\n", static_cast<int>(message.size()), message.data());
-}
 
 // Hands the finished list back to the manager however the pass ends.
 struct ScratchReturn {
@@ -25,7 +23,7 @@ struct ScratchReturn {
 
 void (*FlxTweenManager::subscribeStateSwitch)(FlxTweenManager*) = nullptr;
 void (*FlxTweenManager::unsubscribeStateSwitch)(FlxTweenManager*) = nullptr;
-void (*FlxTweenManager::logWarning)(std::string_view) = &writeWarning;
+void (*FlxTweenManager::logWarning)(std::string_view) = &engineWarning;
 
 FlxTweenManager::FlxTweenManager() {
     set_visible(false);

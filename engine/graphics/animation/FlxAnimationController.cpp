@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/LogFrontEnd.h"
 #include "engine/graphics/FlxFrame.h"
 #include "engine/graphics/FlxFramesCollection.h"
@@ -15,12 +16,6 @@
 namespace flx {
 
 namespace {
-void writeWarning(std::string_view message) {
-    if (FlxG::log)
-        FlxG::log->warn(Dynamic(std::string(message)));
-    else
-        std::fprintf(stderr, "[WARNING] %.*s\n", static_cast<int>(message.size()), message.data());
-}
 
 // Text between the prefix length and (length - postfix length), with the
 // bounds clamped to the text and swapped when they cross, as the frame sort
@@ -39,7 +34,7 @@ std::optional<std::string_view> view(const std::optional<std::string>& s) {
 }
 }  // namespace
 
-void (*FlxAnimationController::logWarning)(std::string_view) = &writeWarning;
+void (*FlxAnimationController::logWarning)(std::string_view) = &engineWarning;
 
 FlxAnimationController::FlxAnimationController(IFlxAnimationTarget* sprite)
     : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {}

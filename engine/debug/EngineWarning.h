@@ -1,0 +1,11 @@
+#pragma once
+// One line "[WARNING] <message>" for the engine's own warnings (bad frame
+// sizes, NaN angles, failed tween reads). The log front end gets it too;
+// it has no window here, so stderr is where a developer sees it.
+#include <string_view>
+
+namespace flx {
+
+void engineWarning(std::string_view message);
+
+}  // namespace flx
