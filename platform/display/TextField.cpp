@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/Utf8.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PixelBlend.h"
 #include "platform/gl/Renderer.h"
@@ -16,31 +17,6 @@ namespace platform {
 
 namespace {
 
-// Decodes one UTF-8 sequence at s[i], advancing i; malformed bytes give
-// U+FFFD and skip one byte.
-std::uint32_t nextCodepoint(const std::string& s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
-    if (extra == 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    std::uint32_t cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
 
 bool isBreak(std::uint32_t cp) { return cp == '\n' || cp == '\r'; }
 bool isSpace(std::uint32_t cp) { return cp == ' ' || cp == '\t'; }
@@ -117,7 +93,11 @@ void TextField::setText(const std::string& text) {
     if (text == _text) return;
     _text = text;
     _chars.clear();
-    for (std::size_t i = 0; i < _text.size();) _chars.push_back(nextCodepoint(_text, i));
+    for (std::size_t i = 0; i < _text.size();) {
+        std::uint32_t cp = 0;
+        i += decodeUtf8(_text, i, cp);
+        _chars.push_back(cp);
+    }
     resetFormats();
     invalidateLayout();
 }

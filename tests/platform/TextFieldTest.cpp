@@ -612,3 +612,27 @@ TEST_F(TextFieldTest, RandomEditsKeepTheLayoutConsistent) {
         }
     }
 }
+
+// The field counts characters as the engine's string helpers do: one U+FFFD
+// per maximal invalid subpart, so format ranges and markup positions agree.
+TEST(TextFieldUtf8, MalformedSequencesCountAsOneReplacementPerInvalidSubpart) {
+    const struct {
+        const char* text;
+        int length;
+    } rows[] = {
+        {"abc", 3},
+        {"a\xC3\xA9z", 3},           // é
+        {"\xF0\x9F\x98\x80", 1},     // one 4-byte character
+        {"a\x80z", 3},               // stray continuation byte
+        {"a\xC0\xAFz", 4},           // overlong: two invalid bytes
+        {"a\xE0\x80z", 4},           // E0 needs A0..BF next
+        {"a\xED\xA0\x80z", 5},       // encoded surrogate: three invalid bytes
+        {"a\xE2\x82", 2},            // truncated tail: one replacement
+        {"\xF4\x90\x80\x80", 4},     // above U+10FFFF
+    };
+    for (const auto& r : rows) {
+        platform::TextField field;
+        field.setText(r.text);
+        EXPECT_EQ(field.length(), r.length) << testing::PrintToString(std::string(r.text));
+    }
+}
