@@ -42,7 +42,7 @@ FlxText::FlxText(double x_, double y_, double fieldWidth, const OptString& text_
     _formatAdjusted = platform::TextFormat();
 
     textField->setDefaultTextFormat(_defaultFormat);
-    textField->setText(FlxUnicodeUtil::toWellFormed(fieldText));
+    textField->setText(fieldText);
     set_fieldWidth(fieldWidth);
     textField->setEmbedFonts(embeddedFont);
     textField->setSharpness(100);
@@ -76,9 +76,10 @@ void FlxText::destroy() {
 const std::string& FlxText::set_text(const std::string& value) {
     text = value;
     if (textField) {
-        std::string shown = FlxUnicodeUtil::toWellFormed(value);
-        if (shown != textField->text()) {
-            textField->setText(shown);
+        // The field decodes malformed UTF-8 as the string helpers do, so it
+        // takes the caller's bytes as they are.
+        if (value != textField->text()) {
+            textField->setText(value);
             _regen = true;
         }
     }

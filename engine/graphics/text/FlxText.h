@@ -11,8 +11,8 @@
 // the cache once nothing uses it.
 //
 // Positions of format ranges are code points of the UTF-8 text. The field
-// is given the text with each malformed subpart already replaced by U+FFFD,
-// so the field and FlxUnicodeUtil count characters the same way.
+// and FlxUnicodeUtil share one decoder (platform/Utf8.h), so both count a
+// malformed subpart as one U+FFFD.
 //
 // Borders are copies of the text raster in the border colours, each range
 // in its own, composited under the text. Whole-pixel offsets composite the
