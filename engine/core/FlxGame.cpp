@@ -147,12 +147,7 @@ void FlxGame::update() {
     updateInput();
     FlxG::sound->update(FlxG::elapsed);
 
-    double elapsed = FlxG::elapsed;
-    std::vector<Ref<FlxBasic>>& plugins = FlxG::plugins->list;
-    for (std::size_t i = 0; i < plugins.size(); ++i) {
-        FlxBasic* p = plugins[i].get();
-        if (p && p->exists && p->active) p->update(elapsed);
-    }
+    FlxG::plugins->update(FlxG::elapsed);
 
     _state->tryUpdate(FlxG::elapsed);
 
@@ -204,11 +199,7 @@ void FlxGame::draw() {
         }
     }
 
-    std::vector<Ref<FlxBasic>>& plugins = FlxG::plugins->list;
-    for (std::size_t i = 0; i < plugins.size(); ++i) {
-        FlxBasic* p = plugins[i].get();
-        if (p && p->exists && p->visible) p->draw();
-    }
+    FlxG::plugins->draw();
 
     _state->draw();
 

@@ -1,15 +1,14 @@
 #include "engine/system/SoundFrontEnd.h"
 
-#include "engine/core/FlxGame.h"
-#include "engine/system/FlxSoundTray.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
 #include "engine/input/FlxKey.h"
 #include "engine/input/FlxKeyboard.h"
 #include "engine/system/AudioService.h"
+#include "engine/system/FlxSoundTray.h"
 #include "engine/util/FlxSave.h"
 
 namespace flx {
