@@ -49,9 +49,12 @@ void BM_SpriteUpdateAndDraw(benchmark::State& state) {
     }
 
     for (auto _ : state) {
+        // A frame starts with an empty draw stack, as the game's draw does.
+        camera->clearDrawStack();
         for (auto& s : sprites) s->update(1.0 / 144);
         for (auto& s : sprites) s->draw();
     }
+    camera->clearDrawStack();
     state.counters["sprites"] = count;
     for (auto& s : sprites) s->destroy();
     FlxG::bitmap->reset();

@@ -449,6 +449,10 @@ int Application::run() {
     return _impl->exitCode;
 }
 
+void Application::present() {
+    if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+}
+
 std::uint64_t Application::frameCount() const { return _impl->frames; }
 
 bool Application::drawableSize(int& w, int& h) const {

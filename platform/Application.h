@@ -101,6 +101,8 @@ public:
     void handleWindowEvent(const WindowEvent& event);
     // Draws the display tree into the back buffer (no swap).
     void render();
+    // Swaps the back buffer to the window, as frame() does last.
+    void present();
     // Size of the window's drawing surface in pixels. False without a window.
     bool drawableSize(int& w, int& h) const;
     // Reads the back buffer (top row first, RGBA8). False without a window.

@@ -8,6 +8,7 @@
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/render/FlxCamera.h"
+#include "engine/render/tile/FlxDrawBaseItem.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/system/FlxSoundTray.h"
@@ -151,11 +152,7 @@ void FlxGame::update() {
 
     _state->tryUpdate(FlxG::elapsed);
 
-    std::vector<Ref<FlxCamera>>& cams = FlxG::cameras->list->items;
-    for (std::size_t i = 0; i < cams.size(); ++i) {
-        FlxCamera* c = cams[i].get();
-        if (c && c->exists && c->active) c->update(FlxG::elapsed);
-    }
+    FlxG::cameras->update(FlxG::elapsed);
 
     FlxG::signals->postUpdate.dispatch();
     FlxG::swipes->clear();
@@ -186,33 +183,15 @@ void FlxGame::draw() {
     if (!_state || !_state->visible || !_state->exists) return;
     FlxG::signals->preDraw.dispatch();
 
-    std::vector<Ref<FlxCamera>>& cams = FlxG::cameras->list->items;
-    for (std::size_t i = 0; i < cams.size(); ++i) {
-        FlxCamera* c = cams[i].get();
-        if (!c || !c->exists || !c->visible) continue;
-        if (FlxG::renderBlit) {
-            c->checkResize();
-            c->fill(c->bgColor, c->useBgAlphaBlending);
-        } else {
-            c->clearDrawStack();
-            c->fill(c->bgColor & 0x00ffffffu, c->useBgAlphaBlending, ((c->bgColor >> 24) & 0xffu) / 255.0);
-        }
-    }
+    if (FlxG::renderTile) FlxDrawBaseItem::drawCalls = 0;
+    FlxG::cameras->lock();
 
     FlxG::plugins->draw();
 
     _state->draw();
 
-    if (FlxG::renderTile) {
-        for (std::size_t i = 0; i < cams.size(); ++i) {
-            FlxCamera* c = cams[i].get();
-            if (c && c->exists && c->visible) c->render();
-        }
-    }
-    for (std::size_t i = 0; i < cams.size(); ++i) {
-        FlxCamera* c = cams[i].get();
-        if (c && c->exists && c->visible) c->drawFX();
-    }
+    FlxG::cameras->render();
+    FlxG::cameras->unlock();
     FlxG::signals->postDraw.dispatch();
 }
 

@@ -1,12 +1,15 @@
 #include "engine/core/FlxSubState.h"
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxGraphic.h"
 #include "engine/render/FlxCamera.h"
+#include "engine/system/FlxBGSprite.h"
+#include "platform/display/BitmapData.h"
 
 namespace flx {
 
 FlxSubState::FlxSubState(std::uint32_t bgColor) : FlxState(0) {
-    // The tile-mode background sprite comes with the sprite layer.
+    if (FlxG::renderTile) _bgSprite = make<FlxBGSprite>();
     FlxSubState::set_bgColor(bgColor);
 }
 
@@ -22,6 +25,8 @@ void FlxSubState::draw() {
             for (const Ref<FlxCamera>& camera : list->items)
                 if (camera) camera->fill(_bgColor);
         }
+    } else if (_bgSprite) {
+        _bgSprite->draw();
     }
     FlxState::draw();
 }
@@ -31,10 +36,16 @@ void FlxSubState::destroy() {
     closeCallback = nullptr;
     openCallback = nullptr;
     _parentState = nullptr;
+    // Dropped, not destroyed.
+    _bgSprite = nullptr;
 }
 
 std::uint32_t FlxSubState::get_bgColor() const { return _bgColor; }
 
-std::uint32_t FlxSubState::set_bgColor(std::uint32_t color) { return _bgColor = color; }
+std::uint32_t FlxSubState::set_bgColor(std::uint32_t color) {
+    if (FlxG::renderTile && _bgSprite && _bgSprite->graphic && _bgSprite->graphic->bitmap)
+        _bgSprite->graphic->bitmap->setPixel32(0, 0, color);
+    return _bgColor = color;
+}
 
 }  // namespace flx

@@ -7,6 +7,8 @@
 
 namespace flx {
 
+class FlxBGSprite;
+
 class FlxSubState : public FlxState {
 public:
     explicit FlxSubState(std::uint32_t bgColor = 0);
@@ -17,6 +19,8 @@ public:
 
     // Asks the parent to close this sub-state when it is still the open one.
     void close();
+    // The state that opened this one; null before it opens and after destroy.
+    FlxState* get_parentState() const { return _parentState; }
 
     void draw() override;
     void destroy() override;
@@ -27,6 +31,8 @@ private:
     friend class FlxState;
     // Raw back-pointer: the parent owns the sub-state, not the other way.
     FlxState* _parentState = nullptr;
+    // The background in the tile render path: its one pixel is the colour.
+    Ref<FlxBGSprite> _bgSprite;
     std::uint32_t _bgColor = 0;
     bool _created = false;
 };

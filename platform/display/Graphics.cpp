@@ -248,6 +248,10 @@ void Graphics::drawTriangles(std::span<const double> vertices, std::span<const i
         _gpu.vertexData.resize(start);
         return;
     }
+    // No triangle names a non-finite vertex any more, but its numbers would
+    // still travel to GL with the others.
+    for (std::size_t i = 0; i < n * 4; ++i)
+        if (!std::isfinite(out[i])) out[i] = 0.0f;
     GpuCommand& cmd = _gpu.commands.emplace_back();
     cmd.kind = GpuKind::TRIANGLES;
     cmd.anchor = _commands.size();

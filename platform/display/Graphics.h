@@ -156,7 +156,8 @@ public:
     // Under a bitmap fill: x, y pairs, three vertex numbers per triangle
     // (none: consecutive triples), u, v (or u, v, t) per vertex normalised to
     // the bitmap. Triangles naming a vertex that does not exist or has a
-    // non-finite coordinate are skipped.
+    // non-finite coordinate are skipped; such numbers are stored as 0, so
+    // none reaches GL.
     void drawTriangles(std::span<const double> vertices, std::span<const int> indices = {},
                        std::span<const double> uvtData = {}, TriangleCulling culling = TriangleCulling::NONE);
 

@@ -191,6 +191,10 @@ struct Renderer::Impl {
     bool blendKnown = false;
     static constexpr int kUnits = 8;
     GLuint boundSampler[kUnits] = {};
+    // What this renderer bound last per texture unit, and the active unit;
+    // reset at the start of every frame (the sweep may delete textures).
+    GLuint boundTexture[kUnits] = {};
+    int activeUnit = -1;
 
     std::vector<float> solidScratch;
     std::vector<float> floatScratch;
@@ -208,6 +212,19 @@ struct Renderer::Impl {
         glUseProgram(p.id());
         glBindVertexArray(p.vao());
         currentProgram = p.id();
+    }
+
+    void activeTexture(int unit) {
+        if (activeUnit == unit) return;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit = unit;
+    }
+
+    void bindTexture(int unit, GLuint texture) {
+        activeTexture(unit);
+        if (boundTexture[unit] == texture) return;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture[unit] = texture;
     }
 
     void bindSampler(int unit, GLuint sampler) {
@@ -454,9 +471,9 @@ struct Renderer::Impl {
             const Graphics::InputSlot& in = gpu.inputSlots[st.firstInput + i];
             const int unit = in.input->index();
             if (unit >= kUnits) continue;
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            const GLuint tex = in.bitmap ? textures.texture(*in.bitmap) : 0;
-            if (!tex) glBindTexture(GL_TEXTURE_2D, 0);
+            activeTexture(unit);
+            const GLuint tex = in.bitmap ? textures.texture(*in.bitmap, boundTexture[unit]) : 0;
+            if (!tex) bindTexture(unit, 0);
             if (in.input == &shader.bitmap) haveBitmap = tex != 0;
             bindSampler(unit, samplers[in.filter == Context3DTextureFilter::LINEAR ? 1 : 0][0]);
         }
@@ -555,8 +572,8 @@ struct Renderer::Impl {
     void drawTriangles(const Graphics::GpuList& gpu, const Graphics::GpuCommand& cmd, std::size_t vertexBase,
                        const float matrix[16], const ColorTransform& color) {
         use(*fill);
-        glActiveTexture(GL_TEXTURE0);
-        if (!cmd.bitmap || !textures.texture(*cmd.bitmap)) return;
+        activeTexture(0);
+        if (!cmd.bitmap || !textures.texture(*cmd.bitmap, boundTexture[0])) return;
         bindSampler(0, samplers[cmd.smooth ? 1 : 0][cmd.repeat ? 1 : 0]);
         fill->setUniform(*fill->uniform("uMatrix"), matrix, 16);
         const float hasCt = hasColorTransform(color) ? 1.0f : 0.0f;
@@ -706,7 +723,10 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     for (int u = 0; u < Impl::kUnits; ++u) {
         glBindSampler(static_cast<GLuint>(u), 0);
         m.boundSampler[u] = 0;
+        // Unknown, not 0: whatever was bound before this frame may be stale.
+        m.boundTexture[u] = ~GLuint{0};
     }
+    m.activeUnit = -1;
     m.clips.clear();
     m.stencilDepth = 0;
     // Orphan the stream buffers: this frame's data goes to fresh storage
@@ -796,11 +816,10 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
     Impl& m = *_impl;
     m.use(*m.image);
     m.setBlend(BlendMode::NORMAL);
-    glActiveTexture(GL_TEXTURE0);
     m.bindSampler(0, m.samplers[0][0]);
     ImageTexture& tex = m.images[owner];
     if (!tex.id) glGenTextures(1, &tex.id);
-    glBindTexture(GL_TEXTURE_2D, tex.id);
+    m.bindTexture(0, tex.id);
     if (tex.version != version || tex.w != w || tex.h != h) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (tex.w != w || tex.h != h)
@@ -834,6 +853,8 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
 void Renderer::forget(const void* owner) {
     auto it = _impl->images.find(owner);
     if (it == _impl->images.end()) return;
+    for (GLuint& bound : _impl->boundTexture)
+        if (bound == it->second.id) bound = 0;
     glDeleteTextures(1, &it->second.id);
     _impl->images.erase(it);
 }

@@ -12,10 +12,17 @@ void TextureCache::clear() {
 }
 
 unsigned int TextureCache::texture(BitmapData& bitmap) {
+    unsigned int unknown = 0;
+    return texture(bitmap, unknown);
+}
+
+unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
     const int w = bitmap.width(), h = bitmap.height();
     auto it = _entries.find(&bitmap);
     if (w <= 0 || h <= 0 || bitmap.disposed()) {
         if (it != _entries.end()) {
+            // Deleting a bound texture leaves the unit with none.
+            if (bound == it->second.id) bound = 0;
             glDeleteTextures(1, &it->second.id);
             _entries.erase(it);
         }
@@ -26,6 +33,7 @@ unsigned int TextureCache::texture(BitmapData& bitmap) {
         e.bitmap = Ref<BitmapData>(&bitmap);
         glGenTextures(1, &e.id);
         glBindTexture(GL_TEXTURE_2D, e.id);
+        bound = e.id;
         // Samplers carry filter and wrap; these are only the fallback.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -35,7 +43,10 @@ unsigned int TextureCache::texture(BitmapData& bitmap) {
         return it->second.id;
     }
     Entry& e = it->second;
-    glBindTexture(GL_TEXTURE_2D, e.id);
+    if (bound != e.id) {
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        bound = e.id;
+    }
     if (e.width != w || e.height != h)
         upload(e, false);
     else if (e.version != bitmap.version())

@@ -27,6 +27,10 @@ public:
     // The texture name of `bitmap`, current with its pixels, or 0 for an
     // empty or disposed bitmap. Leaves the texture bound to the active unit.
     unsigned int texture(BitmapData& bitmap);
+    // The same, where `bound` is the texture the caller knows to be bound to
+    // the active unit: the bind is skipped when it already is, and `bound`
+    // is kept true (0 after a texture was deleted here).
+    unsigned int texture(BitmapData& bitmap, unsigned int& bound);
 
     // Frees what nobody but the cache holds any more. Returns how many went.
     std::size_t sweep();

@@ -588,17 +588,18 @@ TEST_F(GameHarness, RenderMethodFollowsTheContextType) {
 
 TEST_F(GameHarness, ChildrenGoBelowTheMouseWithinTheChildRange) {
     start(FlxStateClass::of<FirstState>());
-    // Children: below, input container, tray.
+    // Children: the cameras' display sprites, below, input container, tray.
+    const int c = static_cast<int>(FlxG::cameras->list->items.size());
     Ref<platform::Sprite> below = make<platform::Sprite>();
     FlxG::addChildBelowMouse(below);
-    ASSERT_EQ(game->getChildIndex(game->inputContainer()), 1);
-    EXPECT_EQ(game->getChildIndex(below.get()), 0);
+    ASSERT_EQ(game->getChildIndex(game->inputContainer()), c + 1);
+    EXPECT_EQ(game->getChildIndex(below.get()), c);
 
     struct Row {
         int modifier;
         int index;
     };
-    const Row rows[] = {{0, 1}, {-1, 0}, {-100, 0}, {1, 2}, {100, 3}};
+    const Row rows[] = {{0, c + 1}, {-1, c}, {-100, 0}, {1, c + 2}, {100, c + 3}};
     for (const Row& r : rows) {
         Ref<platform::Sprite> child = make<platform::Sprite>();
         EXPECT_EQ(FlxG::addChildBelowMouse(child, r.modifier), child.get());

@@ -663,13 +663,16 @@ TEST_F(FlxSpriteTest, PerFramePathsAllocateNothing) {
     s->set_angle(10);
     s->scale->set(2, 2);
     // Warm-up: every frame copy once.
+    // Each frame starts with an empty draw stack, as the game's draw does.
     for (int i = 0; i < 16; ++i) {
         s->update(1.0 / 24);
+        cam->clearDrawStack();
         s->draw();
     }
 
     testsupport::AllocCounter counter;
     for (int i = 0; i < 1000; ++i) {
+        cam->clearDrawStack();
         s->update(1.0 / 144);
         s->set_angle(10 + i % 7);
         s->updateHitbox();

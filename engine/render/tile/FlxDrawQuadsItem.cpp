@@ -1,0 +1,92 @@
+#include "engine/render/tile/FlxDrawQuadsItem.h"
+
+#include "engine/graphics/FlxFrame.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/math/FlxMatrix.h"
+#include "engine/math/FlxRect.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/render/FlxGraphicsShader.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/ColorTransform.h"
+
+namespace flx {
+
+FlxDrawQuadsItem::FlxDrawQuadsItem() { type = FlxDrawItemType::TILES; }
+
+void FlxDrawQuadsItem::reset() {
+    FlxDrawBaseItem::reset();
+    rects.clear();
+    transforms.clear();
+    alphas.clear();
+    if (colorMultipliers) colorMultipliers->clear();
+    if (colorOffsets) colorOffsets->clear();
+}
+
+void FlxDrawQuadsItem::dispose() {
+    FlxDrawBaseItem::dispose();
+    // Dropping, not emptying: a disposed batch gives its storage back.
+    std::vector<double>().swap(rects);
+    std::vector<double>().swap(transforms);
+    std::vector<double>().swap(alphas);
+    colorMultipliers.reset();
+    colorOffsets.reset();
+}
+
+void FlxDrawQuadsItem::addQuad(const FlxFrame& frame, const FlxMatrix& matrix,
+                               const platform::ColorTransform* transform) {
+    const FlxRect* r = frame.frame;
+    if (r) {
+        rects.insert(rects.end(), {r->x, r->y, r->width, r->height});
+    } else {
+        rects.insert(rects.end(), {0.0, 0.0, 0.0, 0.0});
+    }
+    transforms.insert(transforms.end(), {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty});
+    const double alpha = transform ? transform->alphaMultiplier : 1.0;
+    alphas.insert(alphas.end(), {alpha, alpha, alpha, alpha});
+
+    if (colored || hasColorOffsets) {
+        if (!colorMultipliers) colorMultipliers.emplace();
+        if (!colorOffsets) colorOffsets.emplace();
+        double rm = 1, gm = 1, bm = 1, ro = 0, go = 0, bo = 0, ao = 0;
+        if (transform) {
+            rm = transform->redMultiplier, gm = transform->greenMultiplier, bm = transform->blueMultiplier;
+            ro = transform->redOffset, go = transform->greenOffset, bo = transform->blueOffset;
+            ao = transform->alphaOffset;
+        }
+        for (int k = 0; k < 4; ++k) {
+            colorMultipliers->insert(colorMultipliers->end(), {rm, gm, bm, 1.0});
+            colorOffsets->insert(colorOffsets->end(), {ro, go, bo, ao});
+        }
+    }
+}
+
+void FlxDrawQuadsItem::render(FlxCamera& camera) {
+    if (rects.empty()) return;
+    FlxGraphicsShader* s = shader ? shader.get() : (graphics ? graphics->shader.get() : nullptr);
+    // A batch without a shader (a graphic already destroyed) has nothing to
+    // draw with; it is not a draw call either.
+    if (!s || !camera.canvas) return;
+
+    s->bitmap.input = graphics ? graphics->bitmap : nullptr;
+    s->bitmap.filter = (camera.antialiasing || antialiasing) ? platform::Context3DTextureFilter::LINEAR
+                                                             : platform::Context3DTextureFilter::NEAREST;
+    // Copies into the parameter's own storage: after the first frames its
+    // capacity has settled and assigning allocates nothing.
+    s->alpha.value = alphas;
+    const bool colorTransform = colored || hasColorOffsets;
+    if (colorTransform) {
+        if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
+        if (colorOffsets) s->colorOffset.value = *colorOffsets;
+    }
+    platform::setParameterValue(s->hasTransform, true);
+    platform::setParameterValue(s->hasColorTransform, colorTransform);
+
+    platform::Graphics& g = camera.canvas->graphics();
+    g.overrideBlendMode(blend.value_or(platform::BlendMode::NORMAL));
+    g.beginShaderFill(Ref<platform::GraphicsShader>(s));
+    g.drawQuads(rects, {}, transforms);
+
+    FlxDrawBaseItem::render(camera);
+}
+
+}  // namespace flx
