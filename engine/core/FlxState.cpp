@@ -6,6 +6,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxStateClass.h"
 #include "engine/core/FlxSubState.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/util/FlxDestroyUtil.h"
@@ -42,6 +43,13 @@ FlxState::~FlxState() = default;
 void FlxState::create() {}
 
 void FlxState::openSubState(const Ref<FlxSubState>& sub) {
+    // Replacing a request that has not opened yet would orphan it: a
+    // transition would never open nor be destroyed, and its end would close
+    // whatever sub-state is open by then. The first request stands.
+    if (_requestSubStateReset && _requestedSubState && _requestedSubState != sub) {
+        engineWarning("openSubState: a sub-state is already waiting to open; the new request is ignored");
+        return;
+    }
     _requestSubStateReset = true;
     _requestedSubState = sub;
 }

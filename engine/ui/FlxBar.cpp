@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 
 #include "engine/core/FlxG.h"
@@ -13,6 +12,7 @@
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/FlxException.h"
+#include "engine/util/FlxGradient.h"
 #include "engine/util/FlxStringUtil.h"
 #include "engine/util/SaturatingCast.h"
 
@@ -22,43 +22,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
-
-// One channel of a colour stop blend, rounded to the nearest level.
-std::uint32_t lerpChannel(std::uint32_t a, std::uint32_t b, int shift, double f) {
-    const double ca = static_cast<double>((a >> shift) & 0xFFu);
-    const double cb = static_cast<double>((b >> shift) & 0xFFu);
-    const double c = std::clamp(roundHalfUp(ca + (cb - ca) * f), 0.0, 255.0);
-    return static_cast<std::uint32_t>(c) << shift;
-}
-
-// A linear gradient over evenly spaced colour stops along `rotation`
-// degrees (0 runs left to right, 90 top to bottom, 180 right to left),
-// in bands of `chunkSize` pixels along that axis.
-Ref<platform::BitmapData> gradientPixels(int w, int h, const std::vector<FlxColor>& colors, int chunkSize,
-                                         int rotation) {
-    w = std::max(w, 0);
-    h = std::max(h, 0);
-    auto bmp = make<platform::BitmapData>(w, h, true, colors.empty() ? 0u : colors.front().value);
-    if (colors.size() < 2 || w == 0 || h == 0) return bmp;
-    const double theta = rotation * std::numbers::pi / 180.0;
-    const double c = std::cos(theta), s = std::sin(theta);
-    const double half = 0.5 * (std::abs(w * c) + std::abs(h * s));
-    const double chunk = chunkSize > 0 ? chunkSize : 1;
-    const std::size_t stops = colors.size() - 1;
-    for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px) {
-            const double along = (px + 0.5 - 0.5 * w) * c + (py + 0.5 - 0.5 * h) * s + half;
-            const double t = half > 0 ? std::clamp(std::floor(along / chunk) * chunk / (2 * half), 0.0, 1.0) : 0.0;
-            const double seg = t * static_cast<double>(stops);
-            const std::size_t i = std::min(static_cast<std::size_t>(seg), stops - 1);
-            const double f = seg - static_cast<double>(i);
-            const std::uint32_t a = colors[i].value, b = colors[i + 1].value;
-            bmp->setPixel32(px, py, lerpChannel(a, b, 24, f) | lerpChannel(a, b, 16, f) | lerpChannel(a, b, 8, f) |
-                      lerpChannel(a, b, 0, f));
-        }
-    }
-    return bmp;
-}
 
 double numberOf(const PropValue& v) { return std::holds_alternative<std::monostate>(v) ? kNaN : propToNumber(v); }
 }  // namespace
@@ -375,10 +338,10 @@ Ref<platform::BitmapData> FlxBar::makeColoredBitmap(FlxColor color_, bool showBo
 
 Ref<platform::BitmapData> FlxBar::makeGradientBitmap(const std::vector<FlxColor>& colors, int chunkSize, int rotation,
                                                      bool showBorder, FlxColor border) const {
-    if (!showBorder) return gradientPixels(barWidth, barHeight, colors, chunkSize, rotation);
+    if (!showBorder) return FlxGradient::createGradientBitmapData(barWidth, barHeight, colors, chunkSize, rotation);
     auto bmp = make<platform::BitmapData>(barWidth, barHeight, true, border.value);
-    auto inner = gradientPixels(barWidth - 2, barHeight - 2, colors, chunkSize, rotation);
-    bmp->copyPixels(*inner, inner->rect(), platform::Point(1, 1), nullptr, nullptr, true);
+    FlxGradient::overlayGradientOnBitmapData(bmp.get(), barWidth - 2, barHeight - 2, colors, 1, 1, chunkSize,
+                                             rotation);
     return bmp;
 }
 
