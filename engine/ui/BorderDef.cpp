@@ -1,0 +1,16 @@
+#include "engine/ui/BorderDef.h"
+
+#include "engine/graphics/text/FlxText.h"
+
+namespace flx {
+
+FlxText* BorderDef::apply(FlxText* text) const {
+    if (!text) return text;
+    text->set_borderStyle(style);
+    text->set_borderColor(color);
+    text->set_borderSize(size);
+    text->set_borderQuality(quality);
+    return text;
+}
+
+}  // namespace flx

@@ -1,0 +1,140 @@
+#include "engine/ui/FlxUIState.h"
+
+#include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
+#include "engine/system/scaleModes/BaseScaleMode.h"
+#include "engine/ui/U.h"
+#include "engine/ui/interfaces/IFireTongue.h"
+#include "engine/util/FlxException.h"
+
+namespace flx {
+
+namespace {
+
+// A document that cannot be read or parsed counts as none; the warning says
+// which id and why, so a broken layout does not pass for an empty screen.
+XmlElement readLayout(const std::string& id, const std::string& folder) {
+    try {
+        return U::xml(id, "xml", true, folder);
+    } catch (const FlxException& e) {
+        engineWarning("Cannot read the layout \"" + id + "\": " + e.what());
+        return {};
+    }
+}
+
+}  // namespace
+
+FlxUIState::FlxUIState(const Ref<TransitionData>& transIn, const Ref<TransitionData>& transOut)
+    : FlxTransitionableState(transIn, transOut) {}
+
+FlxUIState::~FlxUIState() = default;
+
+void FlxUIState::create() {
+    if (static_tongue) _tongue = static_tongue;
+    tooltips = make<FlxUITooltipManager>(this, nullptr);
+    _ui = createUI(XmlElement(), this, nullptr, _tongue, "");
+    add(Ref<FlxBasic>(_ui.get()));
+    if (getTextFallback) _ui->getTextFallback = getTextFallback;
+
+    if (_xml_id.empty()) {
+        _ui->load(XmlElement());
+    } else {
+        XmlElement data = readLayout(_xml_id, "assets/xml/");
+        if (!data) data = readLayout(_xml_id, "");
+        if (data) _ui->load(data);
+    }
+
+    if (tooltips) tooltips->init();
+    FlxTransitionableState::create();
+    cleanup();
+}
+
+void FlxUIState::update(double elapsed) {
+    FlxTransitionableState::update(elapsed);
+    if (tooltips) tooltips->update(elapsed);
+    if (_reload && _reload_countdown > 0) {
+        --_reload_countdown;
+        if (_reload_countdown == 0) reloadUI();
+    }
+}
+
+void FlxUIState::destroy() {
+    destroyed = true;
+    if (_ui) {
+        Ref<FlxUI> ui = _ui;
+        ui->destroy();
+        remove(ui.get(), true);
+        _ui = nullptr;
+    }
+    if (tooltips) {
+        tooltips->destroy();
+        tooltips = nullptr;
+    }
+    FlxTransitionableState::destroy();
+}
+
+void FlxUIState::onResize(int width, int height) {
+    if (!reload_ui_on_resize) return;
+    if (FlxG::scaleMode) FlxG::scaleMode->onMeasure(width, height);
+    _reload_countdown = 1;
+    _reload = true;
+}
+
+void FlxUIState::getEvent(std::string_view, FlxBasic*, const Dynamic&, const Dynamic&) {}
+
+Ref<FlxBasic> FlxUIState::getRequest(std::string_view, FlxBasic*, const Dynamic&, const Dynamic&) {
+    return nullptr;
+}
+
+void FlxUIState::forceFocus(bool on, IFlxUIWidget* thing) {
+    if (_ui) _ui->set_focus(on ? thing : nullptr);
+}
+
+std::string FlxUIState::getText(const std::string& flag, const std::string& context, bool safe) const {
+    if (_tongue) return _tongue->get(flag, context, safe);
+    if (getTextFallback) return getTextFallback(flag, context, safe);
+    return flag;
+}
+
+Ref<FlxUI> FlxUIState::createUI(const XmlElement& data, IEventGetter* receiver, FlxUI* parent, IFireTongue* tongue,
+                                const std::string& liveFilePath) {
+    Ref<FlxUI> ui = make<FlxUI>(data, receiver, parent, tongue, liveFilePath, _ui_vars ? &*_ui_vars : nullptr);
+    _ui_vars.reset();
+    return ui;
+}
+
+void FlxUIState::setUIVariable(const std::string& key, const std::string& value) {
+    if (_ui) {
+        _ui->setVariable(key, value);
+        return;
+    }
+    if (!_ui_vars) _ui_vars.emplace();
+    (*_ui_vars)[key] = value;
+}
+
+void FlxUIState::loadUIFromData(const XmlElement& data) {
+    if (_ui) _ui->load(data);
+}
+
+void FlxUIState::cleanup() {
+    if (_ui) _ui->cleanup();
+}
+
+void FlxUIState::reloadUI() {
+    if (_ui) {
+        Ref<FlxUI> old = _ui;
+        remove(old.get(), true);
+        old->destroy();
+        _ui = nullptr;
+    }
+    _ui = createUI(XmlElement(), this, nullptr, _tongue, "");
+    add(Ref<FlxBasic>(_ui.get()));
+    // The rebuilt layout keeps the screen's text fallback, as the first one had.
+    if (getTextFallback) _ui->getTextFallback = getTextFallback;
+    XmlElement data = U::xml(_xml_id);
+    if (data) _ui->load(data);
+    _reload = false;
+    _reload_countdown = 0;
+}
+
+}  // namespace flx

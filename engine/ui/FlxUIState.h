@@ -1,0 +1,89 @@
+#pragma once
+// The screen base of the UI toolkit, and so of every game screen. Its
+// create builds the screen's tooltip manager and its layout group (empty,
+// or filled from the layout document named by `_xml_id`, looked up under
+// "assets/xml/" and then as the id itself) before the in-transition
+// starts; every widget event of the layout reaches `getEvent`, the one
+// place a screen reacts to its widgets. With `reload_ui_on_resize` the
+// layout is rebuilt in the first update after a window resize.
+//
+// A layout document that cannot be read or parsed leaves the screen with
+// an empty layout, and the failure is logged as a warning naming the id;
+// a document that simply does not exist is not reported.
+//
+// The state owns `_ui` and `tooltips`; `_ui` is also one of its members.
+// The focus cursor is not part of the engine yet: `cursor` stays null and
+// `_makeCursor` has no effect.
+//
+// Main thread only.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/addons/transition/FlxTransitionableState.h"
+#include "engine/ui/FlxUI.h"
+#include "engine/ui/FlxUITooltipManager.h"
+#include "engine/ui/XmlElement.h"
+#include "engine/ui/interfaces/IFlxUIState.h"
+#include "engine/util/Ref.h"
+
+namespace flx {
+
+class FlxUICursor;
+class IFireTongue;
+class IFlxUIWidget;
+
+class FlxUIState : public FlxTransitionableState, public IFlxUIState {
+public:
+    using TextFallback = FlxUI::TextFallback;
+
+    // Taken as `_tongue` by every toolkit screen at the start of its create.
+    static inline IFireTongue* static_tongue = nullptr;
+
+    explicit FlxUIState(const Ref<TransitionData>& transIn = nullptr, const Ref<TransitionData>& transOut = nullptr);
+    ~FlxUIState() override;
+
+    bool destroyed = false;
+    FlxUICursor* cursor = nullptr;
+    bool hideCursorOnSubstate = false;
+    bool _cursorHidden = false;
+    Ref<FlxUITooltipManager> tooltips;
+    std::string _xml_id;
+    bool _makeCursor = false;
+    std::optional<FlxUI::Variables> _ui_vars;
+    Ref<FlxUI> _ui;
+    IFireTongue* _tongue = nullptr;
+    bool reload_ui_on_resize = false;
+    bool _reload = false;
+    int _reload_countdown = 0;
+    TextFallback getTextFallback;
+
+    void create() override;
+    void update(double elapsed) override;
+    void destroy() override;
+    void onResize(int width, int height) override;
+
+    // Screens override this to react to their widgets.
+    void getEvent(std::string_view name, FlxBasic* sender, const Dynamic& data, const Dynamic& params) override;
+    Ref<FlxBasic> getRequest(std::string_view name, FlxBasic* sender, const Dynamic& data,
+                             const Dynamic& params) override;
+    void forceFocus(bool on, IFlxUIWidget* thing) override;
+    FlxUITooltipManager* get_tooltips() const override { return tooltips.get(); }
+    FlxUICursor* get_cursor() const override { return cursor; }
+    IFireTongue* get__tongue() const override { return _tongue; }
+
+    virtual void onShowTooltip(FlxUITooltip*) {}
+    std::string getText(const std::string& flag, const std::string& context = "ui", bool safe = true) const;
+    // Hands the variables stored so far to the new group and forgets them.
+    Ref<FlxUI> createUI(const XmlElement& data, IEventGetter* receiver, FlxUI* parent, IFireTongue* tongue,
+                        const std::string& liveFilePath = "");
+    void setUIVariable(const std::string& key, const std::string& value);
+    void loadUIFromData(const XmlElement& data);
+    void cleanup();
+    void reloadUI();
+    void resizeScreen(double, double) {}
+};
+
+}  // namespace flx

@@ -1,0 +1,54 @@
+#pragma once
+// A font as a record: name, file and extension, a display-list text format
+// (colour, size, alignment, bold ...) and a text border. `size` is a view of
+// the format's size. Shared by reference; `clone` gives an independent copy
+// (own format, cloned border).
+#include <array>
+#include <string>
+
+#include "engine/ui/BorderDef.h"
+#include "engine/util/Ref.h"
+#include "platform/display/TextFormat.h"
+
+namespace platform {
+class TextField;
+}
+
+namespace flx {
+
+class FlxText;
+
+class FontDef : public RefCounted {
+public:
+    static constexpr std::array<const char*, 2> EXTENSIONS = {".ttf", ".otf"};
+
+    // A null border becomes BorderDef(NONE, 0, 1, 1).
+    explicit FontDef(std::string name = "", std::string extension = ".ttf", std::string file = "",
+                     const platform::TextFormat& format = {}, Ref<BorderDef> border = nullptr);
+
+    std::string name;
+    std::string extension;
+    std::string file;
+    platform::TextFormat format;
+    // May be null (a record filled from elsewhere leaves gaps).
+    Ref<BorderDef> border;
+
+    // Refreshes the last size from the format (whole part; 0 when unset).
+    int get_size();
+    int set_size(int value);
+
+    // The format over a field's whole text, then applyFlx on the text; each
+    // only when given.
+    void apply(platform::TextField* textField, FlxText* text);
+    platform::TextField* applyTxt(platform::TextField* textField);
+    // Font file (when set), size, colour, alignment and border in one
+    // setFormat call.
+    FlxText* applyFlx(FlxText* text);
+
+    Ref<FontDef> clone();
+
+private:
+    int _size = 0;
+};
+
+}  // namespace flx
