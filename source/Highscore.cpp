@@ -12,6 +12,10 @@ std::map<std::string, int> Highscore::songScores;
 
 namespace {
 
+int gBatchDepth = 0;
+bool gHeldBack = false;
+int gFlushes = 0;
+
 std::string weekKey(int week, int diff) { return Highscore::formatSong("week" + std::to_string(week), diff); }
 
 void offer(const std::string& key, int score) {
@@ -22,10 +26,27 @@ void offer(const std::string& key, int score) {
 int stored(const std::string& key) {
     auto it = Highscore::songScores.find(key);
     if (it == Highscore::songScores.end()) {
-        Highscore::setScore(key, 0);
+        if (gBatchDepth > 0) {
+            Highscore::songScores[key] = 0;
+            gHeldBack = true;
+        } else {
+            Highscore::setScore(key, 0);
+        }
         return 0;
     }
     return it->second;
+}
+
+// The whole map into the save, then one flush.
+void writeScores() {
+    flx::FlxSave* save = flx::FlxG::save;
+    if (!save || !save->data) return;
+    flx::Dynamic map = flx::Dynamic::map();
+    for (const auto& [k, v] : Highscore::songScores) map.set(k, v);
+    save->data->set("songScores", std::move(map));
+    save->flush();
+    ++gFlushes;
+    gHeldBack = false;
 }
 
 // A stored score as an int: whole numbers, saturated (an edited save may
@@ -57,13 +78,18 @@ int Highscore::getWeekScore(int week, int diff) { return stored(weekKey(week, di
 
 void Highscore::setScore(const std::string& key, int score) {
     songScores[key] = score;
-    flx::FlxSave* save = flx::FlxG::save;
-    if (!save || !save->data) return;
-    flx::Dynamic map = flx::Dynamic::map();
-    for (const auto& [k, v] : songScores) map.set(k, v);
-    save->data->set("songScores", std::move(map));
-    save->flush();
+    writeScores();
 }
+
+void Highscore::beginBatch() { ++gBatchDepth; }
+
+void Highscore::endBatch() {
+    if (gBatchDepth == 0) return;
+    if (--gBatchDepth > 0 || !gHeldBack) return;
+    writeScores();
+}
+
+int Highscore::flushCount() { return gFlushes; }
 
 void Highscore::load() {
     flx::FlxSave* save = flx::FlxG::save;

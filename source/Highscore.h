@@ -1,7 +1,8 @@
 #pragma once
 // Best scores per song and difficulty and per story week and difficulty,
 // kept in memory and, after every change, in the save key "songScores"
-// (flushed at once). The web score service is never logged in in this
+// (flushed at once; a menu's batch holds back the zeros of first reads,
+// see beginBatch). The web score service is never logged in in this
 // build, so nothing is posted.
 #include <map>
 #include <string>
@@ -27,6 +28,17 @@ public:
     // The stored map, when the save key holds a text-keyed map; otherwise
     // the map is left as it is.
     static void load();
+
+    // Menus read the score of every row they scroll over. Between these two
+    // calls the 0 stored for a key read for the first time stays in memory,
+    // and endBatch writes what was held back with one flush (none when
+    // nothing was). A real score (setScore) still writes at once, and
+    // carries the held-back keys with it. Batches nest.
+    static void beginBatch();
+    static void endBatch();
+    // The number of flushes made so far (for checks that scrolling writes
+    // nothing).
+    static int flushCount();
 };
 
 }  // namespace game

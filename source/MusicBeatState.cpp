@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/Trace.h"
+#include "engine/math/FlxRect.h"
 #include "engine/util/FlxSave.h"
 #include "engine/util/SaturatingCast.h"
 #include "platform/display/Stage.h"
@@ -37,8 +39,10 @@ double fpsCapSetting() {
 
 }  // namespace
 
-MusicBeatState::MusicBeatState()
-    : array{0xFF9400D3, 0xFF4B0082, 0xFF0000FF, 0xFF00FF00, 0xFFFFFF00, 0xFFFF7F00, 0xFFFF0000} {}
+MusicBeatState::MusicBeatState(const flx::Ref<flx::TransitionData>& transIn,
+                               const flx::Ref<flx::TransitionData>& transOut)
+    : flx::FlxUIState(transIn, transOut),
+      array{0xFF9400D3, 0xFF4B0082, 0xFF0000FF, 0xFF00FF00, 0xFFFFFF00, 0xFFFF7F00, 0xFFFF0000} {}
 
 Controls* MusicBeatState::controls() const {
     return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
@@ -59,7 +63,8 @@ void MusicBeatState::create() {
     // the frame loop, so the display keeps its own then.
     Main* main = documentRoot();
     if (double cap = fpsCapSetting(); main && cap > 0) main->setFPSCap(cap);
-    flx::FlxState::create();
+    if (transIn && transIn->region) FLX_TRACE(flx::Dynamic("reg " + transIn->region->toString()));
+    flx::FlxUIState::create();
 }
 
 void MusicBeatState::update(double elapsed) {
@@ -83,7 +88,7 @@ void MusicBeatState::update(double elapsed) {
         if (cap > 0 && main->getFPSCap() != cap) main->setFPSCap(cap);
     }
 
-    flx::FlxState::update(elapsed);
+    flx::FlxUIState::update(elapsed);
 }
 
 void MusicBeatState::updateCurStep() { curStep = stepAt(Conductor::songPosition); }

@@ -2,22 +2,22 @@
 // Base of every screen of the game: turns the song clock into a current step
 // and beat, fires stepHit/beatHit when they change, applies the player's
 // frame-rate cap and, with the option on, cycles the frame counter's colour.
-//
-// The engine has no UI-state layer or transition data yet, so the base is a
-// plain FlxState and the constructor takes no transitions (the "reg " trace
-// of the in-transition comes with them).
+// It is a toolkit screen, so every game screen has its layout group, its
+// tooltip manager and its in- and out-transitions.
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/FlxState.h"
+#include "engine/addons/transition/TransitionData.h"
+#include "engine/ui/FlxUIState.h"
 
 namespace game {
 
 class Controls;
 
-class MusicBeatState : public flx::FlxState {
+class MusicBeatState : public flx::FlxUIState {
 public:
-    MusicBeatState();
+    explicit MusicBeatState(const flx::Ref<flx::TransitionData>& transIn = nullptr,
+                            const flx::Ref<flx::TransitionData>& transOut = nullptr);
 
     int curStep = 0;
     int curBeat = 0;

@@ -25,6 +25,11 @@ bool PlayState::isStoryMode = false;
 double PlayState::songOffset = 0;
 double PlayState::daPixelZoom = 6.0;
 std::string PlayState::songOffsetSong;
+int PlayState::storyDifficulty = 1;
+int PlayState::storyWeek = 0;
+std::vector<std::string> PlayState::storyPlaylist;
+int PlayState::campaignScore = 0;
+bool PlayState::loadRep = false;
 
 namespace {
 

@@ -33,6 +33,14 @@ public:
     // from a file, created, or stepped by the pause menu. A song without an
     // offset file starts from 0 unless it is this song (a restart).
     static std::string songOffsetSong;
+    // What the menus hand over: difficulty 0..2, the week (its asset level
+    // is "week" + number), the story songs still to play, the story run's
+    // score so far, and whether the song is a replay.
+    static int storyDifficulty;
+    static int storyWeek;
+    static std::vector<std::string> storyPlaylist;
+    static int campaignScore;
+    static bool loadRep;
 
     PlayState() = default;
 

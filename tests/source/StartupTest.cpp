@@ -179,7 +179,9 @@ TEST_F(StartupChain, MainCreatesTheGameAndTheFirstStateBeforeTheCounter) {
     EXPECT_EQ(flx::FlxG::drawFramerate, 144);
     EXPECT_DOUBLE_EQ(main->game->stepMS(), 6.944444444444445);
     EXPECT_DOUBLE_EQ(main->game->maxAccumulation(), 12.88888888888889);
-    EXPECT_DOUBLE_EQ(stage->frameRate(), 144);
+    // The first screen's start-up fills the missing cap (120) and applies it
+    // to the stage; the game's own rates stay 144.
+    EXPECT_DOUBLE_EQ(stage->frameRate(), 120);
     EXPECT_TRUE(flx::FlxG::renderTile);
     EXPECT_FALSE(flx::FlxG::renderBlit);
     EXPECT_TRUE(flx::FlxG::fixedTimestep);

@@ -60,7 +60,7 @@ void alphabet() {
     };
     for (char c = 'A'; c <= 'Z'; ++c) glyph(std::string(1, c) + " bold", std::string(1, c), true, 0, 64);
     for (const char* s : {"!", "?", ".", "'", ",", ":", ";", "(", ")", "#", "$", "%", "&", "*", "+", "<", ">",
-                          "=", "@", "[", "]", "^", "_", "|", "~"})
+                          "=", "@", "[", "]", "^", "_", "|", "~", "-"})
         glyph(std::string(s) + " bold", s, true, 0, 64);
     for (char c = 'a'; c <= 'z'; ++c) glyph(std::string(1, c) + " lowercase", std::string(1, c), false, 96, 80);
     for (char c = 'A'; c <= 'Z'; ++c) glyph(std::string(1, c) + " capital", std::string(1, c), false, 104, 80);
