@@ -4,6 +4,7 @@
 #include "engine/debug/Trace.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/math/FlxPoint.h"
+#include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxEase.h"
@@ -31,6 +32,14 @@ bool dfjkSetting() {
     if (!data) return false;
     const flx::Dynamic& v = data->get("dfjk");
     return v.isBool() && v.asBool();
+}
+
+// The save's frame cap (120 when it is missing or not a positive number).
+double fpsCapSetting() {
+    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
+    if (!data) return 120;
+    const flx::Dynamic& v = data->get("fpsCap");
+    return v.isNumber() && v.asFloat() > 0 ? v.asFloat() : 120;
 }
 
 flx::Ref<flx::FlxSprite> background(const char* image, double scrollY) {
@@ -84,6 +93,9 @@ void MainMenuState::create() {
         item->scrollFactor->set(0, 0);
         item->antialiasing = true;
     }
+
+    if (flx::FlxG::camera)
+        flx::FlxG::camera->follow(camFollow.get(), flx::FlxCameraFollowStyle::LOCKON, 0.6 * 60 / fpsCapSetting());
 
     versionShit = flx::make<flx::FlxText>(5, flx::FlxG::height - 18, 0, versionText(Main::watermarks), 12);
     versionShit->scrollFactor->set(0, 0);

@@ -3,10 +3,7 @@
 // the selected one highlighted; confirm plays the selection effect and,
 // once the chosen item has stopped flickering, opens its screen. "donate"
 // opens the donation page instead and leaves the menu as it was. BACK goes
-// to the title screen.
-//
-// The camera does not follow the selection yet (the engine's camera has no
-// follow); camFollow is kept on the selected item for when it does.
+// to the title screen. The camera follows the selected item.
 #include <array>
 #include <string>
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FlxG.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/render/FlxCamera.h"
 #include "source/Controls.h"
 #include "source/FreeplayState.h"
 #include "source/Main.h"
@@ -45,6 +47,10 @@ TEST_F(MenuTest, MainMenuBuildsFourItemsWithTheFirstSelected) {
     }
     EXPECT_TRUE(musicPlaying()) << "the menu music starts when none plays";
     EXPECT_FALSE(menu->magenta->visible);
+    // The main camera follows it, locked on, easing at 0.6 * 60 / fpsCap.
+    ASSERT_NE(flx::FlxG::camera, nullptr);
+    EXPECT_EQ(flx::FlxG::camera->target.get(), menu->camFollow.get());
+    EXPECT_DOUBLE_EQ(flx::FlxG::camera->followLerp, 0.3);
 }
 
 TEST_F(MenuTest, VersionLineFollowsTheWatermarkSetting) {
