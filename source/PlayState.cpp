@@ -30,6 +30,7 @@ int PlayState::storyWeek = 0;
 std::vector<std::string> PlayState::storyPlaylist;
 int PlayState::campaignScore = 0;
 bool PlayState::loadRep = false;
+bool PlayState::offsetTesting = false;
 
 namespace {
 

@@ -41,6 +41,9 @@ public:
     static std::vector<std::string> storyPlaylist;
     static int campaignScore;
     static bool loadRep;
+    // The song was started from the options menu's offset test; leaving it
+    // through the pause menu goes back there.
+    static bool offsetTesting;
 
     PlayState() = default;
 
