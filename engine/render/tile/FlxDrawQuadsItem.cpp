@@ -1,11 +1,15 @@
 #include "engine/render/tile/FlxDrawQuadsItem.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "engine/graphics/FlxFrame.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/math/FlxMatrix.h"
 #include "engine/math/FlxRect.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/render/FlxGraphicsShader.h"
+#include "engine/render/tile/FlxPlainQuadShader.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/ColorTransform.h"
 
@@ -67,13 +71,30 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
     // draw with; it is not a draw call either.
     if (!s || !camera.canvas) return;
 
+    const auto filter = (camera.antialiasing || antialiasing) ? platform::Context3DTextureFilter::LINEAR
+                                                              : platform::Context3DTextureFilter::NEAREST;
+    const bool colorTransform = colored || hasColorOffsets;
+    platform::Graphics& g = camera.canvas->graphics();
+    g.overrideBlendMode(blend.value_or(platform::BlendMode::NORMAL));
+
+    // The graphic's own default shader with nothing but opaque quads: the
+    // plain program gives the same pixels for less work per vertex.
+    if (!shader && !colorTransform && typeid(*s) == typeid(FlxGraphicsShader) &&
+        std::all_of(alphas.begin(), alphas.end(), [](double a) { return a == 1.0; })) {
+        FlxPlainQuadShader* plain = FlxPlainQuadShader::shared();
+        plain->bitmap.input = graphics ? graphics->bitmap : nullptr;
+        plain->bitmap.filter = filter;
+        g.beginShaderFill(Ref<platform::GraphicsShader>(plain));
+        g.drawQuads(rects, {}, transforms);
+        FlxDrawBaseItem::render(camera);
+        return;
+    }
+
     s->bitmap.input = graphics ? graphics->bitmap : nullptr;
-    s->bitmap.filter = (camera.antialiasing || antialiasing) ? platform::Context3DTextureFilter::LINEAR
-                                                             : platform::Context3DTextureFilter::NEAREST;
+    s->bitmap.filter = filter;
     // Copies into the parameter's own storage: after the first frames its
     // capacity has settled and assigning allocates nothing.
     s->alpha.value = alphas;
-    const bool colorTransform = colored || hasColorOffsets;
     if (colorTransform) {
         if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
         if (colorOffsets) s->colorOffset.value = *colorOffsets;
@@ -81,8 +102,6 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
     platform::setParameterValue(s->hasTransform, true);
     platform::setParameterValue(s->hasColorTransform, colorTransform);
 
-    platform::Graphics& g = camera.canvas->graphics();
-    g.overrideBlendMode(blend.value_or(platform::BlendMode::NORMAL));
     g.beginShaderFill(Ref<platform::GraphicsShader>(s));
     g.drawQuads(rects, {}, transforms);
 

@@ -20,6 +20,7 @@
 #include "engine/render/FlxGraphicsShader.h"
 #include "engine/render/tile/FlxDrawQuadsItem.h"
 #include "engine/render/tile/FlxDrawTrianglesItem.h"
+#include "engine/render/tile/FlxPlainQuadShader.h"
 #include "platform/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/geom/ColorTransform.h"
@@ -158,6 +159,56 @@ TEST_F(FlxDrawBatchRenderTest, EachBatchDrawsWithItsOwnSnapshotAndShader) {
     EXPECT_TRUE(own->alpha.value == std::vector<double>(4, 1.0));
 }
 
+TEST_F(FlxDrawBatchRenderTest, OpaqueUncolouredBatchesOfTheDefaultShaderDrawWithThePlainProgram) {
+    // Only a batch the default program would draw as texel x alpha 1 takes
+    // the plain program; anything the default program would change keeps it.
+    class Derived : public FlxGraphicsShader {};
+    auto own = make<FlxGraphicsShader>();
+    FlxFrame* f = frameOf(graphic.get());
+    const platform::ColorTransform half(1, 1, 1, 0.5);
+    const platform::ColorTransform opaque(1, 1, 1, 1);
+    const platform::ColorTransform offset(1, 1, 1, 1, 10, 0, 0, 0);
+    struct Case {
+        const char* what;
+        bool colored, offsets, derived;
+        FlxGraphicsShader* shader;
+        std::vector<const platform::ColorTransform*> quads;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"opaque quads", false, false, false, nullptr, {nullptr, &opaque}, true},
+        {"one quad at half alpha", false, false, false, nullptr, {&opaque, &half}, false},
+        {"coloured batch", true, false, false, nullptr, {nullptr}, false},
+        {"colour offsets", false, true, false, nullptr, {&offset}, false},
+        {"the request's own shader", false, false, false, own.get(), {nullptr}, false},
+        {"a derived graphic shader", false, false, true, nullptr, {nullptr}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<FlxGraphic> g = graphicOf(16, 8);
+        if (c.derived) g->shader = make<Derived>();
+        cam->canvas->graphics().clear();
+        FlxDrawQuadsItem item;
+        item.graphics = g;
+        item.colored = c.colored;
+        item.hasColorOffsets = c.offsets;
+        item.shader = c.shader;
+        for (const platform::ColorTransform* t : c.quads) item.addQuad(*f, FlxMatrix(1, 0, 0, 1, 10, 10), t);
+        item.render(*cam);
+        const auto quads = commands(Graphics::GpuKind::QUADS);
+        ASSERT_EQ(quads.size(), 1u);
+        const auto& st = canvas().gpu().shaderStates[quads[0]->state];
+        platform::GraphicsShader* expected = c.plain ? static_cast<platform::GraphicsShader*>(FlxPlainQuadShader::shared())
+                                             : c.shader ? c.shader
+                                                        : g->shader.get();
+        EXPECT_EQ(st.shader.get(), expected);
+        EXPECT_EQ(quads[0]->vertexCount, 4 * c.quads.size());
+        if (c.plain) {
+            EXPECT_EQ(st.floatsPerVertex, 4u) << "position and texture coordinate only";
+        }
+    }
+}
+
 TEST_F(FlxDrawBatchRenderTest, EmptyAndUnusableBatchesDrawNothingAndCountNothing) {
     FlxDrawQuadsItem empty;
     empty.graphics = graphic;
@@ -289,6 +340,42 @@ TEST_F(FlxDrawBatchPixelTest, CameraColourLeavesBatchedQuadsUnchanged) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(px[k], d.expected[k], 1) << "x " << d.x << " channel " << k;
         }
     }
+    app->stage()->removeChild(cam->flashSprite.get());
+    cam->destroy();
+}
+
+TEST_F(FlxDrawBatchPixelTest, PlainProgramGivesTheDefaultProgramsPixels) {
+    if (!app) GTEST_SKIP();
+    // A translucent texture on a turned, scaled, smoothed quad under a
+    // camera at alpha 0.6: once through the plain program (no shader of its
+    // own), once through the default program (the request names a shader).
+    auto g = graphicOf(16, 16, 0x80FF8040u);
+    auto own = make<FlxGraphicsShader>();
+    auto cam = make<FlxCamera>(0, 0, 64, 64, 1);
+    cam->set_alpha(0.6);
+    app->stage()->addChild(cam->flashSprite);
+    std::vector<std::uint8_t> shots[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        cam->clearDrawStack();
+        cam->canvas->graphics().clear();
+        cam->fill(0x203040, false, 1);
+        FlxMatrix m(1.5, 0, 0, 1.5, 0, 0);
+        m.rotate(0.4);
+        m.translate(20, 6);
+        cam->drawPixels(frameOf(g.get()), nullptr, m, nullptr, std::nullopt, true, pass == 0 ? nullptr : own.get());
+        cam->render();
+        app->render();
+        ASSERT_TRUE(app->readPixels(0, 0, 64, 64, shots[pass]));
+    }
+    ASSERT_EQ(shots[0].size(), shots[1].size());
+    int differing = 0, covered = 0;
+    for (std::size_t i = 0; i + 3 < shots[0].size(); i += 4) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(shots[0][i + k]) - int(shots[1][i + k])) > 1) ++differing;
+        if (shots[0][i] > 0x40) ++covered;  // redder than the background
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(covered, 100) << "the quad was drawn";
     app->stage()->removeChild(cam->flashSprite.get());
     cam->destroy();
 }
