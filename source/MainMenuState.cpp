@@ -21,6 +21,7 @@
 #include "source/Paths.h"
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
+#include "source/TorvEngineData.h"
 #include "source/UrlOpener.h"
 
 namespace game {
@@ -32,14 +33,6 @@ bool dfjkSetting() {
     if (!data) return false;
     const flx::Dynamic& v = data->get("dfjk");
     return v.isBool() && v.asBool();
-}
-
-// The save's frame cap (120 when it is missing or not a positive number).
-double fpsCapSetting() {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    if (!data) return 120;
-    const flx::Dynamic& v = data->get("fpsCap");
-    return v.isNumber() && v.asFloat() > 0 ? v.asFloat() : 120;
 }
 
 flx::Ref<flx::FlxSprite> background(const char* image, double scrollY) {
@@ -95,7 +88,7 @@ void MainMenuState::create() {
     }
 
     if (flx::FlxG::camera)
-        flx::FlxG::camera->follow(camFollow.get(), flx::FlxCameraFollowStyle::LOCKON, 0.6 * 60 / fpsCapSetting());
+        flx::FlxG::camera->follow(camFollow.get(), flx::FlxCameraFollowStyle::LOCKON, 0.6 * 60 / TorvEngineData::fpsCap().value_or(120));
 
     versionShit = flx::make<flx::FlxText>(5, flx::FlxG::height - 18, 0, versionText(Main::watermarks), 12);
     versionShit->scrollFactor->set(0, 0);

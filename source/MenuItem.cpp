@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/FlxG.h"
-#include "engine/util/FlxSave.h"
 #include "source/Paths.h"
+#include "source/TorvEngineData.h"
 
 namespace game {
 
@@ -24,10 +24,7 @@ bool MenuItem::flashOn(int count, int rate) {
 
 MenuItem::MenuItem(double x, double y, int weekNum) : flx::FlxTypedSpriteGroup<flx::FlxSprite>(x, y) {
     fakeFramerate = fakeFramerateFor(flx::FlxG::elapsed);
-    if (flx::FlxG::save && flx::FlxG::save->data) {
-        const flx::Dynamic& cap = flx::FlxG::save->data->get("fpsCap");
-        if (cap.isNumber() && cap.asFloat() > 0) _fpsCap = cap.asFloat();
-    }
+    _fpsCap = TorvEngineData::fpsCap().value_or(120);
     week = flx::make<flx::FlxSprite>();
     week->loadGraphic(Paths::image("storymenu/week" + std::to_string(weekNum)));
     add(week);

@@ -1,6 +1,7 @@
 #include "source/MusicBeatState.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/FlxG.h"
 #include "engine/debug/Trace.h"
@@ -11,6 +12,7 @@
 #include "source/Conductor.h"
 #include "source/Main.h"
 #include "source/PlayerSettings.h"
+#include "source/TorvEngineData.h"
 
 namespace game {
 
@@ -30,11 +32,6 @@ const flx::Dynamic* saveField(const char* key) {
     flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
     if (!data) return nullptr;
     return &data->get(key);
-}
-
-double fpsCapSetting() {
-    const flx::Dynamic* cap = saveField("fpsCap");
-    return cap && cap->isNumber() ? cap->asFloat() : 0;
 }
 
 }  // namespace
@@ -62,7 +59,7 @@ void MusicBeatState::create() {
     // A save that was never initialised has no cap; a rate of 0 would stop
     // the frame loop, so the display keeps its own then.
     Main* main = documentRoot();
-    if (double cap = fpsCapSetting(); main && cap > 0) main->setFPSCap(cap);
+    if (std::optional<double> cap = TorvEngineData::fpsCap(); main && cap) main->setFPSCap(*cap);
     if (transIn && transIn->region) FLX_TRACE(flx::Dynamic("reg " + transIn->region->toString()));
     flx::FlxUIState::create();
 }
@@ -84,8 +81,8 @@ void MusicBeatState::update(double elapsed) {
     }
 
     if (Main* main = documentRoot()) {
-        double cap = fpsCapSetting();
-        if (cap > 0 && main->getFPSCap() != cap) main->setFPSCap(cap);
+        std::optional<double> cap = TorvEngineData::fpsCap();
+        if (cap && main->getFPSCap() != *cap) main->setFPSCap(*cap);
     }
 
     flx::FlxUIState::update(elapsed);

@@ -66,4 +66,12 @@ void TorvEngineData::initSave() {
     }
 }
 
+std::optional<double> TorvEngineData::fpsCap() {
+    const flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
+    if (!data) return std::nullopt;
+    const flx::Dynamic& cap = data->get("fpsCap");
+    if (!cap.isNumber() || !(cap.asFloat() > 0)) return std::nullopt;
+    return cap.asFloat();
+}
+
 }  // namespace game

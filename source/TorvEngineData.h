@@ -3,6 +3,8 @@
 // default, the frame-rate cap is kept inside its start-up range, and the
 // hit window, the watermark flag and the stage frame rate are applied.
 // Nothing is flushed here; the next writer's flush stores the defaults.
+#include <optional>
+
 namespace game {
 
 class TorvEngineData {
@@ -11,6 +13,10 @@ public:
 
     // Throws flx::FlxException when the save slot is not bound.
     static void initSave();
+
+    // The save's frame-rate cap, when it holds a positive number (none
+    // before the save is bound or filled).
+    static std::optional<double> fpsCap();
 };
 
 }  // namespace game
