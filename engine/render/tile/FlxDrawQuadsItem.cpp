@@ -79,30 +79,27 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
 
     // The graphic's own default shader with nothing but opaque quads: the
     // plain program gives the same pixels for less work per vertex.
+    platform::GraphicsShader* fill = s;
     if (!shader && !colorTransform && typeid(*s) == typeid(FlxGraphicsShader) &&
         std::all_of(alphas.begin(), alphas.end(), [](double a) { return a == 1.0; })) {
         FlxPlainQuadShader* plain = FlxPlainQuadShader::shared();
         plain->bitmap.input = graphics ? graphics->bitmap : nullptr;
         plain->bitmap.filter = filter;
-        g.beginShaderFill(Ref<platform::GraphicsShader>(plain));
-        g.drawQuads(rects, {}, transforms);
-        FlxDrawBaseItem::render(camera);
-        return;
+        fill = plain;
+    } else {
+        s->bitmap.input = graphics ? graphics->bitmap : nullptr;
+        s->bitmap.filter = filter;
+        // Copies into the parameter's own storage: after the first frames its
+        // capacity has settled and assigning allocates nothing.
+        s->alpha.value = alphas;
+        if (colorTransform) {
+            if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
+            if (colorOffsets) s->colorOffset.value = *colorOffsets;
+        }
+        platform::setParameterValue(s->hasTransform, true);
+        platform::setParameterValue(s->hasColorTransform, colorTransform);
     }
-
-    s->bitmap.input = graphics ? graphics->bitmap : nullptr;
-    s->bitmap.filter = filter;
-    // Copies into the parameter's own storage: after the first frames its
-    // capacity has settled and assigning allocates nothing.
-    s->alpha.value = alphas;
-    if (colorTransform) {
-        if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
-        if (colorOffsets) s->colorOffset.value = *colorOffsets;
-    }
-    platform::setParameterValue(s->hasTransform, true);
-    platform::setParameterValue(s->hasColorTransform, colorTransform);
-
-    g.beginShaderFill(Ref<platform::GraphicsShader>(s));
+    g.beginShaderFill(Ref<platform::GraphicsShader>(fill));
     g.drawQuads(rects, {}, transforms);
 
     FlxDrawBaseItem::render(camera);
