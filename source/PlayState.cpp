@@ -11,6 +11,7 @@
 #include "engine/tweens/FlxTween.h"
 #include "engine/util/FlxSave.h"
 #include "source/ChartLoadError.h"
+#include "source/DialogueBox.h"
 #include "source/ChartNotes.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
@@ -31,6 +32,16 @@ std::vector<std::string> PlayState::storyPlaylist;
 int PlayState::campaignScore = 0;
 bool PlayState::loadRep = false;
 bool PlayState::offsetTesting = false;
+int PlayState::shits = 0;
+int PlayState::bads = 0;
+int PlayState::goods = 0;
+int PlayState::sicks = 0;
+int PlayState::misses = 0;
+bool PlayState::theFunne = true;
+int PlayState::repPresses = 0;
+int PlayState::repReleases = 0;
+std::shared_ptr<Replay> PlayState::rep;
+flx::Ref<flx::FlxObject> PlayState::prevCamFollow;
 
 namespace {
 
@@ -53,6 +64,23 @@ double saveOffset() {
 }
 
 }  // namespace
+
+PlayState::PlayState() : wiggleShit(std::make_unique<WiggleEffect>()) {}
+
+PlayState::~PlayState() = default;
+
+const flx::PropertyTable& PlayState::propertyTable() {
+    static const flx::PropertyTable table("PlayState", nullptr,
+                                          {flx::field<&PlayState::health>("health"),
+                                           flx::field<&PlayState::songPositionBar>("songPositionBar")});
+    return table;
+}
+
+std::string PlayState::difficultyName(int difficulty) {
+    if (difficulty == 2) return "Hard";
+    if (difficulty == 1) return "Normal";
+    return "Easy";
+}
 
 int PlayState::sortByShit(const Note* a, const Note* b) {
     if (a->strumTime < b->strumTime) return -1;

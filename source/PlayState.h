@@ -1,73 +1,227 @@
 #pragma once
-// The screen on which one song is played. For now it holds only the part of
-// its state that the notes and the chart-to-notes step read and write, and
-// those two steps; set-up, the frame, input, judgement and the song's end
-// join it later, together with the rest of its fields.
+// The screen on which one song is played: the stage, the three characters,
+// the two strum lines, the notes, the HUD, the countdown, the player's keys
+// and their judgement, the beat and step events and the end of the song.
 //
 // The statics outlive one screen: a menu fills them in before it opens the
-// screen, and the next song of a week or a retry reads them again.
+// screen, and the next song of a week or a retry reads them again. Objects
+// that a static hands from one screen to the next (the camera target of a
+// story week) are taken out of the old screen's member list first, so the
+// old screen's destroy never frees what the next one adopts.
+//
+// The work is spread over several files, one per concern:
+//   PlayState.cpp           statics, chart to notes, strum arrows
+//   PlayStateCreate.cpp     create: cameras, characters, HUD, intro choice
+//   PlayStateStage.cpp      the stage table and the props of the stages
+//   PlayStateCountdown.cpp  startCountdown
+//   PlayStateInput.cpp      keyShit, hits, misses, judgement popups
+//   PlayStateUpdate.cpp     the frame update and the per-note pass
+//   PlayStateBeat.cpp       stepHit, beatHit, camera tween
+//   PlayStateSong.cpp       startSong, resync, sub-screens, endSong
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/FlxObject.h"
 #include "engine/core/FlxTypedGroup.h"
 #include "engine/graphics/FlxSprite.h"
+#include "engine/graphics/text/FlxText.h"
+#include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
+#include "engine/ui/FlxBar.h"
+#include "engine/util/FlxTimer.h"
+#include "engine/util/Reflect.h"
 #include "engine/util/Ref.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
+#include "source/Replay.h"
 #include "source/Song.h"
+#include "source/WiggleEffect.h"
 
 namespace game {
 
+class DialogueBox;
+class PlayStateScript;
+
 class PlayState : public MusicBeatState {
 public:
+    // ---- statics: what the openers set and what survives one song --------
     static std::optional<Song> SONG;
     static std::string curStage;
     static bool isStoryMode;
-    // Per-song timing offset in ms, read from the song's offset file; not
-    // reset between songs.
-    static double songOffset;
-    static double daPixelZoom;
-    // The lower-cased song whose offset `songOffset` holds: the one last read
-    // from a file, created, or stepped by the pause menu. A song without an
-    // offset file starts from 0 unless it is this song (a restart).
-    static std::string songOffsetSong;
-    // What the menus hand over: difficulty 0..2, the week (its asset level
-    // is "week" + number), the story songs still to play, the story run's
-    // score so far, and whether the song is a replay.
-    static int storyDifficulty;
     static int storyWeek;
     static std::vector<std::string> storyPlaylist;
-    static int campaignScore;
+    // 0 easy, 1 normal, 2 hard.
+    static int storyDifficulty;
+    // Judgement counters of the current song; create zeroes them.
+    static int shits;
+    static int bads;
+    static int goods;
+    static int sicks;
+    // Combo breaks of the current song; create zeroes it.
+    static int misses;
     static bool loadRep;
     // The song was started from the options menu's offset test; leaving it
     // through the pause menu goes back there.
     static bool offsetTesting;
+    static int campaignScore;
+    static double daPixelZoom;
+    // While set, a player note that passes unhit counts as a miss.
+    static bool theFunne;
+    // Replay playback cursors; create zeroes them.
+    static int repPresses;
+    static int repReleases;
+    // Per-song timing offset in ms, read from the song's offset file; not
+    // reset between songs.
+    static double songOffset;
+    // The lower-cased song whose offset `songOffset` holds: the one last read
+    // from a file, created, or stepped by the pause menu. A song without an
+    // offset file starts from 0 unless it is this song (a restart).
+    static std::string songOffsetSong;
+    // The replay being recorded, or played back when loadRep is set.
+    static std::shared_ptr<Replay> rep;
+    // The camera target handed from one story song to the next. The object
+    // has already left the old screen's member list; create adopts it and
+    // clears this.
+    static flx::Ref<flx::FlxObject> prevCamFollow;
 
-    PlayState() = default;
+    PlayState();
+    ~PlayState() override;
 
+    // Reflection: the bars follow "health" and "songPositionBar".
+    static const flx::PropertyTable& propertyTable();
+
+    // ---- instance fields ---------------------------------------------------
+    double songLength = 0;
+    flx::Ref<flx::FlxText> torvEngineWatermark;
+    std::string storyDifficultyText;
+    std::string iconRPC;
+    std::string detailsText;
     flx::Ref<flx::FlxSound> vocals;
+    flx::Ref<Character> dad;
+    flx::Ref<Character> gf;
+    flx::Ref<Boyfriend> boyfriend;
     flx::Ref<flx::FlxTypedGroup<Note>> notes;
+    // Every note of the chart, sorted by time; the ones before
+    // `unspawnIndex` have entered `notes` (or already left it).
     std::vector<flx::Ref<Note>> unspawnNotes;
+    std::size_t unspawnIndex = 0;
     flx::Ref<flx::FlxSprite> strumLine;
+    flx::Ref<flx::FlxObject> camFollow;
     flx::Ref<flx::FlxTypedGroup<flx::FlxSprite>> strumLineNotes;
     flx::Ref<flx::FlxTypedGroup<flx::FlxSprite>> playerStrums;
+    bool camZooming = false;
     std::string curSong;
+    int gfSpeed = 1;
+    double health = 1.0;
+    int combo = 0;
+    double accuracy = 0;
+    double totalNotesHit = 0;
+    int totalPlayed = 0;
+    flx::Ref<flx::FlxSprite> healthBarBG;
+    flx::Ref<flx::FlxBar> healthBar;
+    double songPositionBar = 0;
     bool generatedMusic = false;
+    bool startingSong = false;
+    flx::Ref<HealthIcon> iconP1;
+    flx::Ref<HealthIcon> iconP2;
+    flx::Ref<flx::FlxCamera> camHUD;
+    flx::Ref<flx::FlxCamera> camGame;
+    // Steady-clock milliseconds of recent hits, newest first.
+    std::vector<double> notesHitArray;
+    int currentFrames = 0;
+    std::vector<std::string> dialogue{"blah blah blah", "coolswag"};
+    flx::Ref<DialogueBox> doof;
+    // The song-position bar of this screen, when the option shows it.
+    flx::Ref<flx::FlxSprite> songPosBG;
+    flx::Ref<flx::FlxBar> songPosBar;
+    flx::Ref<flx::FlxText> songName;
+    std::unique_ptr<WiggleEffect> wiggleShit;
+    int songScore = 0;
+    int songScoreDef = 0;
+    flx::Ref<flx::FlxText> scoreTxt;
+    flx::Ref<flx::FlxText> replayTxt;
+    double defaultCamZoom = 1.05;
+    bool inCutscene = false;
+    bool triggeredAlready = false;
+    bool allowedToHeadbang = false;
+    bool executeModchart = false;
+    flx::Ref<flx::FlxTimer> startTimer;
+    bool songStarted = false;
+    bool paused = false;
+    bool startedCountdown = false;
+    bool canPause = true;
+    // Offset-test timing samples and their suggestion.
+    std::vector<double> hits;
+    double offsetTest = 0;
+    int timeShown = 0;
+    // Owned by the screen: the text of the last hit's timing, replaced (and
+    // destroyed) by the next one.
+    flx::Ref<flx::FlxText> currentTimingShown;
+    bool upHold = false;
+    bool downHold = false;
+    bool rightHold = false;
+    bool leftHold = false;
+    int mashing = 0;
+    int mashViolations = 0;
+    int nps = 0;
+    // Opponents replaced during the song stay owned until the screen ends.
+    std::vector<flx::Ref<Character>> retiredCharacters;
 
+    // ---- set-up (create, stage, countdown) ---------------------------------
+    void create() override;
+    void destroy() override;
+    // The four receptors of one side (0 the opponent, 1 the player).
+    void generateStaticArrows(int player);
     // Tempo, vocals, the per-song offset and every note of SONG, sorted by
     // time. Throws ChartLoadError before any note is made when the chart
     // would make more than kMaxChartNotes notes.
     void generateSong(const std::string& dataPath);
-    // The four receptors of one side (0 the opponent, 1 the player).
-    void generateStaticArrows(int player);
+    void startCountdown();
+
+    // ---- judgement and input -----------------------------------------------
+    void updateAccuracy();
+    void keyShit();
+    void noteCheck(const bool (&pressed)[4], Note* note);
+    void goodNoteHit(Note* note, bool resetMashViolation = true);
+    void noteMiss(int direction, Note* daNote);
+    void popUpScore(Note* daNote);
+    int getKeyPresses(Note* note) const;
+    static bool NearlyEquals(double a, double b, double tolerance = 10);
+
+    // ---- frame, step and beat ----------------------------------------------
+    void update(double elapsed) override;
+    void stepHit() override;
+    void beatHit() override;
+    void tweenCamIn();
+
+    // ---- song start, sub-screens, end --------------------------------------
+    void startSong();
+    void resyncVocals();
+    void openSubState(const flx::Ref<flx::FlxSubState>& subState) override;
+    void closeSubState() override;
+    void endSong();
 
     // -1, 0 or 1 by strumTime; the order of equal times is left alone.
     static int sortByShit(const Note* a, const Note* b);
 
+    // "Hard", "Normal" or "Easy" (any other value) for the watermark.
+    static std::string difficultyName(int difficulty);
+
 private:
     void readSongOffset();
+    // Marks a note for removal from `notes`; the per-note pass and input
+    // compact the group at a safe point, so no pass skips a member.
+    void retireNote(Note* note);
+    void compactNotes();
+
+    friend class PlayStateTestAccess;
 };
 
 }  // namespace game

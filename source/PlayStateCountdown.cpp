@@ -1,0 +1,7 @@
+#include "source/PlayState.h"
+
+namespace game {
+
+void PlayState::startCountdown() {}
+
+}  // namespace game

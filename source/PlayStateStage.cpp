@@ -1,0 +1,3 @@
+#include "source/PlayState.h"
+
+namespace game {}  // namespace game
