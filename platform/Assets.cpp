@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -72,6 +73,7 @@ struct Registry {
     std::string contentRoot;
     std::map<std::string, Ref<AssetLibrary>> libraries;
     std::map<std::string, std::string> paths;
+    Assets::FileOverlay overlay;
 };
 
 Registry& registry() {
@@ -258,21 +260,34 @@ std::optional<std::string> Assets::getPath(const std::string& id) {
     auto [lib, bare] = splitId(id);
     AssetLibrary* l = getLibrary(lib);
     if (!l) return std::nullopt;
-    return l->getPath(bare);
+    auto path = l->getPath(bare);
+    if (path && registry().overlay)
+        if (auto replaced = registry().overlay(bare)) return replaced;
+    return path;
 }
 
 std::string Assets::getText(const std::string& id) {
     auto [lib, bare] = splitId(id);
     AssetLibrary* l = getLibrary(lib);
     if (!l) throw AssetLoadError("No asset library \"" + lib + "\" for \"" + id + "\"");
+    if (l->record(bare) && registry().overlay) {
+        if (auto replaced = registry().overlay(bare)) {
+            auto text = readFile(*replaced);
+            if (!text) throw AssetLoadError("Cannot read asset \"" + id + "\" (" + *replaced + ")");
+            return *text;
+        }
+    }
     return l->getText(bare);
 }
+
+void Assets::setFileOverlay(FileOverlay overlay) { registry().overlay = std::move(overlay); }
 
 void Assets::reset() {
     Registry& r = registry();
     r.libraries.clear();
     r.paths.clear();
     r.contentRoot.clear();
+    r.overlay = nullptr;
 }
 
 void AssetPreloader::addLibrary(const Ref<AssetLibrary>& library) {

@@ -99,10 +99,18 @@ public:
     static Ref<AssetLibrary> loadLibrary(const std::string& name);
 
     static bool exists(const std::string& id, std::optional<AssetType> type = std::nullopt);
+    // Both consult the file overlay first.
     static std::optional<std::string> getPath(const std::string& id);
     static std::string getText(const std::string& id);
 
-    // Forgets every library, path and the content root (tests).
+    // Files standing in for asset files: given the asset's id inside its
+    // library (the part after "library:"), the file to use instead, or
+    // nullopt. Only assets a library knows are replaced; the overlay never
+    // adds one. An empty function removes the overlay.
+    using FileOverlay = std::function<std::optional<std::string>(const std::string& id)>;
+    static void setFileOverlay(FileOverlay overlay);
+
+    // Forgets every library, path, the content root and the overlay (tests).
     static void reset();
 };
 

@@ -1,6 +1,7 @@
 #include "source/Launcher.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/util/SharedObject.h"
 #include "platform/Application.h"
@@ -9,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/TlsHttpClient.h"
 
 namespace game {
 
@@ -103,7 +105,12 @@ int Launcher::create(int argc, const char* const* argv) {
     for (const std::string& name : ManifestResources::preloadLibraryNames) preloader.addLibraryName(name);
     preloader.load();
 
+    // The program asks the network; the in-process tests keep the offline
+    // client. Resetting it after the loop cancels and joins any request
+    // still running before the program ends.
+    HttpClient::setCurrent(std::make_shared<TlsHttpClient>());
     const int code = app.run();
+    HttpClient::setCurrent(nullptr);
     // A normal exit keeps every field written during the run, flushed or not.
     flx::SharedObject::flushAll();
     return code;

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/Assets.h"
+
 namespace game {
 
 namespace fs = std::filesystem;
@@ -32,11 +34,21 @@ void ModOverlay::init(const std::string& modRoot, const std::vector<std::string>
             continue;
         _dirs.push_back(d);
     }
+    // The asset registry asks the overlay first; a mod folder mirrors the
+    // assets folder, so "assets/data/x.txt" is looked for as "data/x.txt".
+    platform::Assets::setFileOverlay([](const std::string& id) -> std::optional<std::string> {
+        static const std::string kAssets = "assets/";
+        if (id.compare(0, kAssets.size(), kAssets) != 0) return std::nullopt;
+        auto file = resolve(id.substr(kAssets.size()));
+        if (!file) return std::nullopt;
+        return file->string();
+    });
 }
 
 void ModOverlay::reset() {
     _modRoot.clear();
     _dirs.clear();
+    platform::Assets::setFileOverlay(nullptr);
 }
 
 std::optional<fs::path> ModOverlay::resolve(const std::string& assetPath) {

@@ -3,7 +3,8 @@
 // files of the same path, tried in the order of the folder list. Only files
 // are replaced (never code), and a path is taken only when, canonicalised,
 // it stays inside its mod folder: "..", absolute paths and links out of the
-// folder are refused.
+// folder are refused. init() hooks the folders into the asset registry, so
+// every asset read by id (text, images, sounds, fonts) sees them.
 #include <filesystem>
 #include <optional>
 #include <string>
