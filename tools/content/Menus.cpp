@@ -74,36 +74,42 @@ void alphabet() {
 
 void title() {
     {
+        // The sprite stands at (-150, -100) and draws over the dancing figure,
+        // so the sign sits in the frame's lower right: on screen it fills the
+        // upper left quarter and leaves the right half to the figure.
         Atlas a;
         for (int f = 0; f < 14; ++f) {
-            Canvas k(900, 520);
+            Canvas k(900, 560);
             cairo_t* cr = k.cr();
             const double s = 1.0 - 0.05 * std::max(0.0, 1.0 - f / 5.0);
-            cairo_translate(cr, 450, 260);
+            cairo_translate(cr, 150 + 320, 100 + 215);
             cairo_scale(cr, s, s);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, -200, 0, 200);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, -180, 0, 180);
             cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.75, 0.2);
             cairo_pattern_add_color_stop_rgb(g, 1, 0.95, 0.25, 0.45);
             cairo_new_path(cr);
-            roundedRect(cr, -400, -200, 800, 400, 60);
+            roundedRect(cr, -290, -180, 580, 360, 50);
             cairo_set_source(cr, g);
             cairo_fill_preserve(cr);
             cairo_pattern_destroy(g);
             setColor(cr, hex(0x1a1030));
-            cairo_set_line_width(cr, 14);
+            cairo_set_line_width(cr, 12);
             cairo_stroke(cr);
-            drawText(cr, "TORV", Font::Mono, 200, 0, -10, hex(0xffffff), 14, hex(0x1a1030));
-            drawText(cr, "ENGINE", Font::Mono, 110, 0, 140, hex(0x7af0ff), 10, hex(0x1a1030));
+            drawText(cr, "TORV", Font::Mono, 170, 0, -10, hex(0xffffff), 12, hex(0x1a1030));
+            drawText(cr, "ENGINE", Font::Mono, 92, 0, 120, hex(0x7af0ff), 9, hex(0x1a1030));
             a.addFrame(num("logo bumpin", f), a.addDrawing(k));
         }
         a.writeSparrow("default", "logoBumpin");
     }
     {
+        // The sprite's corner lands at (212, 50): the figure stands in the
+        // right part of a wide frame, clear of the logo, feet above the
+        // "press enter" line.
         Atlas a;
         FigureStyle gf = styleFor("gf");
-        gf.height = 300;
+        gf.height = 340;
         for (int f = 0; f <= 30; ++f) {
-            Canvas k(560, 560);
+            Canvas k(960, 560);
             Pose p;
             double s = 0;
             if (f < 15) s = -std::sin(M_PI * (f + 1) / 16.0);
@@ -111,7 +117,7 @@ void title() {
             p.sway = std::round(s * 3) / 3 * 0.6;
             p.facing = 1;
             p.bob = std::fabs(p.sway) * 0.03;
-            drawFigure(k.cr(), gf, p, 280, 540);
+            drawFigure(k.cr(), gf, p, 700, 520);
             a.addFrame(num("gfDance", f), a.addDrawing(k));
         }
         a.writeSparrow("default", "gfDanceTitle");

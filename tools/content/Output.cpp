@@ -1,9 +1,12 @@
 #include "tools/content/Content.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -94,16 +97,95 @@ void writeEngineAsset(const std::string& id, const std::string& bytes, const std
     writeRecorded("default", id, "assets/" + id, bytes, type);
 }
 
-static cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+namespace {
+
+void putBe32(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v >> 24));
+    out.push_back(static_cast<char>(v >> 16));
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
 }
 
+void putChunk(std::string& out, const char* type, const std::string& body) {
+    putBe32(out, static_cast<std::uint32_t>(body.size()));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(out.size() - start));
+    putBe32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+// Our own writer rather than Cairo's: its adaptive row filters pick Paeth on
+// most rows of these flat-coloured drawings, which makes the game's decoder
+// about three times slower and the files larger than unfiltered rows with
+// plain deflate. One IDAT chunk lets the reader size its buffer once.
 std::string pngBytes(cairo_surface_t* surface) {
-    std::string out;
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png_stream(surface, appendPng, &out) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("PNG encoding failed");
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        throw std::runtime_error("PNG encoding: unsupported surface format");
+    const bool alpha = format == CAIRO_FORMAT_ARGB32;
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (w <= 0 || h <= 0 || !data) throw std::runtime_error("PNG encoding: empty surface");
+
+    const std::size_t channels = alpha ? 4 : 3;
+    const std::size_t rowBytes = 1 + channels * static_cast<std::size_t>(w);
+    std::string raw(rowBytes * static_cast<std::size_t>(h), '\0');
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        unsigned char* dst = reinterpret_cast<unsigned char*>(raw.data()) + rowBytes * static_cast<std::size_t>(y);
+        *dst++ = 0;  // filter: none
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = src[x];
+            std::uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (alpha) {
+                // Cairo keeps premultiplied colour; PNG wants it straight,
+                // rounded as Cairo's own writer rounds it.
+                const std::uint32_t a = p >> 24;
+                if (a == 0) {
+                    r = g = b = 0;
+                } else if (a != 255) {
+                    r = (r * 255 + a / 2) / a;
+                    g = (g * 255 + a / 2) / a;
+                    b = (b * 255 + a / 2) / a;
+                }
+                dst[3] = static_cast<unsigned char>(a);
+            }
+            dst[0] = static_cast<unsigned char>(r);
+            dst[1] = static_cast<unsigned char>(g);
+            dst[2] = static_cast<unsigned char>(b);
+            dst += channels;
+        }
+    }
+
+    std::string idat(compressBound(static_cast<uLong>(raw.size())), '\0');
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("PNG encoding: deflate init failed");
+    zs.next_in = reinterpret_cast<Bytef*>(raw.data());
+    zs.avail_in = static_cast<uInt>(raw.size());
+    zs.next_out = reinterpret_cast<Bytef*>(idat.data());
+    zs.avail_out = static_cast<uInt>(idat.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    idat.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) throw std::runtime_error("PNG encoding: deflate failed");
+
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    putBe32(header, static_cast<std::uint32_t>(w));
+    putBe32(header, static_cast<std::uint32_t>(h));
+    header.push_back(8);  // bit depth
+    header.push_back(static_cast<char>(alpha ? 6 : 2));  // RGBA or RGB
+    header.append(3, '\0');  // deflate, the one filter method, no interlace
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", idat);
+    putChunk(out, "IEND", "");
     return out;
 }
 

@@ -1,0 +1,218 @@
+// A walk through the screens on the generated tree, headless, as a player
+// would take it: title (intro, then the title itself), main menu, free play,
+// and the game-over screen of a normal and of a pixel stage. At every stop
+// each visible sprite must show a picture the tree provided (not nothing,
+// not the engine's stand-in logo), every current animation must have
+// frames and the music must have a length; and no "asset not found" line
+// may appear on stderr during the walk.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxState.h"
+#include "engine/core/IFlxSpriteGroup.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/graphics/FlxSprite.h"
+#include "engine/graphics/animation/FlxAnimation.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/system/FlxSound.h"
+#include "engine/system/SoundFrontEnd.h"
+#include "source/Boyfriend.h"
+#include "source/DiscordClient.h"
+#include "source/FakeHttpClient.h"
+#include "source/FreeplayState.h"
+#include "source/GameOverSubstate.h"
+#include "source/HttpClient.h"
+#include "source/MainMenuState.h"
+#include "source/MusicBeatState.h"
+#include "source/NullPresence.h"
+#include "source/PlayState.h"
+#include "source/TitleState.h"
+#include "tests/source/MenuTestSupport.h"
+
+namespace game {
+namespace {
+
+using testing::kKeyDown;
+using testing::kKeyEnter;
+
+// What the player sees of one screen that the content should have filled;
+// `seen` counts the sprites looked at.
+std::vector<std::string> faultsOn(flx::FlxState* state, int* seen = nullptr) {
+    std::vector<std::string> faults;
+    int count = 0;
+    for (flx::FlxState* s = state; s; s = s->subState.get()) {
+        s->forEachWhere(
+            [](flx::FlxBasic*) { return true; },
+            [&](flx::FlxBasic* b) {
+                // Sprite groups carry no picture of their own; their members
+                // are visited.
+                if (dynamic_cast<flx::IFlxSpriteGroup*>(b)) return;
+                auto* sprite = dynamic_cast<flx::FlxSprite*>(b);
+                if (!sprite || !sprite->exists || !sprite->visible) return;
+                ++count;
+                const std::string what = std::string(typeid(*sprite).name()) + " at (" +
+                                         std::to_string(static_cast<int>(sprite->x)) + ", " +
+                                         std::to_string(static_cast<int>(sprite->y)) + ")";
+                if (!sprite->graphic) {
+                    faults.push_back(what + ": no picture");
+                    return;
+                }
+                if (sprite->graphic->assetsKey.value_or("") == flx::FlxSprite::DEFAULT_LOGO)
+                    faults.push_back(what + ": the stand-in logo");
+                const flx::FlxAnimation* anim = sprite->animation ? sprite->animation->get_curAnim() : nullptr;
+                if (anim && anim->get_numFrames() == 0)
+                    faults.push_back(what + ": animation \"" + std::string(anim->nameView()) + "\" without frames");
+            },
+            true);
+    }
+    if (seen) *seen = count;
+    return faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += "\n  " + l;
+    return out;
+}
+
+// Stands in for the play screen until the walk can go through it: the
+// player on the stage, the game-over screen opened at its position.
+class DeathScreen : public MusicBeatState {
+public:
+    void create() override {
+        boyfriend = flx::make<Boyfriend>(770, 450, PlayState::curStage.rfind("school", 0) == 0 ? "bf-pixel" : "bf");
+        add(boyfriend);
+        MusicBeatState::create();
+    }
+    void die() {
+        persistentUpdate = false;
+        openSubState(flx::make<GameOverSubstate>(boyfriend->x, boyfriend->y));
+    }
+    flx::Ref<Boyfriend> boyfriend;
+};
+
+class ContentWalkTest : public testing::MenuTest {
+protected:
+    void SetUp() override {
+        testing::MenuTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        DiscordClient::shutdown();
+        presence = std::make_shared<NullPresence>();
+        ASSERT_TRUE(DiscordClient::setSink(presence));
+        http = std::make_shared<FakeHttpClient>();
+        HttpClient::setCurrent(http);
+        TitleState::initialized = false;
+        ::testing::internal::CaptureStderr();
+        capturing = true;
+    }
+    void TearDown() override {
+        if (capturing) ::testing::internal::GetCapturedStderr();
+        PlayState::curStage.clear();
+        DiscordClient::shutdown();
+        DiscordClient::setSink(nullptr);
+        HttpClient::setCurrent(nullptr);
+        TitleState::initialized = false;
+        testing::MenuTest::TearDown();
+    }
+
+    void stop(const std::string& where) {
+        SCOPED_TRACE(where);
+        ASSERT_NE(flx::FlxG::state(), nullptr);
+        int seen = 0;
+        const auto faults = faultsOn(flx::FlxG::state(), &seen);
+        EXPECT_TRUE(faults.empty()) << where << ":" << joined(faults);
+        EXPECT_GE(seen, 2) << where << ": the screen shows nearly nothing";
+        ASSERT_TRUE(flx::FlxG::sound && flx::FlxG::sound->music) << where << ": no music";
+        EXPECT_GT(flx::FlxG::sound->music->get_length(), 0) << where << ": the music did not load";
+        ++stops;
+    }
+
+    // The "asset not found" lines written so far; stops capturing.
+    std::vector<std::string> notFoundLines() {
+        capturing = false;
+        std::istringstream err(::testing::internal::GetCapturedStderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(err, line);)
+            if (line.find("asset not found") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+
+    std::shared_ptr<NullPresence> presence;
+    std::shared_ptr<FakeHttpClient> http;
+    bool capturing = false;
+    int stops = 0;
+};
+
+// A picture the tree lacks shows as the stand-in logo; the walk reports it
+// and only it.
+class BrokenScreen : public MusicBeatState {
+public:
+    void create() override {
+        auto missing = flx::make<flx::FlxSprite>(0, 0);
+        missing->loadGraphic(std::string("assets/images/no-such-picture.png"));
+        add(missing);
+        auto fine = flx::make<flx::FlxSprite>(0, 0);
+        fine->loadGraphic(Paths::image("menuBG"));
+        add(fine);
+        MusicBeatState::create();
+    }
+};
+
+TEST_F(ContentWalkTest, MissingPictureIsReported) {
+    ASSERT_NE(start<BrokenScreen>(), nullptr);
+    frames(2);
+    int seen = 0;
+    const auto faults = faultsOn(flx::FlxG::state(), &seen);
+    EXPECT_EQ(seen, 2);
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    EXPECT_NE(faults[0].find("stand-in logo"), std::string::npos) << faults[0];
+}
+
+TEST_F(ContentWalkTest, TitleMenuFreePlayAndGameOverFindEveryAsset) {
+    ASSERT_NE(start<TitleState>(), nullptr);
+    run(1.1);
+    stop("title intro");
+    tap(kKeyEnter);  // past the intro
+    frames(2);
+    stop("title");
+    tap(kKeyEnter);  // confirm
+    ASSERT_NE(runUntil<MainMenuState>(6), nullptr);
+    runUntilUncovered(3);
+    stop("main menu");
+
+    tap(kKeyDown);  // "freeplay"
+    tap(kKeyEnter);
+    ASSERT_NE(runUntil<FreeplayState>(4), nullptr);
+    runUntilUncovered(3);
+    run(0.5);
+    stop("free play");
+    tap(kKeyDown);  // the next song's icon and preview
+    run(0.5);
+    stop("free play, second song");
+
+    struct Death {
+        const char* stage;
+        const char* level;
+    };
+    for (const Death& d : {Death{"stage", "week1"}, Death{"school", "week6"}}) {
+        PlayState::curStage = d.stage;
+        Paths::currentLevel = d.level;
+        auto* screen = start<DeathScreen>();
+        ASSERT_NE(screen, nullptr);
+        screen->die();
+        run(3.0);  // the fall, then the loop and its tune
+        stop(std::string("game over on \"") + d.stage + "\"");
+    }
+
+    EXPECT_EQ(stops, 7);
+    const auto lines = notFoundLines();
+    EXPECT_TRUE(lines.empty()) << joined(lines);
+}
+
+}  // namespace
+}  // namespace game
