@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTORV_SANITIZE=$(SANITIZE)
 
-.PHONY: all setup configure build run test stress bench content-sheet clean
+.PHONY: all setup configure build run test stress bench content-sheet screenshots clean
 
 all: build
 
@@ -39,6 +39,11 @@ bench: build
 # Pages showing every generated picture, under $(BUILD_DIR)/content-sheet/.
 content-sheet: build
 	cmake --build $(BUILD_DIR) --target content-sheet
+
+# Pictures of scripted runs under Xvfb (fixed random seed), written to
+# docs/screenshots/; the log goes to $(BUILD_DIR)/screenshots.log.
+screenshots: build
+	tools/screenshots.sh $(BUILD_DIR)/game/torv docs/screenshots $(BUILD_DIR)/screenshots.log
 
 clean:
 	rm -rf $(BUILD_DIR)

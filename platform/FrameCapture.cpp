@@ -43,6 +43,7 @@ FrameCapture::FrameCapture() {
 }
 
 void FrameCapture::afterFrame(Application& app, std::uint64_t frameNumber) {
+    if (_script.active()) _script.afterFrame(app, SDL_GetTicks64());
     if (!_capturePath.empty() && !_captured && frameNumber >= _captureAfter) {
         _captured = true;
         int w = 0, h = 0;

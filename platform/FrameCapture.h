@@ -3,9 +3,12 @@
 //   TORV_CAPTURE_FRAME=<png>    after frame TORV_CAPTURE_AFTER (default 5)
 //                               the back buffer is written as PNG;
 //   TORV_QUIT_AFTER_FRAMES=<n>  after n frames a window close is posted,
-//                               which ends the loop as a user's close does.
+//                               which ends the loop as a user's close does;
+//   TORV_SCRIPT=<file>          timed keys, shots and a quit (FrameScript).
 #include <cstdint>
 #include <string>
+
+#include "platform/FrameScript.h"
 
 namespace platform {
 
@@ -28,6 +31,7 @@ private:
     std::uint64_t _quitAfter = 0;
     bool _captured = false;
     bool _quitPosted = false;
+    FrameScript _script;
 };
 
 }  // namespace platform

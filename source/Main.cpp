@@ -1,18 +1,27 @@
 #include "source/Main.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
+#include "engine/core/FlxSubState.h"
+#include "engine/math/FlxRandom.h"
+#include "engine/system/SignalFrontEnd.h"
 #include "engine/util/FlxSave.h"
 #include "platform/Application.h"
+#include "platform/FrameScript.h"
 #include "platform/display/FPS.h"
 #include "platform/display/Stage.h"
+#include "source/PictureState.h"
 #include "source/TitleState.h"
 
 namespace game {
@@ -63,6 +72,7 @@ void Main::setupGame() {
     gameHeight = fit.height;
 
     initialState = flx::FlxStateClass::of<TitleState>();
+    applyRunHooks();
     game = flx::make<flx::FlxGame>(gameWidth, gameHeight, initialState, zoom, framerate, framerate, skipSplash,
                                    startFullscreen);
     // On the stage the game creates itself: FlxG is reset and the first
@@ -95,6 +105,53 @@ void Main::toggleFPS(bool enabled) {
 
 void Main::changeFPSColor(unsigned int color) {
     if (fpsCounter) fpsCounter->setTextColor(color);
+}
+
+namespace {
+
+// The class name, without its namespace, of the innermost open screen.
+std::string innermostScreenName() {
+    flx::FlxState* s = flx::FlxG::state();
+    if (!s) return {};
+    while (s->subState) s = s->subState.get();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*s).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(*s).name();
+    std::free(demangled);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+}  // namespace
+
+// Picture runs: TORV_SCRIPT (see platform/FrameScript.h) can wait for a
+// screen by its class name; TORV_RANDOM_SEED=<n> fixes the random generator's seed from
+// every game reset on (and logs it), TORV_START_SCREEN=<scene> starts on a
+// PictureState scene in place of the title.
+void Main::applyRunHooks() {
+    if (const char* seedText = std::getenv("TORV_RANDOM_SEED"); seedText && *seedText) {
+        char* end = nullptr;
+        const long seed = std::strtol(seedText, &end, 10);
+        if (end && *end == '\0') {
+            flx::FlxG::signals->postGameReset.add([seed] {
+                const int used = flx::FlxG::random->set_initialSeed(static_cast<int>(seed));
+                std::printf("random seed: %d\n", used);
+                std::fflush(stdout);
+            });
+        } else {
+            std::fprintf(stderr, "TORV_RANDOM_SEED is not a number: %s\n", seedText);
+        }
+    }
+    if (const char* script = std::getenv("TORV_SCRIPT"); script && *script)
+        platform::FrameScript::setScreenProbe([] { return innermostScreenName(); });
+    if (const char* scene = std::getenv("TORV_START_SCREEN"); scene && *scene) {
+        if (PictureState::knows(scene)) {
+            PictureState::scene = scene;
+            initialState = flx::FlxStateClass::of<PictureState>();
+        } else {
+            std::fprintf(stderr, "TORV_START_SCREEN names no scene: %s\n", scene);
+        }
+    }
 }
 
 // Test hook: with TORV_DUMP_COUNTER=<file>, the counter's state after the

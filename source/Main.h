@@ -57,6 +57,8 @@ private:
     int _framesSeen = 0;
 
     void installCounterDump();
+    // The scripted picture runs' hooks (environment; off by default).
+    void applyRunHooks();
 };
 
 }  // namespace game

@@ -10,6 +10,9 @@
 #include "engine/core/FlxG.h"
 #include "engine/debug/Trace.h"
 #include "engine/input/FlxKeyboard.h"
+#include "engine/input/gamepad/FlxGamepad.h"
+#include "engine/input/gamepad/FlxGamepadInputID.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRandom.h"
@@ -289,9 +292,11 @@ void TitleState::update(double elapsed) {
 
     if (justPressed(flx::FlxKey::F)) flx::FlxG::set_fullscreen(!flx::FlxG::get_fullscreen());
 
-    // This build has no gamepad devices, so only ENTER confirms. Nothing
-    // counts before the screen is built.
-    const bool pressed = _introBuilt && justPressed(flx::FlxKey::ENTER);
+    // ENTER or START on the pad used last. Nothing counts before the screen
+    // is built.
+    const flx::FlxGamepad* pad = flx::FlxG::gamepads ? flx::FlxG::gamepads->lastActive : nullptr;
+    const bool pressed = _introBuilt && (justPressed(flx::FlxKey::ENTER) ||
+                                         (pad && pad->justPressed(flx::FlxGamepadInputID::START)));
 
     if (pressed && !transitioning && skippedIntro) {
         if (NGio::isLoggedIn) {

@@ -12,6 +12,9 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/addons/transition/FlxTransitionableState.h"
+#include "engine/input/gamepad/FlxGamepad.h"
+#include "engine/input/gamepad/FlxGamepadInputID.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/util/FlxSave.h"
@@ -339,6 +342,56 @@ TEST_F(TitleRun, EarlyEnterIsIgnoredThenEnterSkipsAndConfirmFailsToTheMainMenu) 
     EXPECT_EQ(http->requestedUrls()[0], TitleState::versionUrl());
     EXPECT_EQ(TitleState::versionUrl().rfind("https://", 0), 0u);
     EXPECT_TRUE(runUntilScreen<game::MainMenuState>());
+}
+
+// START on the pad used last counts as ENTER; other buttons, and a pad that
+// is not the last active one, do not.
+TEST_F(TitleRun, GamepadStartSkipsAndConfirmsLikeEnter) {
+    flx::FlxGamepad pad(0, flx::FlxG::gamepads);
+    // The pad has no device: the test rolls the button's state itself.
+    auto tap = [&](int button) {
+        flx::FlxGamepadButton* b = pad.getButton(flx::FlxGamepad::getRawID(button));
+        ASSERT_NE(b, nullptr);
+        b->press();
+        frames->frame(20);
+        b->update();
+        b->release();
+        frames->frame(20);
+        b->update();
+    };
+    flx::FlxG::gamepads->lastActive = &pad;
+    tap(flx::FlxGamepadInputID::START);  // before the intro is built: ignored
+    EXPECT_FALSE(title()->skippedIntro);
+    run(1.1);
+    ASSERT_TRUE(title()->introBuilt());
+
+    struct Row {
+        const char* what;
+        int button;
+        bool lastActive;
+    };
+    const Row ignored[] = {
+        {"A", flx::FlxGamepadInputID::A, true},
+        {"BACK", flx::FlxGamepadInputID::BACK, true},
+        {"GUIDE (not on this layout)", flx::FlxGamepadInputID::GUIDE, true},
+        {"START on a pad that is not the last active", flx::FlxGamepadInputID::START, false},
+    };
+    for (const Row& r : ignored) {
+        flx::FlxG::gamepads->lastActive = r.lastActive ? &pad : nullptr;
+        if (flx::FlxGamepad::getRawID(r.button) >= 0) tap(r.button);
+        EXPECT_FALSE(title()->skippedIntro) << r.what;
+        EXPECT_TRUE(flashes().empty()) << r.what;
+    }
+
+    flx::FlxG::gamepads->lastActive = &pad;
+    tap(flx::FlxGamepadInputID::START);
+    EXPECT_TRUE(title()->skippedIntro);
+    EXPECT_FALSE(title()->transitioning);
+    tap(flx::FlxGamepadInputID::START);
+    EXPECT_TRUE(title()->transitioning);
+    ASSERT_EQ(flashes().size(), 2u);
+    EXPECT_EQ(flashes()[1].seconds, 1);
+    flx::FlxG::gamepads->lastActive = nullptr;
 }
 
 TEST_F(TitleRun, AnsweredVersionCheckOpensTheNotice) {

@@ -1,0 +1,212 @@
+#include "platform/FrameScript.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Application.h"
+#include "platform/FrameCapture.h"
+
+namespace platform {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void pushKey(std::int32_t key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&e);
+}
+
+std::function<std::string()>& screenProbe() {
+    static std::function<std::string()> probe;
+    return probe;
+}
+
+}  // namespace
+
+void FrameScript::setScreenProbe(std::function<std::string()> probe) { screenProbe() = std::move(probe); }
+
+std::int32_t FrameScript::keyCode(const std::string& name) {
+    const std::string n = upper(name);
+    struct Named {
+        const char* name;
+        std::int32_t key;
+    };
+    static const Named kNames[] = {
+        {"ENTER", SDLK_RETURN}, {"ESCAPE", SDLK_ESCAPE}, {"UP", SDLK_UP},        {"DOWN", SDLK_DOWN},
+        {"LEFT", SDLK_LEFT},    {"RIGHT", SDLK_RIGHT},   {"SPACE", SDLK_SPACE}, {"BACKSPACE", SDLK_BACKSPACE},
+        {"TAB", SDLK_TAB},
+    };
+    for (const Named& k : kNames)
+        if (n == k.name) return k.key;
+    if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0])))
+        return static_cast<std::int32_t>(std::tolower(static_cast<unsigned char>(n[0])));
+    const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    return k == SDLK_UNKNOWN ? 0 : static_cast<std::int32_t>(k);
+}
+
+std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::string& text, std::string& error) {
+    std::vector<Step> steps;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    double segmentTime = 0;  // the latest time since the start or the last wait
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string time, action, arg, extra;
+        if (!(words >> time)) continue;  // blank or comment only
+        char* end = nullptr;
+        const double at = std::strtod(time.c_str(), &end);
+        if (!end || *end != '\0' || !std::isfinite(at) || at < 0)
+            return fail("\"" + time + "\" is not a time in seconds");
+        if (!(words >> action)) return fail("no action after the time");
+        words >> arg;
+        if (words >> extra) return fail("more than one argument");
+        Step step;
+        step.at = at;
+        step.arg = arg;
+        if (action == "key") {
+            step.action = Action::Key;
+            if (arg.empty()) return fail("key needs a key name");
+            step.key = keyCode(arg);
+            if (step.key == 0) return fail("\"" + arg + "\" is not a key name");
+        } else if (action == "shot") {
+            step.action = Action::Shot;
+            if (arg.empty()) return fail("shot needs a file name");
+        } else if (action == "wait") {
+            step.action = Action::Wait;
+            if (arg.empty()) return fail("wait needs a screen name");
+        } else if (action == "quit") {
+            step.action = Action::Quit;
+            if (!arg.empty()) return fail("quit takes no argument");
+        } else {
+            return fail("\"" + action + "\" is not an action (key, shot, wait, quit)");
+        }
+        // A wait's own time may be earlier: the steps run in order anyway.
+        if (step.action != Action::Wait && at < segmentTime) return fail("the time goes back");
+        segmentTime = step.action == Action::Wait ? 0 : at;
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+FrameScript::FrameScript() {
+    const char* file = std::getenv("TORV_SCRIPT");
+    if (!file || !*file) return;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    std::string error;
+    std::optional<std::vector<Step>> steps;
+    if (!in)
+        error = "cannot be read";
+    else
+        steps = parse(text.str(), error);
+    if (!steps) {
+        _error = std::string("The script ") + file + " " + (in ? "is not valid, " : "") + error;
+        _failed = true;
+        return;
+    }
+    _steps = std::move(*steps);
+    _loaded = true;
+}
+
+void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
+    if (_failed) {
+        std::fprintf(stderr, "%s\n", _error.c_str());
+        _failed = false;
+        app.exit(2);
+        return;
+    }
+    if (!_loaded) return;
+    const std::uint64_t frame = app.frameCount();
+    std::erase_if(_held, [&](const Held& h) {
+        if (frame < h.frame + kHoldFrames || nowMs < h.ms + kHoldMs) return false;
+        pushKey(h.key, false);
+        return true;
+    });
+    if (!_started) {
+        _started = true;
+        _startMs = nowMs;
+    }
+    const double t = static_cast<double>(nowMs - _startMs) / 1000.0;
+    for (; _next < _steps.size() && _steps[_next].at <= t; ++_next) {
+        const Step& s = _steps[_next];
+        if (s.action == Action::Wait) {
+            const std::string screen = screenProbe() ? screenProbe()() : std::string();
+            if (screen != s.arg) {
+                if (!_waitStartMs) _waitStartMs = nowMs;
+                if (static_cast<double>(nowMs - _waitStartMs) / 1000.0 > kWaitLimitSeconds) {
+                    std::fprintf(stderr, "script: no screen %s after %g s (the screen is %s)\n", s.arg.c_str(),
+                                 kWaitLimitSeconds, screen.c_str());
+                    app.exit(3);
+                }
+                break;
+            }
+            std::printf("script %.2f s, frame %llu: reached %s\n", t, static_cast<unsigned long long>(frame),
+                        s.arg.c_str());
+            _waitStartMs = 0;
+            _startMs = nowMs;
+            ++_next;
+            break;  // the next steps count from this frame on
+        }
+        switch (s.action) {
+            case Action::Key:
+                // A key pressed again while still held goes up first.
+                std::erase_if(_held, [&](const Held& h) {
+                    if (h.key != s.key) return false;
+                    pushKey(h.key, false);
+                    return true;
+                });
+                pushKey(s.key, true);
+                _held.push_back({s.key, frame, nowMs});
+                std::printf("script %.2f s, frame %llu: key %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());
+                break;
+            case Action::Shot: {
+                int w = 0, h = 0;
+                std::vector<std::uint8_t> rgba;
+                const bool ok = app.drawableSize(w, h) && app.readPixels(0, 0, w, h, rgba) &&
+                                FrameCapture::writePng(s.arg, w, h, rgba.data());
+                if (ok)
+                    std::printf("script %.2f s, frame %llu: shot %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());
+                else
+                    std::fprintf(stderr, "script %.2f s: cannot write the shot %s\n", t, s.arg.c_str());
+                break;
+            }
+            case Action::Wait:
+                break;
+            case Action::Quit: {
+                std::printf("script %.2f s, frame %llu: quit\n", t, static_cast<unsigned long long>(frame));
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                break;
+            }
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace platform

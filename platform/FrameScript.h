@@ -1,0 +1,75 @@
+#pragma once
+// A scripted run of the real program (test and screenshot hook, off unless
+// TORV_SCRIPT names a file). One step a line, "<seconds> <action> [arg]",
+// run in file order; the seconds count from the end of the first frame, and
+// after a wait from the frame on which the wait ended. '#' starts a comment.
+//   key <NAME>   a key press: down from the next frame on, up once it has
+//                been held for kHoldFrames frames and kHoldMs milliseconds
+//                (the game may draw a frame without an update step)
+//                (ENTER, ESCAPE, UP, DOWN, LEFT, RIGHT, SPACE, BACKSPACE,
+//                TAB, a letter or digit, or any name the window layer knows)
+//   shot <png>   the frame drawn at that time is written there as PNG
+//   wait <NAME>  holds the script until the screen probe answers NAME (the
+//                innermost open screen, so a screen whose in-wipe is still
+//                open does not count yet); after 60 s the run ends with code 3
+//   quit         closes the window, as a user's close does
+// Times are wall-clock while the game's own clock may run slower on a busy
+// machine (its steps per frame are capped), hence the waits.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Application;
+
+class FrameScript {
+public:
+    enum class Action { Key, Shot, Wait, Quit };
+    struct Step {
+        double at = 0;  // seconds after the first frame
+        Action action = Action::Quit;
+        std::string arg;       // the key's name, the PNG path or the screen
+        std::int32_t key = 0;  // the window layer's key code of a Key step
+    };
+
+    // The steps in file order; nullopt and a message naming the line for
+    // text that is not a script (times must not go back between waits).
+    static std::optional<std::vector<Step>> parse(const std::string& text, std::string& error);
+    // The window layer's key code of a script key name; 0 for none.
+    static std::int32_t keyCode(const std::string& name);
+
+    // Reads the script named by TORV_SCRIPT, if any. A script that cannot be
+    // read or parsed is reported on stderr and ends the run with code 2.
+    FrameScript();
+    // The program names its innermost open screen through this.
+    static void setScreenProbe(std::function<std::string()> probe);
+    static constexpr double kWaitLimitSeconds = 60;
+    static constexpr std::uint64_t kHoldFrames = 3;
+    static constexpr std::uint64_t kHoldMs = 60;
+    bool active() const { return _loaded || _failed; }
+
+    // Runs after a frame was drawn, before the swap. `nowMs` is a
+    // millisecond clock.
+    void afterFrame(Application& app, std::uint64_t nowMs);
+
+private:
+    std::vector<Step> _steps;
+    std::size_t _next = 0;
+    std::string _error;
+    bool _loaded = false;
+    bool _failed = false;
+    bool _started = false;
+    std::uint64_t _startMs = 0;
+    std::uint64_t _waitStartMs = 0;  // 0 while no wait is pending
+    struct Held {
+        std::int32_t key;
+        std::uint64_t frame;  // the frame after which it went down
+        std::uint64_t ms;
+    };
+    std::vector<Held> _held;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "source/PictureState.h"
+
+#include "engine/core/FlxG.h"
+#include "engine/input/mouse/FlxMouse.h"
+#include "engine/math/FlxPoint.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/system/FlxSound.h"
+#include "engine/system/SoundFrontEnd.h"
+#include "engine/util/FlxSave.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/Conductor.h"
+#include "source/GameOverSubstate.h"
+#include "source/Highscore.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/PlayerSettings.h"
+#include "source/TitleState.h"
+#include "source/TorvEngineData.h"
+
+namespace game {
+
+std::string PictureState::scene = "dancers";
+
+bool PictureState::knows(const std::string& name) { return name == "gameover" || name == "dancers"; }
+
+void PictureState::prepareGame() {
+    flx::FlxG::save->bind("grooble", "quillfox77");
+    TorvEngineData::initSave();
+    Highscore::load();
+    PlayerSettings::init();
+    // Library-less keys reach the shared library once a week's level is named,
+    // as after the play screen's loading step.
+    PlayState::curStage = "stage";
+    Paths::currentLevel = "week1";
+}
+
+void PictureState::create() {
+    prepareGame();
+    // The title hides the pointer; this screen stands in for it.
+    if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
+    MusicBeatState::create();
+
+    if (scene == "gameover") {
+        boyfriend = flx::make<Boyfriend>(770, 450, "bf");
+        add(boyfriend);
+        // The game-over screen opens from the first update, as the play
+        // screen opens it from its update.
+        _deathPending = true;
+        return;
+    }
+
+    // The stage's places; the camera is pulled back so all three fit.
+    gf = flx::make<Character>(400, 130, "gf");
+    gf->scrollFactor->set(0.95, 0.95);
+    dad = flx::make<Character>(100, 100, "dad");
+    boyfriend = flx::make<Boyfriend>(770, 450, "bf");
+    add(gf);
+    add(dad);
+    add(boyfriend);
+    if (flx::FlxCamera* cam = flx::FlxG::camera) {
+        cam->bgColor = 0xFF202030u;
+        cam->set_zoom(0.6);
+        flx::FlxPoint* centre = flx::FlxPoint::get(700, 520);
+        cam->focusOn(centre);
+        centre->put();
+    }
+    if (flx::SoundFrontEnd* sound = flx::FlxG::sound) sound->playMusic(Paths::music("freakyMenu"), TitleState::MUSIC_VOLUME);
+    Conductor::changeBPM(TitleState::MENU_BPM);
+}
+
+void PictureState::update(double elapsed) {
+    if (flx::FlxG::sound && flx::FlxG::sound->music) Conductor::songPosition = flx::FlxG::sound->music->get_time();
+    MusicBeatState::update(elapsed);
+    if (_deathPending) {
+        _deathPending = false;
+        persistentUpdate = false;
+        persistentDraw = false;
+        openSubState(flx::make<GameOverSubstate>(boyfriend->x, boyfriend->y));
+    }
+}
+
+void PictureState::beatHit() {
+    MusicBeatState::beatHit();
+    if (gf) gf->dance();
+    if (dad) dad->dance();
+    if (boyfriend && scene == "dancers") boyfriend->playAnim("idle");
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// Small scenes that the scripted picture runs start on instead of the title
+// (TORV_START_SCREEN, read by Main; never chosen in a normal run):
+//   "gameover": a Boyfriend on an empty stage with the game-over screen
+//               opened over it at once, as the play screen opens it;
+//   "dancers":  gf, dad and bf at their stage places, dancing to the menu
+//               music's beat.
+// Each binds the game's save and the player's controls itself, since the
+// title that normally does it is skipped.
+#include <string>
+
+#include "engine/util/Ref.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/MusicBeatState.h"
+
+namespace game {
+
+class PictureState : public MusicBeatState {
+public:
+    // The scene names this screen knows.
+    static bool knows(const std::string& scene);
+    // The scene the next PictureState builds.
+    static std::string scene;
+
+    void create() override;
+    void update(double elapsed) override;
+    void beatHit() override;
+
+    flx::Ref<Character> gf;
+    flx::Ref<Character> dad;
+    flx::Ref<Boyfriend> boyfriend;
+
+private:
+    void prepareGame();
+    bool _deathPending = false;
+};
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#include "platform/FrameScript.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FrameScriptParse, StepsInFileOrderWithTheirTimes) {
+    std::string error;
+    auto steps = FrameScript::parse(
+        "# a picture run\n"
+        "\n"
+        "1.5 key ENTER   # skip\n"
+        "2 key down\n"
+        "2 key x\n"
+        "0 wait MainMenuState\n"
+        "0.5 shot /tmp/a.png\n"
+        "3 quit\n",
+        error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 6u);
+    using A = FrameScript::Action;
+    const struct {
+        double at;
+        A action;
+        const char* arg;
+    } want[] = {{1.5, A::Key, "ENTER"}, {2, A::Key, "down"},          {2, A::Key, "x"},
+                {0, A::Wait, "MainMenuState"}, {0.5, A::Shot, "/tmp/a.png"}, {3, A::Quit, ""}};
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+        EXPECT_EQ((*steps)[i].at, want[i].at) << i;
+        EXPECT_EQ((*steps)[i].action, want[i].action) << i;
+        EXPECT_EQ((*steps)[i].arg, want[i].arg) << i;
+    }
+    EXPECT_EQ((*steps)[0].key, '\r');
+    EXPECT_EQ((*steps)[1].key, FrameScript::keyCode("DOWN"));
+    EXPECT_EQ((*steps)[2].key, 'x');
+}
+
+TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } rows[] = {
+        {"soon key ENTER\n", "line 1: \"soon\" is not a time in seconds"},
+        {"-1 key ENTER\n", "line 1: \"-1\" is not a time in seconds"},
+        {"nan key ENTER\n", "line 1: \"nan\" is not a time in seconds"},
+        {"1\n", "line 1: no action after the time"},
+        {"\n1 key\n", "line 2: key needs a key name"},
+        {"1 key NOSUCHKEY\n", "line 1: \"NOSUCHKEY\" is not a key name"},
+        {"1 shot\n", "line 1: shot needs a file name"},
+        {"1 shot a.png b.png\n", "line 1: more than one argument"},
+        {"1 quit now\n", "line 1: quit takes no argument"},
+        {"1 wait\n", "line 1: wait needs a screen name"},
+        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, quit)"},
+        // Times count up between waits; a wait starts them again.
+        {"2 key A\n1 key B\n", "line 2: the time goes back"},
+        {"2 key A\n0 wait S\n1 key B\n0.5 key C\n", "line 4: the time goes back"},
+    };
+    for (const auto& r : rows) {
+        std::string error;
+        EXPECT_FALSE(FrameScript::parse(r.text, error).has_value()) << r.text;
+        EXPECT_EQ(error, r.error) << r.text;
+    }
+}
+
+struct EnvVar {
+    EnvVar(const char* n, const std::string& v) : name(n) { setenv(n, v.c_str(), 1); }
+    ~EnvVar() { unsetenv(name); }
+    const char* name;
+};
+
+class FrameScriptRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FrameScript::setScreenProbe(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path write(const std::string& text) {
+        fs::create_directories(dir);
+        fs::path file = dir / "script";
+        std::ofstream(file) << text;
+        return file;
+    }
+    fs::path dir = fs::temp_directory_path() / ("torv-script-" + std::to_string(getpid()));
+};
+
+// A key goes down once and comes up only after it was held for frames and
+// time; the wait holds the later steps until the probe names the screen.
+TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
+    const fs::path png = dir / "shot.png";
+    EnvVar script("TORV_SCRIPT", write("0 key A\n0 wait Ready\n0 shot " + png.string() + "\n0 quit\n").string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    std::vector<std::uint64_t> downs, ups;
+    app.stage()->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event&) { downs.push_back(app.frameCount()); });
+    app.stage()->addEventListener(KeyboardEvent::KEY_UP, [&](Event&) { ups.push_back(app.frameCount()); });
+    std::uint64_t readyFrame = 0;
+    FrameScript::setScreenProbe([&] {
+        // Ready once the key has come up and a few frames more have passed.
+        if (!readyFrame && !ups.empty()) readyFrame = app.frameCount() + 3;
+        return readyFrame && app.frameCount() >= readyFrame ? "Ready" : "Loading";
+    });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+
+    ASSERT_EQ(downs.size(), 1u);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_GE(ups[0], downs[0] + FrameScript::kHoldFrames);
+    EXPECT_GE(app.frameCount(), readyFrame) << "the shot and the quit waited for the screen";
+    EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(FrameScriptRun, ABadOrMissingScriptEndsTheRunWithCodeTwo) {
+    for (bool missing : {false, true}) {
+        const fs::path file = missing ? dir / "absent" : write("1 jump\n");
+        EnvVar script("TORV_SCRIPT", file.string());
+        Application app;
+        try {
+            app.createWindow(WindowAttributes{});
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context on this machine: " << e.what();
+        }
+        app.stage()->setFrameRate(0);
+        EXPECT_EQ(app.run(), 2) << (missing ? "missing" : "bad");
+        EXPECT_EQ(app.frameCount(), 1u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#!/bin/bash
+# Runs the game under Xvfb with scripted keys and writes the pictures of the
+# runs below to an output folder (docs/screenshots by default).
+#   tools/screenshots.sh <torv executable> [<out dir>] [<log file>]
+# Every run starts with a fresh save folder and the same random seed, so the
+# same build draws the same pictures (timing aside: the game runs at its real
+# speed, and each step lands on the frame drawn when its time has come).
+set -u
+
+TORV=${1:?usage: screenshots.sh <torv> [<out dir>] [<log>]}
+OUT=${2:-docs/screenshots}
+LOG=${3:-$(dirname "$TORV")/../screenshots.log}
+SEED=${TORV_SCREENSHOT_SEED:-20261216}
+
+[ -x "$TORV" ] || { echo "screenshots: $TORV is not an executable" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (package xvfb)" >&2; exit 1; }
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+: >"$LOG"
+
+# One run a line: "<start screen> | <steps>". Steps are separated by ";",
+# each "<seconds> key <KEY>", "<seconds> shot <picture name>" (written as
+# <out dir>/<name>.png) or "<seconds> wait <screen class>"; the seconds count
+# from the start or the last wait (see platform/FrameScript.h). The run quits
+# half a second after its last step.
+# The title needs a few seconds to build its intro (ENTER is ignored until
+# then), so the first key of a title run comes at 6 s.
+# TORV_SCREENSHOTS_ONLY=<word> keeps only the runs whose line holds the word.
+# Start screens: "title" (the normal start) or a test scene: "gameover" (a
+# Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
+# and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s).
+RUNS=$(cat <<'LIST'
+title    | 6.5 shot title-intro-text ; 26 shot title
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 0.5 key DOWN ; 1.5 shot free-play-bold-rows
+title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 5 shot keyboard-run-5-after-accept
+gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
+dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
+LIST
+)
+
+failed=0
+run=0
+while IFS= read -r line; do
+    [ -z "${line// /}" ] && continue
+    [ -n "${TORV_SCREENSHOTS_ONLY:-}" ] && [[ "$line" != *"$TORV_SCREENSHOTS_ONLY"* ]] && continue
+    run=$((run + 1))
+    start=$(echo "${line%%|*}" | xargs)
+    steps=${line#*|}
+    tmp=$(mktemp -d /tmp/torv-shots-XXXXXX)
+    script="$tmp/script"
+    : >"$script"
+    last=0
+    names=()
+    IFS=';' read -ra parts <<<"$steps"
+    for part in "${parts[@]}"; do
+        read -r at action arg <<<"$part"
+        [ -z "${at:-}" ] && continue
+        case "$action" in
+        shot) echo "$at shot $OUT/$arg.png" >>"$script"; names+=("$arg"); rm -f "$OUT/$arg.png" ;;
+        key | wait) echo "$at $action $arg" >>"$script" ;;
+        *) echo "screenshots: run $run: unknown step \"$part\"" >&2; failed=1 ;;
+        esac
+        last=$at
+    done
+    echo "$(awk -v t="$last" 'BEGIN { print t + 0.5 }') quit" >>"$script"
+
+    screen=
+    [ "$start" != title ] && screen=$start
+    {
+        echo "== run $run: start $start, seed $SEED"
+        cat "$script"
+    } >>"$LOG"
+    XDG_DATA_HOME="$tmp/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        TORV_SCRIPT="$script" TORV_RANDOM_SEED="$SEED" TORV_START_SCREEN="$screen" \
+        timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >>"$LOG" 2>&1
+    rc=$?
+    [ "$rc" -eq 0 ] || { echo "screenshots: run $run ($start) exited $rc (see $LOG)" >&2; failed=1; }
+    for n in "${names[@]}"; do
+        if [ -f "$OUT/$n.png" ]; then echo "wrote $OUT/$n.png"; else echo "screenshots: $n.png was not written" >&2; failed=1; fi
+    done
+    rm -rf "$tmp"
+done <<<"$RUNS"
+
+echo "log: $LOG"
+exit $failed
