@@ -2,9 +2,10 @@
 // The one road into the play screen: the story week becomes the current
 // asset level, the menu music stops when asked, and the target screen is
 // switched in. The loading screen itself (logo, dancing figure, waiting for
-// the song library) is not built yet: getNextState hands back the target
-// as it is, and every request is recorded so that callers can be checked
-// at the switch without a play screen to run.
+// the song library, its join of loads in MultiCallback) is not built yet:
+// getNextState hands back the target as it is. Every request is also
+// recorded, so tests can check what a caller asked for without running the
+// screen it opens.
 #include <cstddef>
 #include <string>
 #include <typeindex>

@@ -17,7 +17,7 @@
 //   PlayStateInput.cpp      keyShit, hits, misses, judgement popups
 //   PlayStateUpdate.cpp     the frame update and the per-note pass
 //   PlayStateBeat.cpp       stepHit, beatHit, camera tween
-//   PlayStateSong.cpp       startSong, resync, sub-screens, endSong
+//   PlayStateSong.cpp       startSong, resync, sub-screens, endSong, destroy
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +40,7 @@
 #include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
+#include "source/PopupPool.h"
 #include "source/Replay.h"
 #include "source/Song.h"
 #include "source/WiggleEffect.h"
@@ -47,6 +48,7 @@
 namespace game {
 
 class DialogueBox;
+struct StageInfo;
 class PlayStateScript;
 
 class PlayState : public MusicBeatState {
@@ -208,6 +210,16 @@ public:
     void closeSubState() override;
     void endSong();
 
+    // ---- song: replay keeping, resync count, presence texts ----
+    // The replay the last song end kept (no file is written yet).
+    static std::shared_ptr<Replay> savedReplay;
+    // Resyncs of the clock to the music since create (tests, debugger).
+    int resyncCount = 0;
+    // lead + " " + song + " (" + difficulty text + ") " + ranking.
+    std::string presenceDetails(const std::string& lead) const;
+    // "Acc: " ... " | Misses: " n, after a line break when asked.
+    std::string presenceScore(bool lineBreak) const;
+
     // -1, 0 or 1 by strumTime; the order of equal times is left alone.
     static int sortByShit(const Note* a, const Note* b);
 
@@ -220,6 +232,41 @@ private:
     // compact the group at a safe point, so no pass skips a member.
     void retireNote(Note* note);
     void compactNotes();
+
+    // ---- frame: per-note pass, spawn, score line ----
+    // Set while the per-note pass walks `notes`: compaction waits for its end.
+    bool _inNotePass = false;
+    // Notes marked by retireNote, destroyed once when compacted.
+    std::vector<flx::Ref<Note>> _retiredNotes;
+    // The score line, rebuilt in place every frame.
+    std::string _scoreLine;
+    void spawnNotes();
+    void updateNote(Note* note, double speed, bool downscroll, const Section* section);
+    void followSection(const Section& section);
+    void buildScoreLine();
+
+    // ---- song: whether this screen set the music's completion ----
+    bool _setMusicCompletion = false;
+
+    // ---- setup: stage, intro, countdown ----
+    void buildStage(const StageInfo& stage);
+    void applyStageShifts(const StageInfo& stage);
+    void makeHud(bool downscroll);
+    void startLightsOnIntro();
+    void countdownTick(int step);
+
+    // ---- input: hit gathering buffer and popup pool ----
+public:
+    // The judgement, combo and digit sprites of recent hits, reused.
+    PopupPool popups;
+
+private:
+    // The hittable notes of one press, gathered into the same buffer each
+    // time so a frame allocates nothing.
+    std::vector<Note*> _hittable;
+    void gatherHittable();
+    static flx::Ref<flx::FlxSprite> makePopup(void* self, PopupPool::Image image, bool pixel);
+    void onComboFaded(PopupPool::Handle combo);
 
     friend class PlayStateTestAccess;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// Which stage a song is played on, and what that stage changes about the
+// screen's set-up: its name, its camera zoom, the girlfriend variant on the
+// speakers and the moves of the three characters once they are placed. A
+// pure lookup, so the set-up and the tests read the same table.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+struct StageShift {
+    double x = 0;
+    double y = 0;
+};
+
+struct StageInfo {
+    std::string curStage;
+    // Empty: the stage keeps the screen's initial zoom.
+    std::optional<double> defaultCamZoom;
+    std::string gfVersion;
+    StageShift dad;
+    StageShift boyfriend;
+    StageShift gf;
+    // The opponent gets an after-image trail before the shifts.
+    bool dadTrail = false;
+};
+
+// The stage of a song; the name is compared lower-cased, and a song that no
+// row names plays on "stage".
+StageInfo stageForSong(std::string_view song);
+
+}  // namespace game

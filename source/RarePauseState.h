@@ -1,0 +1,23 @@
+#pragma once
+// Stand-in for the rare pause screen (about one pause in a thousand leaves
+// the song for it): it shows its name, and ACCEPT replays the song in a new
+// play screen, by the loading road (which sets the week's asset level). The
+// play screen's statics (chart, week, difficulty) are left as they are, so
+// the replay is the same song.
+#include "engine/graphics/text/FlxText.h"
+#include "engine/util/Ref.h"
+#include "source/MusicBeatState.h"
+
+namespace game {
+
+class RarePauseState : public MusicBeatState {
+public:
+    RarePauseState() = default;
+
+    flx::Ref<flx::FlxText> title;
+
+    void create() override;
+    void update(double elapsed) override;
+};
+
+}  // namespace game
