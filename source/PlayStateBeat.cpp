@@ -46,7 +46,10 @@ double sortY(const flx::Ref<flx::FlxBasic>& b) {
 void PlayState::stepHit() {
     MusicBeatState::stepHit();
 
-    if (flx::FlxSound* music = flx::FlxG::sound ? flx::FlxG::sound->music.get() : nullptr) {
+    // Once the song has ended (canPause goes false there) its music is
+    // stopped, and a resync would start the instrumental again from 0.
+    flx::FlxSound* music = canPause && flx::FlxG::sound ? flx::FlxG::sound->music.get() : nullptr;
+    if (music) {
         const double t = music->get_time();
         if (t > Conductor::songPosition + kResyncMs || t < Conductor::songPosition - kResyncMs) resyncVocals();
     }

@@ -26,6 +26,8 @@ OUT=$(cd "$OUT" && pwd)
 # The title needs a few seconds to build its intro (ENTER is ignored until
 # then), so the first key of a title run comes at 6 s.
 # TORV_SCREENSHOTS_ONLY=<word> keeps only the runs whose line holds the word.
+# The play-screen run opens "Bopeebo" (the third free-play entry) and presses
+# nothing, so it ends on the game-over screen.
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
 # and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s).
@@ -36,6 +38,7 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key ENTER ; 
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 0.5 key DOWN ; 1.5 shot free-play-bold-rows
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 5 shot keyboard-run-5-after-accept
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.5 key ENTER ; 0 wait PlayState ; 0.4 shot play-countdown ; 6 shot play-mid-song ; 0 wait GameOverSubstate ; 2 shot play-game-over
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 LIST

@@ -39,11 +39,14 @@ TEST_F(PlayStateBeatTest, StepResyncsOnlyBeyondTwentyMs) {
     struct Row {
         double ahead;
         int resyncs;
+        bool ended = false;
     };
-    const Row rows[] = {{20, 0}, {-20, 0}, {20.5, 1}, {-20.5, 1}, {0, 0}};
+    // After the song's end the music is stopped at 0: no resync restarts it.
+    const Row rows[] = {{20, 0}, {-20, 0}, {20.5, 1}, {-20.5, 1}, {0, 0}, {-1000, 0, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.ahead);
         build(chart("Test"));
+        ps->canPause = !r.ended;
         flx::FlxG::sound->music = flx::make<flx::FlxSound>();
         Conductor::songPosition = 1000;
         flx::FlxG::sound->music->set_time(1000 + r.ahead);

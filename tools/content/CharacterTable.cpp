@@ -96,7 +96,9 @@ FigureStyle styleFor(const std::string& who) {
         s.shoes = hex(0xeaeaea);
         s.accent = hex(0x2a2a2a);
     } else if (who == "spooky") {
-        s.height = 420;
+        // Two side by side: kept a little shorter so the pair fits between
+        // the stage's left edge and the girlfriend.
+        s.height = 360;
         s.twins = true;
         s.hairStyle = 5;
         s.hat = 2;

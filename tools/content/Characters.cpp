@@ -3,6 +3,7 @@
 // the reference (idle or dance) frames.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "tools/content/Characters.h"
@@ -120,6 +121,59 @@ std::string frameName(const std::string& base, int i) {
     return base + num;
 }
 
+namespace {
+
+// How far the drawn pixels of a group's poses reach left and right of the
+// feet, measured on a canvas wide enough for any pose.
+struct Reach {
+    double left = 0, right = 0;
+};
+
+Reach measureReach(const CharacterDef& c, const FrameGroup& g, const Extent& e, int m) {
+    const int fx = static_cast<int>(std::ceil(-e.left)) + m, fy = static_cast<int>(std::ceil(-e.top)) + m;
+    Canvas canvas(fx + static_cast<int>(std::ceil(e.right)) + m, fy + static_cast<int>(std::ceil(e.bottom)) + m);
+    Reach r;
+    std::map<std::string, bool> seen;
+    for (int f = 0; f < g.frames; ++f) {
+        Pose p = poseFor(g.kind, g.dir, f, g.frames, c.facing);
+        p.who = g.who;
+        if (!seen.emplace(poseKey(p), true).second) continue;
+        cairo_t* cr = canvas.cr();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        drawFigure(cr, c.style, p, fx, fy);
+        cairo_surface_flush(canvas.surface());
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
+        const int stride = cairo_image_surface_get_stride(canvas.surface());
+        int x0 = canvas.width(), x1 = -1;
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < canvas.width(); ++x)
+                if (row[x] >> 24) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                }
+        }
+        if (x1 < 0) continue;
+        r.left = std::max(r.left, double(fx - x0));
+        r.right = std::max(r.right, double(x1 + 1 - fx));
+    }
+    return r;
+}
+
+// The game stands every opponent left of the girlfriend from a fixed spot
+// near the stage's left edge, so their frames must begin where the drawing
+// begins: the generous layout extent would push the figure into her. The
+// player and the girlfriend keep the roomy frames their places are made for;
+// the pixel-art sheets grow about their centre and stand where they are.
+bool standsAtFrameEdge(const CharacterDef& c) {
+    return c.scale == 1 && c.name.rfind("bf", 0) != 0 && c.name.rfind("gf", 0) != 0;
+}
+
+}  // namespace
+
 std::vector<CharacterLayout> layoutCharacter(const CharacterDef& c) {
     const Extent e = figureExtent(c.style);
     const int m = 4;
@@ -127,13 +181,16 @@ std::vector<CharacterLayout> layoutCharacter(const CharacterDef& c) {
     for (const auto& g : c.groups)
         if (g.reference) ref = &g;
     if (!ref) ref = &c.groups.front();
+    const bool tight = standsAtFrameEdge(c);
     std::vector<CharacterLayout> out;
     double needX = 0, needY = 0;
     for (const auto& g : c.groups) {
         const double dx = std::round((g.offX - ref->offX) / c.scale);
         const double dy = std::round((g.offY - ref->offY) / c.scale);
-        if (c.mirrored) needX = std::max(needX, e.right + m - dx);
-        else needX = std::max(needX, m - e.left - dx);
+        Reach r{-e.left, e.right};
+        if (tight) r = measureReach(c, g, e, m);
+        if (c.mirrored) needX = std::max(needX, r.right + m - dx);
+        else needX = std::max(needX, m + r.left - dx);
         needY = std::max(needY, m - e.top - dy);
     }
     for (const auto& g : c.groups) {
