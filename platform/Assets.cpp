@@ -1,5 +1,7 @@
 #include "platform/Assets.h"
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -278,6 +280,10 @@ std::string Assets::getText(const std::string& id) {
         }
     }
     return l->getText(bare);
+}
+
+void Assets::reportMissing(const std::string& id) {
+    std::fprintf(stderr, "asset not found: \"%s\"\n", id.c_str());
 }
 
 void Assets::setFileOverlay(FileOverlay overlay) { registry().overlay = std::move(overlay); }

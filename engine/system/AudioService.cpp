@@ -77,7 +77,10 @@ Ref<platform::Sound> AudioService::getSound(const std::string& id) {
     State& s = state();
     if (auto it = s.cache.find(id); it != s.cache.end()) return it->second;
     const auto type = soundType(id);
-    if (!type) return nullptr;
+    if (!type) {
+        platform::Assets::reportMissing(id);
+        return nullptr;
+    }
     const auto path = platform::Assets::getPath(id);
     if (!path) return nullptr;
     const auto mode = *type == platform::AssetType::MUSIC ? platform::SoundLoadMode::Stream

@@ -19,7 +19,10 @@ bool FlxAssets::existsImage(const std::string& id) { return platform::Assets::ex
 bool FlxAssets::existsText(const std::string& id) { return platform::Assets::exists(id, AssetType::TEXT); }
 
 Ref<BitmapData> FlxAssets::getBitmapData(const std::string& id) {
-    if (!existsImage(id)) return nullptr;
+    if (!existsImage(id)) {
+        platform::Assets::reportMissing(id);
+        return nullptr;
+    }
     auto path = platform::Assets::getPath(id);
     if (!path) return nullptr;
     try {
