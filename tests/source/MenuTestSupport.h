@@ -145,10 +145,17 @@ protected:
     // creates it). One update step per frame, `ms` long.
     template <class T>
     T* start(int frameMs = 7) {
+        bootGame(flx::FlxStateClass::of<T>(), frameMs);
+        return dynamic_cast<T*>(flx::FlxG::state());
+    }
+
+    // Makes the game on a new bare stage (or on `on`), starting on
+    // `initial`, and runs its first frame.
+    void bootGame(const flx::FlxStateClass& initial, int frameMs, const flx::Ref<platform::Stage>& on = nullptr) {
         stepMs = frameMs;
         now() = 10000;
-        stage = flx::make<platform::Stage>(1280, 720);
-        game = flx::make<flx::FlxGame>(1280, 720, flx::FlxStateClass::of<T>(), 1, 144, 144, true);
+        stage = on ? on : flx::make<platform::Stage>(1280, 720);
+        game = flx::make<flx::FlxGame>(1280, 720, initial, 1, 144, 144, true);
         // A new game binds the engine's own slot; the screens read the
         // test's (slots are cached per run, so what the test wrote stays).
         EXPECT_TRUE(flx::FlxG::save->bind(slotName, "menustest"));
@@ -156,10 +163,13 @@ protected:
         stage->addChild(game);
         flx::FlxG::fixedTimestep = false;
         frame();
-        return dynamic_cast<T*>(flx::FlxG::state());
     }
 
+    // Called at the start of every frame, before the clock moves.
+    virtual void beforeFrame() {}
+
     void frame() {
+        beforeFrame();
         now() += stepMs;
         mixer.pull(static_cast<std::size_t>(44100 * stepMs / 1000));
         stage->broadcastEnterFrame();
@@ -239,15 +249,18 @@ protected:
     std::string slotName;
     int replaced = 0;
 
+protected:
+    // The game's timer is a plain function, so the fake clock is one.
+    static int& now() {
+        static int ms = 0;
+        return ms;
+    }
+
 private:
     static platform::MixerConfig manualConfig() {
         platform::MixerConfig c;
         c.backend = platform::AudioBackend::Manual;
         return c;
-    }
-    static int& now() {
-        static int ms = 0;
-        return ms;
     }
     static int& slotCounter() {
         static int n = 0;

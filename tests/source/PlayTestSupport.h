@@ -18,9 +18,8 @@
 //   kSeed, asks LoadingState for a new PlayState and runs until it is the
 //   current screen (its create has run).
 // - frame()/frames()/run()/runUntil<T>()/runUntilUncovered()/tap(key) are
-//   the menus' helpers, on this fixture's own clock (use startPlay, not the
-//   menus' start); every frame first pumps the window's event queue when
-//   useRealKeys() made a window. down(key)/up(key) still send any window key
+//   the menus' helpers (use startPlay, not the menus' start); every frame
+//   first pumps the window's event queue when useRealKeys() made a window. down(key)/up(key) still send any window key
 //   through the key bridge.
 // - useRealKeys() (before startPlay) makes a hidden window; false without one.
 // - press(lane)/release(lane) press the lane's arrow key (0 left, 1 down,
@@ -151,53 +150,21 @@ protected:
     // way the menus do. Answers the play screen once it is current (null
     // when it never became so within maxSeconds).
     PlayState* startPlay(int frameMs = 10, bool stopMusic = false, double maxSeconds = 5) {
-        stepMs = frameMs;
-        clock() = 10000;
         oldAutoPause = flx::FlxG::autoPause;
         // A window may report focus changes; they must not pause the run.
         flx::FlxG::autoPause = false;
-        if (app)
-            stage = flx::Ref<platform::Stage>(app->stage());
-        else
-            stage = flx::make<platform::Stage>(1280, 720);
-        game = flx::make<flx::FlxGame>(1280, 720, flx::FlxStateClass::of<flx::FlxState>(), 1, 144, 144, true);
-        EXPECT_TRUE(flx::FlxG::save->bind(slotName, "menustest"));
-        game->getTimer = [] { return clock(); };
-        stage->addChild(game);
-        flx::FlxG::fixedTimestep = false;
-        frame();
+        bootGame(flx::FlxStateClass::of<flx::FlxState>(), frameMs,
+                 app ? flx::Ref<platform::Stage>(app->stage()) : nullptr);
         flx::FlxG::random->set_initialSeed(kSeed);
         LoadingState::loadAndSwitchState(flx::make<PlayState>(), stopMusic);
         return runUntil<PlayState>(maxSeconds);
     }
 
-    void frame() {
+    // Keys pushed into the window's queue arrive through its own pump.
+    void beforeFrame() override {
         if (app) app->pumpEvents();
-        clock() += stepMs;
-        mixer.pull(static_cast<std::size_t>(44100 * stepMs / 1000));
-        stage->broadcastEnterFrame();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void run(double seconds) { frames(static_cast<int>(seconds * 1000 / stepMs) + 1); }
-    template <class T>
-    T* runUntil(double maxSeconds) {
-        for (int i = static_cast<int>(maxSeconds * 1000 / stepMs) + 1; i > 0 && !current<T>(); --i) frame();
-        return current<T>();
-    }
-    bool runUntilUncovered(double maxSeconds) {
-        auto covered = [] { return flx::FlxG::state() && flx::FlxG::state()->subState; };
-        for (int i = static_cast<int>(maxSeconds * 1000 / stepMs) + 1; i > 0 && covered(); --i) frame();
-        return !covered();
-    }
-    // A window key (kKeyEnter, ...) pressed for one frame, as the menus'
-    // tap, on this fixture's clock.
-    void tap(std::int32_t windowKey) {
-        down(windowKey);
-        frame();
-        up(windowKey);
-    }
+
     // Runs until the current screen's open sub-state is a T.
     template <class T>
     T* runUntilSubState(double maxSeconds) {
@@ -319,12 +286,6 @@ private:
         } else {
             MenuTest::up(k);
         }
-    }
-
-    // The game's timer is a plain function, so the fake clock is one.
-    static int& clock() {
-        static int ms = 0;
-        return ms;
     }
 
     std::array<bool, 4> lanesHeld{};
