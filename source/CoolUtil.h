@@ -33,6 +33,8 @@ public:
     static std::string trimBlanks(std::string_view text);
     // ASCII lower case, as asset and folder names use it.
     static std::string toLowerCase(std::string_view text);
+    // Whether text lower-cased (ASCII) equals `lower`, without a copy.
+    static bool equalsLowerCase(std::string_view text, std::string_view lower);
 };
 
 }  // namespace game

@@ -28,12 +28,6 @@ Main* documentRoot() {
     return dynamic_cast<Main*>(stage->getChildAt(0));
 }
 
-const flx::Dynamic* saveField(const char* key) {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    if (!data) return nullptr;
-    return &data->get(key);
-}
-
 }  // namespace
 
 MusicBeatState::MusicBeatState(const flx::Ref<flx::TransitionData>& transIn,
@@ -70,7 +64,7 @@ void MusicBeatState::update(double elapsed) {
     updateBeat();
     if (oldStep != curStep && curStep > 0) stepHit();
 
-    const flx::Dynamic* rain = saveField("fpsRain");
+    const flx::Dynamic* rain = TorvEngineData::field("fpsRain");
     if (rain && rain->asBool() && skippedFrames >= 6) {
         if (currentColor >= static_cast<int>(array.size())) currentColor = 0;
         if (Main* main = documentRoot()) main->changeFPSColor(array[static_cast<std::size_t>(currentColor)]);

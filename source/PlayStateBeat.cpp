@@ -11,6 +11,7 @@
 #include "engine/tweens/FlxEase.h"
 #include "engine/tweens/FlxTween.h"
 #include "source/Conductor.h"
+#include "source/CoolUtil.h"
 #include "source/DiscordClient.h"
 
 namespace game {
@@ -22,16 +23,6 @@ constexpr double kZoomLimit = 1.35;
 constexpr double kGameZoomBump = 0.015;
 constexpr double kHudZoomBump = 0.03;
 constexpr int kIconBounce = 30;
-
-bool equalsLower(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 // A y that sorts last in a largest-first order: an empty slot or a NaN
 // would otherwise break the strict ordering the sort relies on.
@@ -57,7 +48,7 @@ void PlayState::stepHit() {
     // The per-song script would get "curStep" and "stepHit" here; no script
     // host runs yet.
 
-    if (SONG && equalsLower(SONG->song, "zuvirod") && dad) {
+    if (SONG && CoolUtil::equalsLowerCase(SONG->song, "zuvirod") && dad) {
         switch (curStep) {
             case 262:
             case 902:
@@ -114,7 +105,7 @@ void PlayState::beatHit() {
         gameCam->set_zoom(gameCam->zoom + kGameZoomBump);
         if (camHUD) camHUD->set_zoom(camHUD->zoom + kHudZoomBump);
     };
-    if (equalsLower(curSong, "milf") && curBeat >= 168 && curBeat <= 199 && camZooming) bump();
+    if (CoolUtil::equalsLowerCase(curSong, "milf") && curBeat >= 168 && curBeat <= 199 && camZooming) bump();
     if (camZooming && curBeat % 4 == 0) bump();
 
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {

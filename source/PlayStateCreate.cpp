@@ -34,11 +34,6 @@ namespace game {
 
 namespace {
 
-bool saveFlag(const char* key) {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    return data && data->get(key).asBool();
-}
-
 // The frame rate the camera lerp is scaled by. The counter reads 0 in the
 // first frames (and with no counter at all); a rate of 0 would make the lerp
 // infinite, so the cap stands in then, and nothing below 1 is used.
@@ -200,7 +195,7 @@ void PlayState::create() {
 
     Conductor::songPosition = -5000;
 
-    const bool down = saveFlag("downscroll");
+    const bool down = TorvEngineData::flag("downscroll");
     strumLine = flx::make<flx::FlxSprite>(0, 50);
     strumLine->makeGraphic(flx::FlxG::width, 10);
     strumLine->scrollFactor->set(0, 0);
@@ -264,7 +259,7 @@ void PlayState::makeHud(bool down) {
     flx::Ref<flx::FlxCameraList> hud = flx::make<flx::FlxCameraList>();
     hud->items.push_back(camHUD);
 
-    if (saveFlag("songPosition")) {
+    if (TorvEngineData::flag("songPosition")) {
         songPosBG = barFrame(down ? H * 0.9 + 45 : 10);
         add(songPosBG);
         songPosBar = flx::make<flx::FlxBar>(songPosBG->x + 4, songPosBG->y + 4, flx::FlxBarFillDirection::LEFT_TO_RIGHT,
@@ -293,7 +288,7 @@ void PlayState::makeHud(bool down) {
     torvEngineWatermark = hudText(4, down ? H * 0.9 + 45 : healthBarBG->y + 50, watermark, 16, "right");
     add(torvEngineWatermark);
 
-    double scoreX = saveFlag("accuracyDisplay") ? W / 2 - 235 : healthBarBG->x + healthBarBG->width / 2;
+    double scoreX = TorvEngineData::flag("accuracyDisplay") ? W / 2 - 235 : healthBarBG->x + healthBarBG->width / 2;
     if (offsetTesting) scoreX += 300;
     scoreTxt = hudText(scoreX, healthBarBG->y + 50, "", 16, "center");
     add(scoreTxt);

@@ -24,6 +24,7 @@
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Ratings.h"
+#include "source/TorvEngineData.h"
 
 namespace game {
 
@@ -38,17 +39,9 @@ constexpr std::array<int, 4> kRecordOrder{2, 3, 1, 0};
 constexpr std::array<const char*, PopupPool::kImageCount> kPopupNames{
     "sick", "good", "bad", "shit", "combo", "num0", "num1", "num2", "num3", "num4", "num5", "num6", "num7", "num8", "num9"};
 
-const flx::Dynamic* saveValue(std::string_view key) {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    return data ? &data->get(key) : nullptr;
-}
 double saveNumber(std::string_view key) {
-    const flx::Dynamic* v = saveValue(key);
+    const flx::Dynamic* v = TorvEngineData::field(key);
     return v ? v->asFloat() : 0;
-}
-bool saveFlag(std::string_view key) {
-    const flx::Dynamic* v = saveValue(key);
-    return v && v->asBool();
 }
 
 bool pixelStage() { return PlayState::curStage.rfind("school", 0) == 0; }
@@ -271,9 +264,9 @@ void PlayState::noteMiss(int direction, Note* daNote) {
         gf->playAnim("sad");
     combo = 0;
     misses += 1;
-    if (daNote && saveValue("accuracyMod") && saveNumber("accuracyMod") == 1)
+    if (daNote && TorvEngineData::field("accuracyMod") && saveNumber("accuracyMod") == 1)
         totalNotesHit += EtternaFunctions::wife3(std::abs(daNote->strumTime - Conductor::songPosition),
-                                                 saveFlag("etternaMode") ? 1 : 1.7);
+                                                 TorvEngineData::flag("etternaMode") ? 1 : 1.7);
     songScore -= 10;
     if (flx::FlxG::sound) {
         const std::string sound = Paths::soundRandom("missnote", 1, 3);
@@ -310,7 +303,7 @@ void PlayState::popUpScore(Note* daNote) {
     const double noteDiff = std::abs(Conductor::songPosition - daNote->strumTime);
     if (vocals) vocals->set_volume(1);
 
-    const flx::Dynamic* accuracyMod = saveValue("accuracyMod");
+    const flx::Dynamic* accuracyMod = TorvEngineData::field("accuracyMod");
     const bool complex = accuracyMod && accuracyMod->asFloat() == 1;
     const bool accurate = accuracyMod && !accuracyMod->isNull() && accuracyMod->asFloat() == 0;
     if (complex) totalNotesHit += EtternaFunctions::wife3(noteDiff, Conductor::timeScale);
@@ -344,7 +337,7 @@ void PlayState::popUpScore(Note* daNote) {
     ratingSpr->screenCenter();
     ratingSpr->y -= 50;
     ratingSpr->x = width * 0.55 - 125;
-    if (saveFlag("changedHit")) {
+    if (TorvEngineData::flag("changedHit")) {
         ratingSpr->x = saveNumber("changedHitX");
         ratingSpr->y = saveNumber("changedHitY");
     }

@@ -25,6 +25,7 @@
 #include "source/PlayState.h"
 #include "source/Ratings.h"
 #include "source/StoryMenuState.h"
+#include "source/TorvEngineData.h"
 
 namespace game {
 
@@ -35,11 +36,6 @@ namespace {
 constexpr int kWeekMedal = 60961;
 
 flx::FlxSound* music() { return flx::FlxG::sound ? flx::FlxG::sound->music.get() : nullptr; }
-
-bool saveFlag(const char* key) {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    return data && data->get(key).asBool();
-}
 
 void drawnBy(flx::FlxBasic* object, const flx::Ref<flx::FlxCamera>& camera) {
     if (!object || !camera) return;
@@ -88,13 +84,13 @@ void PlayState::startSong() {
 
     songLength = music() ? music()->get_length() : 0;
 
-    if (saveFlag("songPosition")) {
+    if (TorvEngineData::flag("songPosition")) {
         // Left over from an earlier start of this screen.
         if (songPosBG) remove(songPosBG.get(), true);
         if (songPosBar) remove(songPosBar.get(), true);
         if (songName) remove(songName.get(), true);
 
-        const bool downscroll = saveFlag("downscroll");
+        const bool downscroll = TorvEngineData::flag("downscroll");
         songPosBG = flx::make<flx::FlxSprite>(0, 10);
         songPosBG->loadGraphic(Paths::image("healthBar"));
         if (downscroll) songPosBG->set_y(flx::FlxG::height * 0.9 + 45);

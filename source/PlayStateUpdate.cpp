@@ -48,30 +48,9 @@ constexpr double kZoomEase = 0.95;
 constexpr std::array<std::string_view, 4> kSing{"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 constexpr std::array<std::string_view, 4> kSingAlt{"singLEFT-alt", "singDOWN-alt", "singUP-alt", "singRIGHT-alt"};
 
-const flx::Dynamic* saveField(std::string_view key) {
-    flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-    return data ? &data->get(key) : nullptr;
-}
-
-bool saveFlag(std::string_view key) {
-    const flx::Dynamic* v = saveField(key);
-    return v && v->asBool();
-}
-
 bool justPressed(int key) {
     flx::FlxKeyboard* keys = flx::FlxG::keys;
     return keys && keys->checkStatus(key, flx::FlxInputState::JUST_PRESSED);
-}
-
-// ASCII case-insensitive equality without building a lower-cased copy.
-bool equalsLower(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 bool animIs(flx::FlxSprite* sprite, std::string_view name) {
@@ -254,11 +233,11 @@ void PlayState::update(double elapsed) {
     spawnNotes();
 
     if (generatedMusic && notes) {
-        flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
-        double speed = data ? data->get("scrollSpeed").asFloat() : 1;
+        const flx::Dynamic* scrollSpeed = TorvEngineData::field("scrollSpeed");
+        double speed = scrollSpeed ? scrollSpeed->asFloat() : 1;
         if (speed == 1) speed = SONG ? SONG->speed : 1;
         speed = flx::FlxMath::roundDecimal(speed, 2);
-        const bool downscroll = saveFlag("downscroll");
+        const bool downscroll = TorvEngineData::flag("downscroll");
 
         // Indices stay valid through the pass: a note leaving play is only
         // marked, and the group is compacted once the pass is over.
@@ -284,14 +263,14 @@ void PlayState::buildScoreLine() {
         appendNumber(out, offsetTest);
         return;
     }
-    if (saveFlag("npsDisplay")) {
+    if (TorvEngineData::flag("npsDisplay")) {
         out += "NPS: ";
         appendInt(out, nps);
         out += " | ";
     }
     out += "Score:";
     appendInt(out, songScore);
-    if (!saveFlag("accuracyDisplay")) return;
+    if (!TorvEngineData::flag("accuracyDisplay")) return;
     if (Conductor::safeFrames != 10) {
         out += " (";
         appendInt(out, songScoreDef);
@@ -324,7 +303,7 @@ void PlayState::followSection(const Section& section) {
     if (!camFollow) return;
     // No script host yet: the script's follow offsets read as 0.
     const double offsetX = 0, offsetY = 0;
-    const bool tutorial = SONG && equalsLower(SONG->song, "tutorial");
+    const bool tutorial = SONG && CoolUtil::equalsLowerCase(SONG->song, "tutorial");
 
     if (dad && !section.mustHitSection) {
         flx::FlxPoint* mid = dad->getMidpoint();

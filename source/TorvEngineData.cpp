@@ -66,6 +66,16 @@ void TorvEngineData::initSave() {
     }
 }
 
+const flx::Dynamic* TorvEngineData::field(std::string_view key) {
+    const flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
+    return data ? &data->get(key) : nullptr;
+}
+
+bool TorvEngineData::flag(std::string_view key) {
+    const flx::Dynamic* v = field(key);
+    return v && v->asBool();
+}
+
 std::optional<double> TorvEngineData::fpsCap() {
     const flx::Dynamic* data = flx::FlxG::save ? flx::FlxG::save->data : nullptr;
     if (!data) return std::nullopt;

@@ -4,6 +4,9 @@
 // hit window, the watermark flag and the stage frame rate are applied.
 // Nothing is flushed here; the next writer's flush stores the defaults.
 #include <optional>
+#include <string_view>
+
+#include "engine/util/Dynamic.h"
 
 namespace game {
 
@@ -17,6 +20,11 @@ public:
     // The save's frame-rate cap, when it holds a positive number (none
     // before the save is bound or filled).
     static std::optional<double> fpsCap();
+
+    // The save field of that name; null before the save is bound.
+    static const flx::Dynamic* field(std::string_view key);
+    // The field as a flag; false when it is missing or the save is unbound.
+    static bool flag(std::string_view key);
 };
 
 }  // namespace game
