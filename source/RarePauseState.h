@@ -4,19 +4,14 @@
 // play screen, by the loading road (which sets the week's asset level). The
 // play screen's statics (chart, week, difficulty) are left as they are, so
 // the replay is the same song.
-#include "engine/graphics/text/FlxText.h"
-#include "engine/util/Ref.h"
-#include "source/MusicBeatState.h"
+#include "source/NameScreen.h"
 
 namespace game {
 
-class RarePauseState : public MusicBeatState {
+class RarePauseState : public NameScreen {
 public:
-    RarePauseState() = default;
+    RarePauseState() : NameScreen("RarePauseState") {}
 
-    flx::Ref<flx::FlxText> title;
-
-    void create() override;
     void update(double elapsed) override;
 };
 
