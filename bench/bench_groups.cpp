@@ -4,6 +4,9 @@
 // ahead of the free one.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGroup.h"
 
@@ -38,5 +41,23 @@ void BM_RecycleGrowing(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_RecycleGrowing)->Arg(0)->Arg(64)->Arg(1024);
+
+// A state filling a group with `count` new members, as a screen builds its
+// sprites: each add checks for the object already being a member and for an
+// empty slot to fill, so its cost must not grow with the group.
+void BM_AddMembers(benchmark::State& state) {
+    FlxG::boot();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<Ref<Member>> objects;
+    objects.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) objects.push_back(make<Member>());
+    for (auto _ : state) {
+        Ref<FlxTypedGroup<Member>> group = make<FlxTypedGroup<Member>>();
+        for (const Ref<Member>& m : objects) group->add(m);
+        benchmark::DoNotOptimize(group->length);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_AddMembers)->Arg(1000)->Arg(10000);
 
 }  // namespace

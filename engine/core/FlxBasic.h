@@ -34,6 +34,14 @@ public:
     // 0 basic, 1 object, 2 group, 3 tilemap, 4 sprite group.
     int flxType = 0;
 
+private:
+    friend class FlxGroupBase;
+    // Group slots holding this object, over all groups. At 0 the object is
+    // in no group, so adding it needs no duplicate scan.
+    int _groupSlots = 0;
+
+public:
+
     virtual void destroy();
     virtual void kill();
     virtual void revive();

@@ -16,7 +16,32 @@ FlxGroupBase::FlxGroupBase(int maxSize) {
     flxType = 2;
 }
 
-FlxGroupBase::~FlxGroupBase() = default;
+// Members may live on after the group; they must not count its slots.
+FlxGroupBase::~FlxGroupBase() {
+    for (const Ref<FlxBasic>& m : members)
+        if (m) --m->_groupSlots;
+}
+
+void FlxGroupBase::setSlot(std::size_t i, FlxBasic* object) {
+    FlxBasic* old = members[i].get();
+    if (old == object) return;
+    if (old)
+        --old->_groupSlots;
+    else
+        --_emptySlots;
+    if (object)
+        ++object->_groupSlots;
+    else
+        ++_emptySlots;
+    members[i] = object;
+}
+
+void FlxGroupBase::releaseMembers() {
+    for (const Ref<FlxBasic>& m : members)
+        if (m) --m->_groupSlots;
+    members.clear();
+    _emptySlots = 0;
+}
 
 int FlxGroupBase::indexOf(const FlxBasic* object) const {
     for (std::size_t i = 0; i < members.size(); ++i)
@@ -45,20 +70,35 @@ int FlxGroupBase::set_maxSize(int value) {
         notifyRemoved(m.get());
         m->destroy();
     }
-    if (members.size() > static_cast<std::size_t>(_maxSize)) members.resize(static_cast<std::size_t>(_maxSize));
+    if (members.size() > static_cast<std::size_t>(_maxSize)) {
+        for (std::size_t i = static_cast<std::size_t>(_maxSize); i < members.size(); ++i) {
+            if (members[i])
+                --members[i]->_groupSlots;
+            else if (_emptySlots > 0)
+                --_emptySlots;
+        }
+        members.resize(static_cast<std::size_t>(_maxSize));
+    }
     length = static_cast<int>(members.size());
     return _maxSize;
 }
 
 FlxBasic* FlxGroupBase::addBasic(FlxBasic* object) {
     if (!object) return nullptr;
-    if (indexOf(object) >= 0) return object;
-    int index = getFirstNull();
+    // A destroyed group has no list to put it in.
+    if (_membersAbsent) return object;
+    if (object->_groupSlots > 0 && indexOf(object) >= 0) return object;
+    int index = -1;
+    if (_emptySlots > 0) {
+        index = getFirstNull();
+        if (index == -1) _emptySlots = 0;
+    }
     if (index != -1) {
-        members[static_cast<std::size_t>(index)] = object;
+        setSlot(static_cast<std::size_t>(index), object);
     } else {
         if (_maxSize > 0 && length >= _maxSize) return object;
         members.emplace_back(object);
+        ++object->_groupSlots;
         ++length;
     }
     notifyAdded(object);
@@ -67,10 +107,11 @@ FlxBasic* FlxGroupBase::addBasic(FlxBasic* object) {
 
 FlxBasic* FlxGroupBase::insertBasic(int position, FlxBasic* object) {
     if (!object) return nullptr;
-    if (indexOf(object) >= 0) return object;
+    if (_membersAbsent) return object;
+    if (object->_groupSlots > 0 && indexOf(object) >= 0) return object;
     if (position < 0) position = 0;  // the vector has no slot before 0
-    if (position < length && !slot(position)) {
-        members[static_cast<std::size_t>(position)] = object;
+    if (position < length && static_cast<std::size_t>(position) < members.size() && !slot(position)) {
+        setSlot(static_cast<std::size_t>(position), object);
         notifyAdded(object);
         return object;
     }
@@ -79,6 +120,7 @@ FlxBasic* FlxGroupBase::insertBasic(int position, FlxBasic* object) {
         members.emplace_back(object);
     else
         members.insert(members.begin() + position, Ref<FlxBasic>(object));
+    ++object->_groupSlots;
     ++length;
     notifyAdded(object);
     return object;
@@ -92,9 +134,10 @@ FlxBasic* FlxGroupBase::removeBasic(FlxBasic* object, bool splice) {
     Ref<FlxBasic> keep(object);
     if (splice) {
         members.erase(members.begin() + index);
+        --object->_groupSlots;
         --length;
     } else {
-        members[static_cast<std::size_t>(index)] = nullptr;
+        setSlot(static_cast<std::size_t>(index), nullptr);
     }
     notifyRemoved(object);
     return object;
@@ -105,7 +148,7 @@ FlxBasic* FlxGroupBase::replaceBasic(FlxBasic* oldObject, FlxBasic* newObject) {
     if (index < 0) return nullptr;
     Ref<FlxBasic> keepOld(oldObject);
     Ref<FlxBasic> keepNew(newObject);
-    members[static_cast<std::size_t>(index)] = newObject;
+    setSlot(static_cast<std::size_t>(index), newObject);
     notifyRemoved(oldObject);
     notifyAdded(newObject);
     return newObject;
@@ -120,7 +163,7 @@ void FlxGroupBase::clear() {
             if (m) notifyRemoved(m.get());
         }
     }
-    members.clear();
+    releaseMembers();
 }
 
 Ref<FlxBasic> FlxGroupBase::recycleBasic(const FlxBasicClass* objectClass, const FlxBasicFactory& factory,
@@ -139,9 +182,10 @@ Ref<FlxBasic> FlxGroupBase::recycleBasic(const FlxBasicClass* objectClass, const
         // the caller gets a live object instead of null.
         if (!revive) return nullptr;
         Ref<FlxBasic> created = factory ? factory() : (objectClass && objectClass->create ? objectClass->create() : nullptr);
-        if (!created || indexOf(created.get()) >= 0 || static_cast<std::size_t>(at) >= members.size())
+        if (!created || (created->_groupSlots > 0 && indexOf(created.get()) >= 0) ||
+            static_cast<std::size_t>(at) >= members.size())
             return created;
-        members[static_cast<std::size_t>(at)] = created;
+        setSlot(static_cast<std::size_t>(at), created.get());
         notifyAdded(created.get());
         return created;
     }
@@ -280,7 +324,7 @@ void FlxGroupBase::destroy() {
         Ref<FlxBasic> b(slot(i));
         if (b) b->destroy();
     }
-    members.clear();
+    releaseMembers();
     _membersAbsent = true;
 }
 

@@ -10,6 +10,12 @@
 //
 // memberAdded/memberRemoved exist only once their accessor has been read;
 // until then nothing is dispatched. They carry the member as FlxBasic*.
+//
+// Adding stays linear over many adds: the group counts its empty slots (no
+// scan for one while there are none) and every object counts the group
+// slots holding it (no duplicate scan for an object in no group). Code
+// outside the group may reorder `members` and drop empty slots from it; it
+// does not put objects in or take members out other than through the group.
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
@@ -129,6 +135,9 @@ protected:
     int _maxSize = 0;
     int _marker = 0;
     bool _membersAbsent = false;
+    // Empty entries of `members`; may run high when outside code dropped
+    // some (the next add that scans for one in vain resets it), never low.
+    int _emptySlots = 0;
     Ref<MemberSignal> _memberAdded;
     Ref<MemberSignal> _memberRemoved;
 
@@ -139,6 +148,10 @@ protected:
         return i >= 0 && static_cast<std::size_t>(i) < members.size() ? members[static_cast<std::size_t>(i)].get()
                                                                        : nullptr;
     }
+    // Puts `object` (or nothing) in slot i, keeping the slot counts.
+    void setSlot(std::size_t i, FlxBasic* object);
+    // Empties the list, keeping the slot counts.
+    void releaseMembers();
     void notifyAdded(FlxBasic* object) {
         if (_memberAdded) _memberAdded->dispatch(object);
     }

@@ -20,7 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -196,6 +200,29 @@ public:
         std::size_t firstFloat = 0, vertexCount = 0;
         std::size_t firstIndex = 0, indexCount = 0;  // TRIANGLES; relative to the first vertex
     };
+    // Grows a vector without zeroing the new elements: the vertex writers
+    // fill every float they grow the stream by, so zeroing it first would
+    // touch a frame's vertices twice.
+    template <class T>
+    struct NoInitAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = NoInitAllocator<U>;
+        };
+        NoInitAllocator() = default;
+        template <class U>
+        NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using VertexStream = std::vector<float, NoInitAllocator<float>>;
+
     struct GpuList {
         std::vector<GpuCommand> commands;
         std::vector<ShaderState> shaderStates;
@@ -203,7 +230,7 @@ public:
         std::vector<double> uniformValues;
         std::vector<InputSlot> inputSlots;
         std::vector<AttributeSlot> attributeSlots;
-        std::vector<float> vertexData;  // QUADS: 4 vertices per quad; TRIANGLES: x, y, u, v
+        VertexStream vertexData;  // QUADS: 4 vertices per quad; TRIANGLES: x, y, u, v
         std::vector<std::uint32_t> indexData;
     };
     const GpuList& gpu() const { return _gpu; }

@@ -172,9 +172,17 @@ struct Renderer::Impl {
     std::string key;
     TextureCache textures;
 
-    GLuint stream = 0, streamIndex = 0, quadIndex = 0;
-    std::size_t streamCapacity = 0, streamOffset = 0;
-    std::size_t indexCapacity = 0, indexOffset = 0;
+    // A buffer that takes one frame's uploads, orphaned by the frame's first
+    // write: the previous frame's draws keep their data, and a frame that
+    // writes nothing (no triangles, say) allocates nothing in the driver.
+    struct Stream {
+        GLuint buffer = 0;
+        std::size_t capacity = 0;  // bytes
+        std::size_t offset = 0;
+        bool orphaned = false;
+    };
+    Stream vertexStream, indexStream;
+    GLuint quadIndex = 0;
     std::size_t quadCapacity = 0;
     GLuint samplers[2][2] = {};  // [linear][repeat]
 
@@ -283,29 +291,26 @@ struct Renderer::Impl {
         std::copy(v, v + 16, out);
     }
 
-    // Appends to a stream buffer orphaned each frame; a buffer that runs full
-    // is orphaned at a larger size (draws already issued keep their data).
-    static std::size_t append(GLuint buffer, std::size_t& capacity, std::size_t& offset, const void* data,
-                              std::size_t bytes) {
-        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-        offset = (offset + 15) & ~static_cast<std::size_t>(15);
-        if (offset + bytes > capacity) {
-            capacity = std::max(capacity * 2, bytes + 16);
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-            offset = 0;
+    // Appends `bytes` to this frame's storage and returns their offset in
+    // the buffer. Storage that runs full is orphaned at a larger size (draws
+    // already issued keep their data).
+    static std::size_t append(Stream& s, const void* data, std::size_t bytes) {
+        s.offset = (s.offset + 15) & ~static_cast<std::size_t>(15);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, s.buffer);
+        if (!s.orphaned || s.offset + bytes > s.capacity) {
+            if (s.offset + bytes > s.capacity) s.capacity = std::max(s.capacity * 2, bytes + 16);
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr, GL_STREAM_DRAW);
+            s.orphaned = true;
+            s.offset = 0;
         }
-        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
-        const std::size_t at = offset;
-        offset += bytes;
+        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(s.offset), static_cast<GLsizeiptr>(bytes), data);
+        const std::size_t at = s.offset;
+        s.offset += bytes;
         return at;
     }
 
-    std::size_t streamVertices(const void* data, std::size_t bytes) {
-        return append(stream, streamCapacity, streamOffset, data, bytes);
-    }
-    std::size_t streamIndices(const void* data, std::size_t bytes) {
-        return append(streamIndex, indexCapacity, indexOffset, data, bytes);
-    }
+    std::size_t streamVertices(const void* data, std::size_t bytes) { return append(vertexStream, data, bytes); }
+    std::size_t streamIndices(const void* data, std::size_t bytes) { return append(indexStream, data, bytes); }
 
     // Corner order (0, 0), (w, 0), (0, h), (w, h): triangles 0 1 2 and 1 3 2.
     void ensureQuadIndices(std::size_t quads) {
@@ -327,7 +332,7 @@ struct Renderer::Impl {
         use(*solid);
         const std::size_t bytes = quads * 4 * 6 * sizeof(float);
         const std::size_t at = streamVertices(vertices, bytes);
-        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at));
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at + 2 * sizeof(float)));
         solid->setUniform(*solid->uniform("uMatrix"), matrix, 16);
@@ -492,6 +497,11 @@ struct Renderer::Impl {
             }
             switch (u.role) {
                 case MATRIX: p.setUniform(u, matrix, 16); continue;
+                // A program may take the display alpha once per fill.
+                case ALPHA:
+                    one[0] = static_cast<float>(color.alphaMultiplier);
+                    p.setUniform(u, one, 1);
+                    continue;
                 case HAS_COLOR_TRANSFORM: one[0] = ct ? 1.0f : 0.0f; p.setUniform(u, one, 1); continue;
                 case TEXTURE_SIZE:
                     one[0] = static_cast<float>(st.textureWidth);
@@ -516,7 +526,7 @@ struct Renderer::Impl {
 
         const GLsizei stride = static_cast<GLsizei>(st.floatsPerVertex * sizeof(float));
         const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
-        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
         for (const ShaderProgram::Attribute& a : p.attributes()) {
             const auto loc = static_cast<GLuint>(a.location);
             switch (a.role) {
@@ -588,7 +598,7 @@ struct Renderer::Impl {
         }
         const std::size_t at = streamIndices(gpu.indexData.data() + cmd.firstIndex, cmd.indexCount * sizeof(std::uint32_t));
         const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
-        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base + 2 * sizeof(float)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT, byteOffset(at));
@@ -596,10 +606,38 @@ struct Renderer::Impl {
         ++stats.drawCalls;
     }
 
+    // An opaque rectangle under normal blending that covers every pixel of
+    // the current clip gives what a clear of the clip gives; a clear costs
+    // a software rasteriser next to nothing where the rectangle is a full
+    // blended pass over the clip (a camera's background, every frame). A
+    // turned clip is the stencil's and a clear does not heed it.
+    bool coversClip(const Matrix& world, const Graphics::DrawRect& r) const {
+        if (!blendKnown || blend != BlendMode::NORMAL || stencilDepth > 0) return false;
+        if (world.b != 0 || world.c != 0) return false;
+        const double xa = world.a * r.x + world.tx, xb = world.a * (r.x + r.width) + world.tx;
+        const double ya = world.d * r.y + world.ty, yb = world.d * (r.y + r.height) + world.ty;
+        int x0 = 0, y0 = 0, x1 = viewportW, y1 = viewportH;
+        if (!clips.empty()) {
+            const Clip& c = clips.back();
+            x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+        }
+        return std::min(xa, xb) <= x0 && std::max(xa, xb) >= x1 && std::min(ya, yb) <= y0 && std::max(ya, yb) >= y1;
+    }
+
+    void clearClip(float r, float g, float b) {
+        if (clips.empty()) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, viewportW, viewportH);
+        }
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (clips.empty()) glDisable(GL_SCISSOR_TEST);
+    }
+
     // Replays vector commands [from, to): rectangles under a solid fill are
     // drawn, one call per run; other shapes are drawn only by the CPU rasteriser.
-    void drawVector(const Graphics& g, std::size_t from, std::size_t to, VectorState& vs, const float matrix[16],
-                    const ColorTransform& color) {
+    void drawVector(const Graphics& g, std::size_t from, std::size_t to, VectorState& vs, const Matrix& world,
+                    const float matrix[16], const ColorTransform& color) {
         const auto& cmds = g.commands();
         solidScratch.clear();
         for (std::size_t i = from; i < to && i < cmds.size(); ++i) {
@@ -620,6 +658,13 @@ struct Renderer::Impl {
                 const float cr = clamp01((((vs.color >> 16) & 0xFF) * color.redMultiplier + color.redOffset) / 255);
                 const float cg = clamp01((((vs.color >> 8) & 0xFF) * color.greenMultiplier + color.greenOffset) / 255);
                 const float cb = clamp01(((vs.color & 0xFF) * color.blueMultiplier + color.blueOffset) / 255);
+                if (ca >= 1.0f && coversClip(world, *r)) {
+                    // Replaces everything drawn under it within the clip,
+                    // the rectangles of this run included.
+                    solidScratch.clear();
+                    clearClip(cr, cg, cb);
+                    continue;
+                }
                 const double xs[4] = {r->x, r->x + r->width, r->x, r->x + r->width};
                 const double ys[4] = {r->y, r->y, r->y + r->height, r->y + r->height};
                 for (int k = 0; k < 4; ++k) {
@@ -645,7 +690,8 @@ Renderer::~Renderer() {
     _impl->image.reset();
     _impl->solid.reset();
     _impl->fill.reset();
-    const GLuint buffers[] = {_impl->imageVbo, _impl->stream, _impl->streamIndex, _impl->quadIndex};
+    const GLuint buffers[] = {_impl->imageVbo, _impl->vertexStream.buffer, _impl->indexStream.buffer,
+                              _impl->quadIndex};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
     for (auto& row : _impl->samplers)
@@ -663,8 +709,10 @@ void Renderer::init() {
     m.fill = std::make_unique<ShaderProgram>(kFillVertex, kFillFragment);
 
     glGenBuffers(1, &m.imageVbo);
-    glGenBuffers(1, &m.stream);
-    glGenBuffers(1, &m.streamIndex);
+    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) {
+        glGenBuffers(1, &st->buffer);
+        st->capacity = 1 << 20;
+    }
     glGenBuffers(1, &m.quadIndex);
 
     glBindVertexArray(m.image->vao());
@@ -678,7 +726,7 @@ void Renderer::init() {
     m.ensureQuadIndices(1024);
     for (ShaderProgram* p : {m.solid.get(), m.fill.get()}) {
         glBindVertexArray(p->vao());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.streamIndex : m.quadIndex);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.indexStream.buffer : m.quadIndex);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
     }
@@ -729,14 +777,11 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     m.activeUnit = -1;
     m.clips.clear();
     m.stencilDepth = 0;
-    // Orphan the stream buffers: this frame's data goes to fresh storage
-    // while the previous frame's draws may still read the old.
-    for (auto [buffer, capacity] : {std::pair{m.stream, &m.streamCapacity}, std::pair{m.streamIndex, &m.indexCapacity}}) {
-        if (*capacity == 0) *capacity = 1 << 20;
-        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(*capacity), nullptr, GL_STREAM_DRAW);
+    // This frame's uploads go to fresh storage (see Stream).
+    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) {
+        st->orphaned = false;
+        st->offset = 0;
     }
-    m.streamOffset = m.indexOffset = 0;
 
     Matrix root;
     ColorTransform none;
@@ -798,7 +843,7 @@ void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const Colo
     std::size_t next = 0;
     for (const Graphics::GpuCommand& c : gpu.commands) {
         if (c.anchor > next) {
-            m.drawVector(g, next, c.anchor, vs, matrix, color);
+            m.drawVector(g, next, c.anchor, vs, world, matrix, color);
             next = c.anchor;
         }
         switch (c.kind) {
@@ -807,7 +852,7 @@ void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const Colo
             case Graphics::GpuKind::TRIANGLES: m.drawTriangles(gpu, c, vertexBase, matrix, color); break;
         }
     }
-    if (next < g.commands().size()) m.drawVector(g, next, g.commands().size(), vs, matrix, color);
+    if (next < g.commands().size()) m.drawVector(g, next, g.commands().size(), vs, world, matrix, color);
 }
 
 void Renderer::drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,

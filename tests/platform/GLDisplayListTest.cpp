@@ -391,6 +391,61 @@ TEST_F(GLDisplayListTest, ScrollRectClipsAlsoWhenTurned) {
     EXPECT_GT(blue, 60);
 }
 
+// Solid rectangles over a grey window inside a 16 × 16 clip at (8, 8): an
+// opaque one that covers the whole clip replaces what lies under it there
+// and nothing outside; every other kind blends as drawn, and a rectangle
+// short of a clip edge by a fraction of a pixel leaves that column alone.
+TEST_F(GLDisplayListTest, SolidRectanglesOverAClipReplaceOrBlendAsDrawn) {
+    struct Rect {
+        std::uint32_t rgb;
+        double alpha, x, y, w, h;
+    };
+    struct Case {
+        const char* what;
+        BlendMode mode;
+        std::vector<Rect> rects;  // in the clipped sprite's space
+        std::uint32_t inside;     // at (12, 12)
+        std::uint32_t leftColumn;  // at (8, 12)
+    };
+    const Case cases[] = {
+        {"opaque, covering", BlendMode::NORMAL, {{0xFF0000, 1, -1, -1, 18, 18}}, 0xFF0000, 0xFF0000},
+        {"half alpha, covering", BlendMode::NORMAL, {{0xFF0000, 0.5, -1, -1, 18, 18}}, 0xA02020, 0xA02020},
+        {"opaque, covering, added", BlendMode::ADD, {{0xFF0000, 1, -1, -1, 18, 18}}, 0xFF4040, 0xFF4040},
+        {"opaque, short of the left edge", BlendMode::NORMAL, {{0xFF0000, 1, 0.6, 0, 16, 16}}, 0xFF0000, 0x404040},
+        {"covering rectangle between two others",
+         BlendMode::NORMAL,
+         {{0x00FF00, 1, 2, 2, 4, 4}, {0x0000FF, 1, 0, 0, 16, 16}, {0xFF0000, 1, 4, 4, 1, 1}},
+         0xFF0000,
+         0x0000FF},
+    };
+    for (const Case& c : cases) {
+        while (root->numChildren() > 0) root->removeChildAt(0);
+        auto back = child();
+        back->graphics().beginFill(0x404040, 1);
+        back->graphics().drawRect(0, 0, kW, kH);
+        back->graphics().endFill();
+        auto clipped = child(8, 8);
+        clipped->scrollRect = Rectangle(0, 0, 16, 16);
+        Graphics& g = clipped->graphics();
+        g.overrideBlendMode(c.mode);
+        for (const Rect& r : c.rects) {
+            g.beginFill(r.rgb, r.alpha);
+            g.drawRect(r.x, r.y, r.w, r.h);
+        }
+        g.endFill();
+        frame();
+        auto within1 = [](std::uint32_t got, std::uint32_t want) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 1) return false;
+            return true;
+        };
+        EXPECT_PRED2(within1, rgb(12, 12), c.inside) << c.what;
+        EXPECT_PRED2(within1, rgb(8, 12), c.leftColumn) << c.what;
+        for (auto [ox, oy] : {std::pair{7, 12}, std::pair{24, 12}, std::pair{12, 7}, std::pair{12, 24}})
+            EXPECT_EQ(rgb(ox, oy), 0x404040u) << c.what << " outside the clip at " << ox << "," << oy;
+    }
+}
+
 // A CPU write bumps the bitmap's version; the next frame re-uploads it at the
 // same size with one sub-image update and shows the new pixel. Textures go
 // with their bitmap: on dispose, and when nothing but the cache holds it.

@@ -5,28 +5,27 @@ namespace flx {
 namespace {
 
 const char* const kVertex = R"(#version 330 core
-in vec4 dl_Position;
+in vec2 dl_Position;
 in vec2 dl_TextureCoord;
-in float dl_Alpha;
 out vec2 dl_TextureCoordv;
-out float dl_Alphav;
 uniform mat4 dl_Matrix;
 void main(void) {
     dl_TextureCoordv = dl_TextureCoord;
-    dl_Alphav = dl_Alpha;
-    gl_Position = dl_Matrix * dl_Position;
+    gl_Position = dl_Matrix * vec4(dl_Position, 0.0, 1.0);
 }
 )";
 
 // Premultiplied texels scaled by the alpha: what the default program gives
-// with no colour transform (a texel of alpha 0 is all zero already).
+// with no colour transform (a texel of alpha 0 is all zero already). The
+// alpha is the display object's, one value for the whole fill, so it is a
+// uniform rather than a per-vertex input carried to every fragment.
 const char* const kFragment = R"(#version 330 core
 in vec2 dl_TextureCoordv;
-in float dl_Alphav;
 out vec4 dl_FragColor;
 uniform sampler2D bitmap;
+uniform float dl_Alpha;
 void main(void) {
-    dl_FragColor = texture(bitmap, dl_TextureCoordv) * dl_Alphav;
+    dl_FragColor = texture(bitmap, dl_TextureCoordv) * dl_Alpha;
 }
 )";
 

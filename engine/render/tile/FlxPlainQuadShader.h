@@ -3,8 +3,9 @@
 // change nothing but the alpha: no colour transform and every quad at alpha
 // 1. It gives the same pixels as the default shader in that case (texel ×
 // the display object's alpha, premultiplied) with two inputs per vertex in
-// place of eleven, which is most of the cost of a big batch on a software
-// rasteriser. One instance serves every batch; a fill snapshots its input.
+// place of eleven and one value carried to the fragments in place of four,
+// which is most of the cost of a big batch on a software rasteriser. One
+// instance serves every batch; a fill snapshots its input.
 #include "engine/util/Ref.h"
 #include "platform/display/GraphicsShader.h"
 

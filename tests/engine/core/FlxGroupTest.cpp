@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -636,6 +638,162 @@ TEST_F(FlxGroupTest, ReuseAllocatesNothing) {
     EXPECT_EQ(counter.allocations(), 0u);
     EXPECT_EQ(rotating->length, 4);
     EXPECT_EQ(growing->length, 1);
+}
+
+// Adding answers the same after every kind of membership change, in this
+// group or another: a member is never taken twice, an object that left is
+// taken again, and the first empty slot is filled before the list grows.
+TEST_F(FlxGroupTest, AddTakesTheFirstEmptySlotAndNoMemberTwiceAfterAnyChange) {
+    struct World {
+        Ref<FlxGroup> g = make<FlxGroup>();
+        Ref<FlxGroup> other = make<FlxGroup>();
+        Ref<Probe> a = make<Probe>(nullptr, "a"), b = make<Probe>(nullptr, "b"), c = make<Probe>(nullptr, "c"),
+                   d = make<Probe>(nullptr, "d");
+        void add(std::initializer_list<Ref<Probe>*> ps) {
+            for (Ref<Probe>* p : ps) g->add(*p);
+        }
+    };
+    struct Case {
+        const char* what;
+        void (*run)(World&);
+        const char* layout;  // g's slots, '.' for an empty one
+    };
+    const Case cases[] = {
+        {"added twice", [](World& w) { w.add({&w.a, &w.b, &w.a}); }, "ab"},
+        {"also in another group",
+         [](World& w) {
+             w.other->add(w.a);
+             w.add({&w.a, &w.a});
+         },
+         "a"},
+        {"left another group, still in this one",
+         [](World& w) {
+             w.other->add(w.a);
+             w.add({&w.a});
+             w.other->remove(w.a.get(), true);
+             w.add({&w.a});
+         },
+         "a"},
+        {"spliced out and added again",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->remove(w.a.get(), true);
+             w.add({&w.a, &w.a});
+         },
+         "ba"},
+        {"first of two empty slots",
+         [](World& w) {
+             w.add({&w.a, &w.b, &w.c});
+             w.g->remove(w.c.get());
+             w.g->remove(w.a.get());
+             w.add({&w.d, &w.b});
+         },
+         "db."},
+        {"empty slots refilled, then the list grows",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->remove(w.a.get());
+             w.g->remove(w.b.get());
+             w.add({&w.c, &w.d, &w.a});
+         },
+         "cda"},
+        {"replaced member comes back, the replacement is not taken twice",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->replace(w.a.get(), w.c);
+             w.add({&w.c, &w.a});
+         },
+         "cba"},
+        {"replaced by nothing leaves an empty slot",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->replace(w.b.get(), nullptr);
+             w.add({&w.c, &w.b});
+         },
+         "acb"},
+        {"inserted into an empty slot",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->remove(w.a.get());
+             w.g->insert(0, w.c);
+             w.add({&w.c, &w.d});
+         },
+         "cbd"},
+        {"cleared",
+         [](World& w) {
+             w.add({&w.a, &w.b});
+             w.g->clear();
+             w.add({&w.b, &w.b, &w.a});
+         },
+         "ba"},
+        {"cut off by a smaller maxSize",
+         [](World& w) {
+             w.add({&w.a, &w.b, &w.c});
+             w.g->remove(w.b.get());
+             w.g->set_maxSize(1);
+             w.g->set_maxSize(0);
+             w.add({&w.c, &w.c, &w.a});
+         },
+         "ac"},
+        {"its other group went away",
+         [](World& w) {
+             w.other->add(w.a);
+             w.other = nullptr;
+             w.add({&w.a, &w.a});
+         },
+         "a"},
+        {"its other group was destroyed",
+         [](World& w) {
+             w.other->add(w.a);
+             w.other->destroy();
+             w.add({&w.a, &w.a});
+         },
+         "a"},
+        // As the play screen compacts its notes.
+        {"empty slots dropped by outside code",
+         [](World& w) {
+             w.add({&w.a, &w.b, &w.c});
+             w.g->remove(w.b.get());
+             auto& m = w.g->members;
+             m.erase(std::remove(m.begin(), m.end(), Ref<FlxBasic>()), m.end());
+             w.g->length = static_cast<int>(m.size());
+             w.add({&w.d});
+             w.g->remove(w.a.get());
+             w.add({&w.b});
+         },
+         "bcd"},
+        // As the play screen sorts its notes.
+        {"reordered by outside code",
+         [](World& w) {
+             w.add({&w.a, &w.b, &w.c});
+             w.g->remove(w.c.get());
+             auto& m = w.g->members;
+             std::rotate(m.begin(), m.begin() + 2, m.end());
+             w.add({&w.d, &w.a});
+         },
+         "dab"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        c.run(w);
+        std::string layout;
+        for (int i = 0; i < w.g->length; ++i)
+            layout += w.g->member(i) ? static_cast<Probe*>(w.g->member(i))->name : ".";
+        EXPECT_EQ(layout, c.layout) << c.what;
+        EXPECT_EQ(w.g->members.size(), static_cast<std::size_t>(w.g->length)) << c.what;
+    }
+}
+
+// A destroyed group has no list: adding or inserting leaves it empty.
+TEST_F(FlxGroupTest, AddingToADestroyedGroupTakesNothing) {
+    Ref<FlxGroup> g = make<FlxGroup>();
+    Ref<Probe> a = make<Probe>(), b = make<Probe>();
+    g->add(a);
+    g->destroy();
+    EXPECT_EQ(g->add(b), b.get());
+    EXPECT_EQ(g->insert(0, b), b.get());
+    EXPECT_TRUE(g->members.empty());
+    EXPECT_EQ(b->refCount(), 1u);
 }
 
 }  // namespace
