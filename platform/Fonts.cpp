@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -149,6 +150,7 @@ void FontRegistry::registerFont(const std::string& family, const std::string& fi
 }
 
 void FontRegistry::clear() {
+    _warned.clear();
     _families.clear();
     _variants.clear();
     _choices.clear();
@@ -230,6 +232,16 @@ std::optional<std::pair<std::string, int>> FontRegistry::systemMatch(const std::
 #endif
 }
 
+bool FontRegistry::namesFontFile(const std::string& nameOrPath) const {
+    if (resolve(nameOrPath)) return true;
+    // A path that is not there: a separator or a font file's extension.
+    if (nameOrPath.find('/') != std::string::npos) return true;
+    std::string ext = std::filesystem::path(nameOrPath).extension().string();
+    for (char& ch : ext)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
 FaceChoice FontRegistry::select(const std::string& nameOrPath, bool bold, bool italic) {
     const unsigned style = (bold ? SYNTH_BOLD : 0u) | (italic ? SYNTH_ITALIC : 0u);
     auto cached = _choices.find({nameOrPath, style});
@@ -242,12 +254,28 @@ FaceChoice FontRegistry::select(const std::string& nameOrPath, bool bold, bool i
         if (auto it = _variants.find({nameOrPath, want}); it != _variants.end()) chosen = loadFace(it->second, 0);
     }
     if (!chosen) chosen = face(nameOrPath);
-    if (!chosen) {
+    // A packaged font that cannot be read (damaged or missing) falls back to
+    // another packaged font, never to whatever the system matcher offers for
+    // a file name.
+    const bool namesFile = !chosen && namesFontFile(nameOrPath);
+    if (!chosen && !namesFile) {
         if (auto match = systemMatch(nameOrPath, bold, italic)) chosen = loadFace(match->first, match->second);
     }
+    std::string fallbackFamily;
     if (!chosen) {
         for (const auto& [family, file] : _families)
-            if ((chosen = loadFace(file, 0))) break;
+            if ((chosen = loadFace(file, 0))) {
+                fallbackFamily = family;
+                break;
+            }
+    }
+    if (namesFile && _warned.insert(nameOrPath).second) {
+        if (chosen)
+            std::fprintf(stderr, "[WARNING] Font \"%s\" could not be read; using \"%s\" instead.\n",
+                         nameOrPath.c_str(), fallbackFamily.c_str());
+        else
+            std::fprintf(stderr, "[WARNING] Font \"%s\" could not be read and no other font could be loaded.\n",
+                         nameOrPath.c_str());
     }
     FaceChoice choice;
     choice.face = chosen;

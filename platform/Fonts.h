@@ -3,11 +3,15 @@
 // loaded on first use and kept for the run. A font can be asked for by its
 // family name or by its file path ("assets/fonts/vcr.ttf"). A name that is
 // neither goes to the system's font matcher (fontconfig, where the build has
-// it); the last resort is a registered family, so text never vanishes.
+// it); the last resort is a registered family, so text never vanishes. A
+// packaged font (a registered family or a font file) that FreeType cannot
+// read, or whose file is gone, goes straight to that last resort, with one
+// warning on stderr per name.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +113,11 @@ private:
     FontRegistry() = default;
     FontFace* loadFace(const std::string& file, int index);
     std::optional<std::pair<std::string, int>> systemMatch(const std::string& family, bool bold, bool italic);
+    // A registered family, a registered or existing file, or a name that
+    // reads as a font file's path: a packaged font, not a system family.
+    bool namesFontFile(const std::string& nameOrPath) const;
+    // Fonts already reported as unreadable, so each is reported once.
+    std::set<std::string> _warned;
     std::uint64_t _generation = 1;
     std::map<std::string, std::string> _families;  // family -> file
     std::map<std::pair<std::string, unsigned>, std::string> _variants;  // (family, style bits) -> file

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,12 +20,29 @@ namespace game {
 
 namespace {
 
+// Room for the longest texts the screens send, so the first calls do not
+// grow them either.
+DiscordPresence reservedRecord() {
+    DiscordPresence r;
+    r.details.reserve(256);
+    r.state.reserve(256);
+    r.largeImageKey.reserve(32);
+    r.largeImageText.reserve(32);
+    r.smallImageKey.reserve(64);
+    return r;
+}
+
 struct PresenceThread {
     std::mutex mutex;
     std::condition_variable wake;
     std::thread thread;
     std::shared_ptr<PresenceSink> sink = std::make_shared<NullPresence>();
-    std::optional<DiscordPresence> pending;
+    // The latest-wins slot (main thread and presence thread, under the
+    // mutex) and the record the presence thread is sending (that thread
+    // only). They swap on every send, so both keep their storage.
+    DiscordPresence pending = reservedRecord();
+    DiscordPresence sending = reservedRecord();
+    bool hasPending = false;
     std::vector<std::string> traces;
     std::atomic<bool> hasTraces{false};
     std::chrono::milliseconds tick{2000};
@@ -47,20 +65,24 @@ void threadTrace(std::string text) {
     p.hasTraces = true;
 }
 
-void queuePresence(DiscordPresence record) {
+void queuePresence(std::string_view details, std::optional<std::string_view> state,
+                   std::optional<std::string_view> smallImageKey, bool hasStartTimestamp,
+                   std::optional<double> endTimestamp, double nowMs) {
     PresenceThread& p = presence();
     std::lock_guard<std::mutex> lock(p.mutex);
-    p.pending = std::move(record);
+    DiscordClient::fillPresence(p.pending, details, state, smallImageKey, hasStartTimestamp, endTimestamp, nowMs);
+    p.hasPending = true;
 }
 
 void sendPending(PresenceSink& sink) {
     PresenceThread& p = presence();
-    std::optional<DiscordPresence> record;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        record.swap(p.pending);
+        if (!p.hasPending) return;
+        std::swap(p.sending, p.pending);
+        p.hasPending = false;
     }
-    if (record) sink.update(*record);
+    sink.update(p.sending);
 }
 
 void threadBody(std::shared_ptr<PresenceSink> sink, std::string appId) {
@@ -95,7 +117,7 @@ void DiscordClient::initialize() {
         if (p.running) return;
         p.running = true;
         p.stop = false;
-        p.pending.reset();
+        p.hasPending = false;
         ++p.started;
         if (!p.exitHookRegistered) {
             p.exitHookRegistered = true;
@@ -122,42 +144,47 @@ void DiscordClient::shutdown() {
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.running = false;
-        p.pending.reset();
+        p.hasPending = false;
         sink = p.sink;
     }
     if (sink) sink->shutdown();
     flushTraces();
 }
 
-DiscordPresence DiscordClient::buildPresence(const std::string& details, const std::optional<std::string>& state,
-                                             const std::optional<std::string>& smallImageKey,
-                                             bool hasStartTimestamp, std::optional<double> endTimestamp,
-                                             double nowMs) {
-    const double start = hasStartTimestamp ? nowMs : 0;
-    double end = endTimestamp.value_or(0);
-    if (end > 0) end = start + end;
+DiscordPresence DiscordClient::buildPresence(std::string_view details, std::optional<std::string_view> state,
+                                             std::optional<std::string_view> smallImageKey, bool hasStartTimestamp,
+                                             std::optional<double> endTimestamp, double nowMs) {
     DiscordPresence record;
-    record.details = details;
-    record.state = state.value_or("");
-    record.largeImageKey = LARGE_IMAGE_KEY;
-    record.largeImageText = LARGE_IMAGE_TEXT;
-    record.smallImageKey = smallImageKey.value_or("");
-    record.startTimestamp = static_cast<std::int64_t>(start / 1000);
-    record.endTimestamp = static_cast<std::int64_t>(end / 1000);
+    fillPresence(record, details, state, smallImageKey, hasStartTimestamp, endTimestamp, nowMs);
     return record;
 }
 
-void DiscordClient::changePresence(const std::string& details, const std::optional<std::string>& state,
-                                   const std::optional<std::string>& smallImageKey, bool hasStartTimestamp,
+void DiscordClient::fillPresence(DiscordPresence& out, std::string_view details,
+                                 std::optional<std::string_view> state, std::optional<std::string_view> smallImageKey,
+                                 bool hasStartTimestamp, std::optional<double> endTimestamp, double nowMs) {
+    const double start = hasStartTimestamp ? nowMs : 0;
+    double end = endTimestamp.value_or(0);
+    if (end > 0) end = start + end;
+    out.details.assign(details);
+    out.state.assign(state.value_or(std::string_view{}));
+    out.largeImageKey.assign(LARGE_IMAGE_KEY);
+    out.largeImageText.assign(LARGE_IMAGE_TEXT);
+    out.smallImageKey.assign(smallImageKey.value_or(std::string_view{}));
+    out.startTimestamp = static_cast<std::int64_t>(start / 1000);
+    out.endTimestamp = static_cast<std::int64_t>(end / 1000);
+}
+
+void DiscordClient::changePresence(std::string_view details, std::optional<std::string_view> state,
+                                   std::optional<std::string_view> smallImageKey, bool hasStartTimestamp,
                                    std::optional<double> endTimestamp) {
     const double nowMs = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  std::chrono::system_clock::now().time_since_epoch())
                                                  .count());
-    queuePresence(buildPresence(details, state, smallImageKey, hasStartTimestamp, endTimestamp, nowMs));
+    queuePresence(details, state, smallImageKey, hasStartTimestamp, endTimestamp, nowMs);
     flushTraces();
 }
 
-void DiscordClient::onReady() { queuePresence(buildPresence("In the Menus", std::nullopt, std::nullopt, false, {}, 0)); }
+void DiscordClient::onReady() { queuePresence("In the Menus", std::nullopt, std::nullopt, false, std::nullopt, 0); }
 
 void DiscordClient::onError(int code, const std::string& message) {
     threadTrace("Error! " + std::to_string(code) + " : " + message);

@@ -7,7 +7,10 @@
 // changePresence (main thread) and the ready handler (presence thread) both
 // put their record into one latest-wins slot, which the thread sends on its
 // next tick, right after running the back end's callbacks; so at most one
-// update goes out per tick. shutdown sets the stop flag, wakes and joins the
+// update goes out per tick. The slot and the record being sent are two
+// records kept for the program's life and swapped, their texts assigned in
+// place: the play screen changes the presence on every step, and a steady
+// stream of such calls allocates nothing. shutdown sets the stop flag, wakes and joins the
 // thread, then shuts the back end down; the first initialize registers it to
 // run at program exit, once.
 //
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "source/PresenceSink.h"
 
@@ -37,8 +41,8 @@ public:
     static void shutdown();
     // smallImageKey empty and no end: as the caller leaves them out. A
     // positive end is a duration in milliseconds added to the start.
-    static void changePresence(const std::string& details, const std::optional<std::string>& state = std::nullopt,
-                               const std::optional<std::string>& smallImageKey = std::nullopt,
+    static void changePresence(std::string_view details, std::optional<std::string_view> state = std::nullopt,
+                               std::optional<std::string_view> smallImageKey = std::nullopt,
                                bool hasStartTimestamp = false, std::optional<double> endTimestamp = std::nullopt);
 
     // Back-end handlers (presence thread).
@@ -47,9 +51,13 @@ public:
     static void onDisconnected(int code, const std::string& message);
 
     // The record changePresence sends at Unix time nowMs (milliseconds).
-    static DiscordPresence buildPresence(const std::string& details, const std::optional<std::string>& state,
-                                         const std::optional<std::string>& smallImageKey, bool hasStartTimestamp,
+    static DiscordPresence buildPresence(std::string_view details, std::optional<std::string_view> state,
+                                         std::optional<std::string_view> smallImageKey, bool hasStartTimestamp,
                                          std::optional<double> endTimestamp, double nowMs);
+    // The same record written over `out`, reusing its texts' storage.
+    static void fillPresence(DiscordPresence& out, std::string_view details, std::optional<std::string_view> state,
+                             std::optional<std::string_view> smallImageKey, bool hasStartTimestamp,
+                             std::optional<double> endTimestamp, double nowMs);
 
     // Writes the traces the presence thread left (main thread).
     static void flushTraces();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "engine/core/FlxG.h"
 #include "engine/debug/Trace.h"
@@ -15,6 +17,7 @@
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
+#include "source/MenuNotice.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
@@ -124,13 +127,13 @@ void FreeplayState::create() {
     add(diffText);
     add(scoreText);
 
-    refusalText = flx::make<flx::FlxText>(0, flx::FlxG::height - 30, flx::FlxG::width, std::string(), 20);
-    refusalText->setFormat(Paths::font("vcr.ttf"), 20, 0xFFFFFFFF, std::string("center"),
-                           flx::FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    refusalText = MenuNotice::makeLine();
     add(refusalText);
 
     changeSelection(0);
     changeDiff();
+    // A play screen that could not start says why here.
+    if (std::string left = MenuNotice::take(); !left.empty()) refuse(left);
 
     MusicBeatState::create();
 }
@@ -149,7 +152,7 @@ void FreeplayState::destroy() {
 }
 
 void FreeplayState::refuse(const std::string& reason) {
-    if (refusalText) refusalText->set_text(reason);
+    if (refusalText) MenuNotice::show(*refusalText, reason);
 }
 
 void FreeplayState::changeSelection(int change) {
@@ -222,13 +225,20 @@ void FreeplayState::acceptSelected() {
     }
     std::string chart = Highscore::formatSong(*folder, curDifficulty);
     flx::trace(chart, __FILE__, __LINE__);
-    // A chart that cannot be read leaves the menu as it was.
+    // A chart that cannot be read, or a song whose instrumental is not
+    // there, leaves the menu as it was.
+    std::optional<Song> loaded;
     try {
-        PlayState::SONG = Song::loadFromJson(chart, *folder);
+        loaded = Song::loadFromJson(chart, *folder);
     } catch (const ChartLoadError& e) {
         refuse(e.what());
         return;
     }
+    if (std::optional<std::string> missing = PlayState::missingInstrumental(loaded->song)) {
+        refuse(*missing);
+        return;
+    }
+    PlayState::SONG = std::move(loaded);
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = curDifficulty;
     PlayState::storyWeek = song.week;

@@ -7,8 +7,9 @@
 //
 // Song names come from a text file, so each one passes the song-name rule
 // before it names a chart or a preview track; a name that fails (or a
-// chart that does not load) keeps the menu where it is and says why on the
-// line at the bottom of the screen.
+// chart that does not load, or a song whose instrumental is not there)
+// keeps the menu where it is and says why on the line at the bottom of the
+// screen.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/FlxObject.h"
@@ -163,8 +164,8 @@ public:
     std::vector<double> hits;
     double offsetTest = 0;
     int timeShown = 0;
-    // Owned by the screen: the text of the last hit's timing, replaced (and
-    // destroyed) by the next one.
+    // The text of the last hit's timing while it is shown, null once its
+    // fade has cleared it. Every hit shows the screen's one timing text.
     flx::Ref<flx::FlxText> currentTimingShown;
     bool upHold = false;
     bool downHold = false;
@@ -219,12 +220,24 @@ public:
     std::string presenceDetails(const std::string& lead) const;
     // "Acc: " ... " | Misses: " n, after a line break when asked.
     std::string presenceScore(bool lineBreak) const;
+    // The same texts written over `out`, reusing its storage (every step
+    // sends them).
+    void buildPresenceDetails(std::string& out, std::string_view lead) const;
+    void buildPresenceScore(std::string& out, bool lineBreak) const;
 
     // -1, 0 or 1 by strumTime; the order of equal times is left alone.
     static int sortByShit(const Note* a, const Note* b);
 
     // "Hard", "Normal" or "Easy" (any other value) for the watermark.
     static std::string difficultyName(int difficulty);
+
+    // Why the song's instrumental cannot be played (its asset is unknown or
+    // its file is gone), or none when it is there. A screen without it
+    // would never reach its end, so it does not start.
+    static std::optional<std::string> missingInstrumental(const std::string& song);
+    // Back to the menu the song came from (the story menu, free play, or the
+    // options after an offset test), which shows `message`.
+    void leaveForMenu(const std::string& message);
 
 private:
     void readSongOffset();
@@ -244,6 +257,10 @@ private:
     void updateNote(Note* note, double speed, bool downscroll, const Section* section);
     void followSection(const Section& section);
     void buildScoreLine();
+
+    // ---- beat: the step's presence texts, rebuilt in place ----
+    std::string _stepPresenceDetails;
+    std::string _stepPresenceState;
 
     // ---- song: whether this screen set the music's completion ----
     bool _setMusicCompletion = false;
@@ -265,6 +282,11 @@ private:
     // time so a frame allocates nothing.
     std::vector<Note*> _hittable;
     void gatherHittable();
+    // The one timing text, made on the first hit and reset by each later
+    // one, with the line it shows built in place.
+    flx::Ref<flx::FlxText> _timingText;
+    std::string _timingLine;
+    flx::FlxText* timingText();
     static flx::Ref<flx::FlxSprite> makePopup(void* self, PopupPool::Image image, bool pixel);
     void onComboFaded(PopupPool::Handle combo);
 

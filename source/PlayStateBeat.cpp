@@ -72,7 +72,10 @@ void PlayState::stepHit() {
     }
 
     if (flx::FlxG::sound && flx::FlxG::sound->music) songLength = flx::FlxG::sound->music->get_length();
-    DiscordClient::changePresence(presenceDetails(detailsText), presenceScore(false), iconRPC, true,
+    // Sent on every step: the texts are rebuilt in their own storage.
+    buildPresenceDetails(_stepPresenceDetails, detailsText);
+    buildPresenceScore(_stepPresenceState, false);
+    DiscordClient::changePresence(_stepPresenceDetails, _stepPresenceState, iconRPC, true,
                                   songLength - Conductor::songPosition);
 }
 

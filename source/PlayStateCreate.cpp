@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,17 +19,22 @@
 #include "engine/util/FlxSave.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/NumberText.h"
+#include "platform/Assets.h"
 #include "platform/display/Stage.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/DialogueBox.h"
 #include "source/DiscordClient.h"
+#include "source/FreeplayState.h"
 #include "source/Main.h"
 #include "source/MainMenuState.h"
+#include "source/MenuNotice.h"
+#include "source/OptionsMenu.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayStateStage.h"
 #include "source/Ratings.h"
+#include "source/StoryMenuState.h"
 #include "source/TorvEngineData.h"
 
 namespace game {
@@ -227,7 +234,14 @@ void PlayState::create() {
 
     startingSong = true;
 
-    if (isStoryMode) {
+    // Without its instrumental the song has no clock and no end: the screen
+    // is built as usual (so its frames stay sound until the switch) but
+    // never counts in, and goes back to the menu it came from.
+    const std::optional<std::string> missing = missingInstrumental(song.song);
+
+    if (missing) {
+        // No countdown.
+    } else if (isStoryMode) {
         if (lowerSong == "roses") {
             if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound("ANGRY"));
             // The dialogue intro is not built yet: its stand-in goes straight
@@ -247,6 +261,38 @@ void PlayState::create() {
     if (!loadRep) rep = std::make_shared<Replay>("na");
 
     MusicBeatState::create();
+
+    if (missing) leaveForMenu(*missing);
+}
+
+std::optional<std::string> PlayState::missingInstrumental(const std::string& song) {
+    const std::string id = Paths::inst(song);
+    const std::size_t colon = id.find(':');
+    const std::string shown = colon == std::string::npos ? id : id.substr(colon + 1);
+    if (!platform::Assets::exists(id, platform::AssetType::MUSIC))
+        return "Could not load the instrumental \"" + shown + "\": there is no such music asset";
+    // A file removed after the asset list was made is as missing as one
+    // never listed.
+    const std::optional<std::string> file = platform::Assets::getPath(id);
+    std::error_code ec;
+    if (!file || !std::filesystem::is_regular_file(*file, ec))
+        return "Could not load the instrumental \"" + shown + "\": its file is missing";
+    return std::nullopt;
+}
+
+void PlayState::leaveForMenu(const std::string& message) {
+    if (offsetTesting) {
+        // The options screen has no message line: the reason goes to stderr.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        offsetTesting = false;
+        flx::FlxG::switchState(flx::make<OptionsMenu>());
+        return;
+    }
+    MenuNotice::leave(message);
+    if (isStoryMode)
+        flx::FlxG::switchState(flx::make<StoryMenuState>());
+    else
+        flx::FlxG::switchState(flx::make<FreeplayState>());
 }
 
 void PlayState::makeHud(bool down) {

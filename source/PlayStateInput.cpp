@@ -96,8 +96,14 @@ void PlayState::gatherHittable() {
     // By exact time: a comparison of whole-millisecond differences would not
     // be an ordering (0, 0.6 and 1.2 ms apart), so notes closer than 1 ms
     // are still put in time order. Equal times keep the order of `notes`.
-    std::stable_sort(_hittable.begin(), _hittable.end(),
-                     [](const Note* a, const Note* b) { return a->strumTime < b->strumTime; });
+    // An insertion sort: as stable as std::stable_sort, without the
+    // temporary buffer that one allocates, and the list is a few notes long.
+    for (std::size_t i = 1; i < _hittable.size(); ++i) {
+        Note* n = _hittable[i];
+        std::size_t j = i;
+        for (; j > 0 && n->strumTime < _hittable[j - 1]->strumTime; --j) _hittable[j] = _hittable[j - 1];
+        _hittable[j] = n;
+    }
 }
 
 int PlayState::getKeyPresses(Note* /*note*/) const {
@@ -290,12 +296,25 @@ void PlayState::onComboFaded(PopupPool::Handle comboHandle) {
     if (membersAbsent()) return;
     const PopupPool::Handle ratingHandle = popups.partner(comboHandle);
     popups.release(comboHandle, this);
+    // Off the screen and no longer shown; the screen keeps the text for the
+    // next hit.
     if (currentTimingShown && timeShown >= 20) {
         remove(currentTimingShown.get());
-        currentTimingShown->destroy();
         currentTimingShown = nullptr;
     }
     popups.release(ratingHandle, this);
+}
+
+flx::FlxText* PlayState::timingText() {
+    // A text destroyed with the screen's members is not brought back.
+    if (!_timingText || !_timingText->textField) {
+        _timingText = flx::make<flx::FlxText>(0, 0, 0, std::string("0ms"));
+        _timingText->set_borderStyle(flx::FlxTextBorderStyle::OUTLINE);
+        _timingText->set_borderSize(1);
+        _timingText->set_borderColor(flx::FlxColor::BLACK);
+        _timingLine.reserve(32);
+    }
+    return _timingText.get();
 }
 
 void PlayState::popUpScore(Note* daNote) {
@@ -345,16 +364,17 @@ void PlayState::popUpScore(Note* daNote) {
     ratingSpr->velocity->y -= randomInt(140, 175);
     ratingSpr->velocity->x -= randomInt(0, 10);
 
-    // The timing text: the screen owns the one shown, so the one it
-    // replaces is destroyed here.
+    // The timing text: the one on the screen leaves it and comes back as
+    // this hit's, put in the state a new text would have. Making a text per
+    // hit would cost dozens of allocations (field, formats, bitmap) a hit.
     const double msTiming = CoolUtil::truncateFloat(noteDiff, 3);
-    if (currentTimingShown) {
-        remove(currentTimingShown.get());
-        currentTimingShown->destroy();
-    }
-    currentTimingShown = flx::make<flx::FlxText>(0, 0, 0, std::string("0ms"));
+    if (currentTimingShown) remove(currentTimingShown.get());
+    flx::FlxText* timing = timingText();
+    currentTimingShown = timing;
     timeShown = 0;
-    flx::FlxText* timing = currentTimingShown.get();
+    timing->setPosition(0, 0);
+    timing->velocity->set(0, 0);
+    timing->acceleration->set(0, 0);
     if (rating == "sick")
         timing->set_color(flx::FlxColor::CYAN);
     else if (rating == "good")
@@ -364,8 +384,12 @@ void PlayState::popUpScore(Note* daNote) {
     timing->set_borderStyle(flx::FlxTextBorderStyle::OUTLINE);
     timing->set_borderSize(1);
     timing->set_borderColor(flx::FlxColor::BLACK);
-    timing->set_text(flx::numberToText(msTiming) + "ms");
-    timing->set_size(20);
+    char number[40];
+    const int length = flx::numberToText(msTiming, number, sizeof number);
+    _timingLine.assign(number, length > 0 ? static_cast<std::size_t>(length) : 0);
+    _timingLine += "ms";
+    timing->set_text(_timingLine);
+    if (timing->get_size() != 20) timing->set_size(20);
     timing->set_alpha(1);
 
     if (offsetTesting && msTiming >= 0.03) {

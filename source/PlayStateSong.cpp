@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/addons/transition/FlxTransitionableState.h"
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/debug/Trace.h"
 #include "engine/system/CameraFrontEnd.h"
-#include "engine/system/SignalFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/FlxSave.h"
@@ -19,6 +20,7 @@
 #include "source/FreeplayState.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
+#include "source/MenuNotice.h"
 #include "source/NGio.h"
 #include "source/OptionsMenu.h"
 #include "source/Paths.h"
@@ -45,29 +47,48 @@ void drawnBy(flx::FlxBasic* object, const flx::Ref<flx::FlxCamera>& camera) {
 }
 
 // The next song's chart could not be read: the week cannot go on, so the
-// player lands on the story menu, which shows why on its bottom line once it
-// has been built.
+// player lands on the story menu, which shows why on its bottom line.
 void backToStoryMenu(const std::string& message) {
-    FLX_TRACE(message);
-    auto menu = flx::make<StoryMenuState>();
-    flx::FlxG::switchState(menu);
-    if (!flx::FlxG::signals) return;
-    flx::FlxG::signals->postStateSwitch.addOnce([menu, message] {
-        if (flx::FlxG::state() == menu.get() && menu->refusalText) menu->refusalText->set_text(message);
-    });
+    MenuNotice::leave(message);
+    flx::FlxG::switchState(flx::make<StoryMenuState>());
 }
 
 }  // namespace
 
 std::string PlayState::presenceDetails(const std::string& lead) const {
-    const std::string song = SONG ? SONG->song : std::string();
-    return lead + " " + song + " (" + storyDifficultyText + ") " +
-           Ratings::generateRanking(misses, goods, bads, shits, accuracy);
+    std::string out;
+    buildPresenceDetails(out, lead);
+    return out;
 }
 
 std::string PlayState::presenceScore(bool lineBreak) const {
-    return std::string(lineBreak ? "\n" : "") + "Acc: " + flx::numberToText(CoolUtil::truncateFloat(accuracy, 2)) +
-           "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses);
+    std::string out;
+    buildPresenceScore(out, lineBreak);
+    return out;
+}
+
+void PlayState::buildPresenceDetails(std::string& out, std::string_view lead) const {
+    out.assign(lead);
+    out += ' ';
+    if (SONG) out += SONG->song;
+    out += " (";
+    out += storyDifficultyText;
+    out += ") ";
+    out += Ratings::generateRanking(misses, goods, bads, shits, accuracy);
+}
+
+void PlayState::buildPresenceScore(std::string& out, bool lineBreak) const {
+    char number[40];
+    out.assign(lineBreak ? "\n" : "");
+    out += "Acc: ";
+    int n = flx::numberToText(CoolUtil::truncateFloat(accuracy, 2), number, sizeof number);
+    out.append(number, n > 0 ? static_cast<std::size_t>(n) : 0);
+    out += "% | Score: ";
+    n = std::snprintf(number, sizeof number, "%d", songScore);
+    out.append(number, n > 0 ? static_cast<std::size_t>(n) : 0);
+    out += " | Misses: ";
+    n = std::snprintf(number, sizeof number, "%d", misses);
+    out.append(number, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 void PlayState::startSong() {

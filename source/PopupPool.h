@@ -10,8 +10,12 @@
 // a later hit no longer resolves, so a late callback cannot touch the new
 // popup. Giving a sprite back cancels its fade.
 //
-// Each sprite keeps the one image it was made with (its graphic is loaded
-// once), so taking a warm sprite allocates nothing.
+// A sprite is made with one image. When a hit needs an image none of whose
+// sprites is free, a free sprite of another image of the same look takes the
+// wanted image's graphic (already loaded by a sprite showing it) instead of
+// a new sprite being made; an image's last sprite is never taken, so its
+// graphic stays in the cache. Combo digits change from hit to hit, and a
+// warm pool then serves every hit without allocating.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/FlxTypedGroup.h"
+#include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/FlxSprite.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/tweens/FlxTween.h"
@@ -46,15 +51,28 @@ public:
     // scale, hitbox of the frame, no motion, alpha 1); a new one from the
     // maker when none is free. The sprite is not on any screen yet.
     Handle acquire(Image image, bool pixel, Maker make, void* context) {
+        constexpr std::size_t kNoSlot = ~std::size_t{0};
+        std::size_t spare = kNoSlot;
+        flx::FlxGraphic* loaded = nullptr;
         for (std::size_t i = 0; i < _slots.size(); ++i) {
             Slot& s = _slots[i];
-            if (s.inUse || s.image != image || s.pixel != pixel) continue;
-            s.inUse = true;
-            ++s.generation;
-            reset(*s.sprite);
-            ++_inUse;
-            return pack(i, s.generation);
+            if (s.pixel != pixel) continue;
+            if (s.image == image) {
+                if (!s.inUse) return take(i);
+                if (!loaded && s.sprite->graphic && s.sprite->graphic->bitmap) loaded = s.sprite->graphic.get();
+            } else if (!s.inUse && spare == kNoSlot && _made[countIndex(s.image, pixel)] > 1) {
+                spare = i;
+            }
         }
+        if (loaded && spare != kNoSlot) {
+            Slot& s = _slots[spare];
+            --_made[countIndex(s.image, pixel)];
+            ++_made[countIndex(image, pixel)];
+            s.image = image;
+            s.sprite->set_frames(loaded->get_imageFrame());
+            return take(spare);
+        }
+        ++_made[countIndex(image, pixel)];
         Slot s;
         s.sprite = make(context, image, pixel);
         s.image = image;
@@ -108,6 +126,7 @@ public:
             s.fade = nullptr;
         }
         _slots.clear();
+        _made.fill(0);
         _inUse = 0;
     }
 
@@ -136,6 +155,18 @@ private:
         bool inUse = false;
     };
 
+    Handle take(std::size_t i) {
+        Slot& s = _slots[i];
+        s.inUse = true;
+        ++s.generation;
+        reset(*s.sprite);
+        ++_inUse;
+        return pack(i, s.generation);
+    }
+    static std::size_t countIndex(Image image, bool pixel) {
+        return static_cast<std::size_t>(image) * 2 + (pixel ? 1 : 0);
+    }
+
     static Handle pack(std::size_t index, std::uint32_t generation) {
         return (static_cast<Handle>(generation) << 32) | static_cast<Handle>(index);
     }
@@ -157,6 +188,8 @@ private:
     }
 
     std::vector<Slot> _slots;
+    // Sprites per image and look.
+    std::array<std::uint32_t, kImageCount * 2> _made{};
     std::size_t _inUse = 0;
     flx::Ref<flx::FlxCameraList> _cameras;
 };

@@ -18,6 +18,7 @@
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
+#include "source/MenuNotice.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
@@ -168,12 +169,12 @@ void StoryMenuState::create() {
     add(scoreText);
     add(txtWeekTitle);
 
-    refusalText = flx::make<flx::FlxText>(0, flx::FlxG::height - 30, flx::FlxG::width, std::string(), 20);
-    refusalText->setFormat(Paths::font("vcr.ttf"), 20, 0xFFFFFFFF, std::string("center"),
-                           flx::FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    refusalText = MenuNotice::makeLine();
     add(refusalText);
 
     updateText();
+    // A play screen that could not start says why here.
+    if (std::string left = MenuNotice::take(); !left.empty()) refuse(left);
 
     traceLine("Line 165");
 
@@ -194,7 +195,7 @@ void StoryMenuState::destroy() {
 }
 
 void StoryMenuState::refuse(const std::string& reason) {
-    if (refusalText) refusalText->set_text(reason);
+    if (refusalText) MenuNotice::show(*refusalText, reason);
 }
 
 void StoryMenuState::update(double elapsed) {

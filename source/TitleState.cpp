@@ -21,7 +21,9 @@
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/util/FlxAxes.h"
+#include "engine/util/FlxException.h"
 #include "engine/util/FlxSave.h"
+#include "engine/util/SharedObject.h"
 #include "platform/Assets.h"
 #include "source/Alphabet.h"
 #include "source/Conductor.h"
@@ -30,6 +32,7 @@
 #include "source/Highscore.h"
 #include "source/Main.h"
 #include "source/MainMenuState.h"
+#include "source/MenuNotice.h"
 #include "source/ModOverlay.h"
 #include "source/NGio.h"
 #include "source/Paths.h"
@@ -132,6 +135,7 @@ void TitleState::create() {
     TorvEngineData::initSave();
     Highscore::load();
     weekFixUp();
+    noticeDamagedSave();
 
     _introTimer = flx::make<flx::FlxTimer>();
     _introTimer->start(INTRO_DELAY, [this](flx::FlxTimer*) { startIntro(); });
@@ -242,11 +246,36 @@ void TitleState::startIntro() {
 
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
 
+    // Over the intro as well: the player should read it before pressing on.
+    if (!_saveMessage.empty()) {
+        saveNotice = MenuNotice::makeLine();
+        MenuNotice::show(*saveNotice, _saveMessage);
+        add(saveNotice);
+    }
+
     _introBuilt = true;
     if (initialized)
         skipIntro();
     else
         initialized = true;
+}
+
+void TitleState::noticeDamagedSave() {
+    flx::FlxSave* save = flx::FlxG::save;
+    if (!save || !save->checkBinding()) return;
+    flx::Ref<flx::SharedObject> slot;
+    try {
+        slot = flx::SharedObject::getLocal(save->name, save->path);
+    } catch (const flx::FlxException&) {
+        return;
+    }
+    if (!slot->takeDamageNotice()) return;
+    // Writing the defaults now sets the unreadable file aside under its
+    // backup name, so what the line says is already true.
+    if (save->flush())
+        _saveMessage = "Your save could not be read: it was kept as a backup and the default settings are used.";
+    else
+        _saveMessage = "Your save could not be read: the default settings are used until it can be replaced.";
 }
 
 void TitleState::addTextEntry(const std::string& text, int index) {

@@ -12,6 +12,10 @@
 //
 // The version check runs through HttpClient::current(); its answer arrives
 // in update(), so the frame loop never waits for the network.
+//
+// A save that could not be read is set aside under its backup name when the
+// defaults are first written (at once, here), and the visit that found it
+// says so on a line at the bottom of the screen; later visits do not.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "engine/core/FlxGroup.h"
 #include "engine/graphics/FlxSprite.h"
+#include "engine/graphics/text/FlxText.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/Ref.h"
 #include "source/MusicBeatState.h"
@@ -63,6 +68,9 @@ public:
     flx::Ref<flx::FlxSprite> titleText;
     bool transitioning = false;
     bool skippedIntro = false;
+    // The line that says the save could not be read; only on the visit
+    // that found it so.
+    flx::Ref<flx::FlxText> saveNotice;
 
     void create() override;
     void update(double elapsed) override;
@@ -88,10 +96,13 @@ protected:
 private:
     void checkVersion();
     void addTextEntry(const std::string& text, int index);
+    // Takes the save slot's damage notice and words the title's line.
+    void noticeDamagedSave();
 
     flx::Ref<flx::FlxTimer> _introTimer;
     flx::Ref<flx::FlxTimer> _versionTimer;
     bool _introBuilt = false;
+    std::string _saveMessage;
 };
 
 }  // namespace game

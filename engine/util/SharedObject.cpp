@@ -32,11 +32,11 @@ std::map<std::string, Ref<SharedObject>>& openObjects() {
 
 namespace fs = std::filesystem;
 
+// The log front end has no window to show warnings in, so they always go to
+// stderr as well: a save that is set aside must be findable.
 void warn(const std::string& message) {
-    if (FlxG::log)
-        FlxG::log->warn(Dynamic(message));
-    else
-        std::cerr << message << '\n';
+    std::cerr << "[WARNING] " << message << '\n';
+    if (FlxG::log) FlxG::log->warn(Dynamic(message));
 }
 
 std::string utcStamp() {
@@ -130,10 +130,11 @@ void SharedObject::load() {
         // An entry that exists but cannot be opened is damaged, not absent.
         std::error_code ec;
         _damaged = fs::exists(fs::symlink_status(_filePath, ec)) && !ec;
+        _damageNotice = _damaged;
         return;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    _damaged = true;
+    _damaged = _damageNotice = true;
     if (in.bad()) return;
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     // Anything but a JSON object (or a tag that is not a record) is an
@@ -142,7 +143,7 @@ void SharedObject::load() {
     Dynamic decoded = Dynamic::fromJson(json);
     if (!decoded.isMap()) return;
     data = std::move(decoded);
-    _damaged = false;
+    _damaged = _damageNotice = false;
 }
 
 bool SharedObject::keepDamaged() {

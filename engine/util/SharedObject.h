@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/util/Dynamic.h"
 #include "engine/util/Ref.h"
@@ -51,6 +52,12 @@ public:
     // written.
     static bool flushAll();
 
+    // True on the first call after this run found the stored entry
+    // unreadable when it opened it (the entry is kept under its backup name
+    // at the first write); false on every later call, so the player is told
+    // once.
+    bool takeDamageNotice() { return std::exchange(_damageNotice, false); }
+
     const std::string& name() const { return _name; }
     const std::string& localPath() const { return _localPath; }
     // <storage folder>/<path>/<name>.json
@@ -63,6 +70,7 @@ private:
     // The entry on disk could not be read or decoded when it was opened and
     // has not been set aside yet.
     bool _damaged = false;
+    bool _damageNotice = false;
     // The document of the last successful write; none before the first
     // write of this run and after the entry was removed.
     std::optional<std::string> _lastWritten;

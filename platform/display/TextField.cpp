@@ -79,10 +79,27 @@ void TextField::invalidateLayout() {
     _rasterDirty = true;
 }
 
+namespace {
+
+// Formats a field no longer uses, kept with their storage (font names) for
+// the next format any field interns: a field whose text changes every frame
+// then rebuilds its format table without allocating.
+std::vector<TextFormat>& spareFormats() {
+    thread_local std::vector<TextFormat> spare;
+    return spare;
+}
+
+}  // namespace
+
 void TextField::resetFormats() {
-    // Resizing keeps entry 0's storage, so a new text of the same kind
-    // allocates nothing.
-    _formats.resize(1);
+    // Entry 0 keeps its storage and the others go to the spares, so a new
+    // text of the same kind allocates nothing.
+    std::vector<TextFormat>& spare = spareFormats();
+    while (_formats.size() > 1) {
+        spare.push_back(std::move(_formats.back()));
+        _formats.pop_back();
+    }
+    if (_formats.empty()) _formats.emplace_back();
     _formats[0] = _default;
     _formatInfo.resize(1);
     _formatInfo[0].resolved = false;
@@ -107,7 +124,14 @@ void TextField::setDefaultTextFormat(const TextFormat& format) { format.applyTo(
 int TextField::internFormat(const TextFormat& format) {
     for (std::size_t i = 0; i < _formats.size(); ++i)
         if (_formats[i] == format) return static_cast<int>(i);
-    _formats.push_back(format);
+    std::vector<TextFormat>& spare = spareFormats();
+    if (spare.empty()) {
+        _formats.push_back(format);
+    } else {
+        spare.back() = format;
+        _formats.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
     _formatInfo.emplace_back();
     return static_cast<int>(_formats.size() - 1);
 }
@@ -160,7 +184,9 @@ void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endI
     // distinct format in the range.
     _remap.assign(_formats.size(), -1);
     bool changed = false;
-    TextFormat merged;
+    // Kept between calls: the merge copies a format's font name into it,
+    // and a scratch that keeps its storage does that without allocating.
+    thread_local TextFormat merged;
     for (int i = beginIndex; i < endIndex; ++i) {
         std::uint32_t& slot = _charFormat[static_cast<std::size_t>(i)];
         if (slot < _remap.size() && _remap[slot] >= 0) {

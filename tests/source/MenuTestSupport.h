@@ -33,6 +33,7 @@
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/ManifestResources.h"
+#include "source/MenuNotice.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
@@ -139,6 +140,7 @@ protected:
         PlayState::storyPlaylist.clear();
         PlayState::campaignScore = -1;
         PlayState::loadRep = false;
+        MenuNotice::take();
     }
 
     // Starts the game on a screen of class T and runs its first frame (which

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FlxG.h"
 #include "engine/core/FlxState.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "source/Conductor.h"
@@ -517,17 +518,34 @@ TEST_F(PlayStateInputTest, PopupsLeaveTheScreenAndTheMemberListStaysBounded) {
     for (const auto& m : ps->members) EXPECT_NE(m.get(), lastText.get());
 }
 
-TEST_F(PlayStateInputTest, ReplacedTimingTextIsDestroyedAndTheOldFadeLeavesTheNewPopupAlone) {
+TEST_F(PlayStateInputTest, EveryHitShowsTheOneTimingTextResetAndTheOldFadeLeavesTheNewPopupAlone) {
+    auto onScreen = [&](const flx::FlxText* text) {
+        int n = 0;
+        for (const auto& m : ps->members) n += m.get() == text ? 1 : 0;
+        return n;
+    };
     Conductor::songPosition = 1000;
     hitAt(10);
     flx::Ref<flx::FlxText> first = ps->currentTimingShown;
+    ASSERT_TRUE(first);
     const flx::FlxSprite* firstRating = judgementSprite();
-    // Into the first popup's fade, then a second hit.
+    // Into the first popup's fade (the text has faded and fallen), then a
+    // "good" hit.
     run(0.65);
-    hitAt(20);
-    EXPECT_NE(ps->currentTimingShown, first);
-    for (const auto& m : ps->members) EXPECT_NE(m.get(), first.get());
-    EXPECT_FALSE(first->textField) << "the replaced text is destroyed";
+    ASSERT_LT(first->alpha, 1);
+    first->velocity->set(33, 44);
+    hitAt(60);
+    EXPECT_EQ(ps->currentTimingShown, first) << "the same text object comes back";
+    EXPECT_EQ(onScreen(first.get()), 1);
+    EXPECT_EQ(ps->timeShown, 0);
+    EXPECT_EQ(first->text, "60ms");
+    EXPECT_EQ(static_cast<std::uint32_t>(first->color), 0xFF008000u);
+    EXPECT_DOUBLE_EQ(first->alpha, 1);
+    EXPECT_DOUBLE_EQ(first->acceleration->y, 600);
+    EXPECT_DOUBLE_EQ(first->velocity->y, -150);
+    EXPECT_GE(first->velocity->x, 1);
+    EXPECT_LE(first->velocity->x, 10);
+    EXPECT_TRUE(first->textField) << "a shown text is not destroyed";
     // The first popup's sprites go back when their fade ends; the second's
     // judgement, taken from the pool while the first was still fading, stays.
     run(0.3);
@@ -535,6 +553,67 @@ TEST_F(PlayStateInputTest, ReplacedTimingTextIsDestroyedAndTheOldFadeLeavesTheNe
     ASSERT_NE(secondRating, nullptr);
     EXPECT_NE(secondRating, firstRating);
     EXPECT_DOUBLE_EQ(secondRating->alpha, 1);
+
+    // Cleared by the last fade, the text leaves the screen and is shown
+    // again by the next hit.
+    run(2.0);
+    EXPECT_EQ(ps->currentTimingShown, nullptr);
+    EXPECT_EQ(onScreen(first.get()), 0);
+    hitAt(150);
+    EXPECT_EQ(ps->currentTimingShown, first);
+    EXPECT_EQ(onScreen(first.get()), 1);
+    EXPECT_EQ(first->text, "150ms");
+    EXPECT_EQ(static_cast<std::uint32_t>(first->color), 0xFFFF0000u);
+}
+
+TEST_F(PlayStateInputTest, TheTimingTextGoesWithTheScreen) {
+    // Shown when the screen ends (destroyed with its members), or already
+    // cleared by its fade (only the screen still holds it).
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "cleared");
+        TearDown();
+        SetUp();
+        Conductor::songPosition = 1000;
+        hitAt(10);
+        flx::Ref<flx::FlxText> text = ps->currentTimingShown;
+        ASSERT_TRUE(text);
+        if (!shown) {
+            run(2.0);
+            ASSERT_EQ(ps->currentTimingShown, nullptr);
+        }
+        ps->destroy();
+        ps = nullptr;
+        EXPECT_EQ(text->refCount(), 1u) << "nothing but this test holds the text";
+        EXPECT_EQ(!text->textField, shown);
+    }
+}
+
+TEST_F(PlayStateInputTest, WarmHitWhoseTimingTextKeepsItsSizeAllocatesNothing) {
+    // Every judgement colour; each timing is shown twice in a row, and the
+    // second hit is measured: the text keeps its size, so its bitmap stays.
+    // (A text of another size gets a new graphic of that size.)
+    const double lates[] = {0, 12.3456, 60, 100.125, 150};
+    Conductor::songPosition = 1000;
+    for (int round = 0; round < 2; ++round)
+        for (double late : lates) {
+            ps->combo = 120;
+            hitAt(late, 1);
+            frames(3);
+        }
+    run(2.0);
+    for (double late : lates) {
+        SCOPED_TRACE(late);
+        ps->combo = 120;
+        hitAt(late, 2);
+        frames(3);
+        ps->combo = 120;
+        Note* n = addNote({Conductor::songPosition, 2});
+        Conductor::songPosition += late;
+        testsupport::AllocCounter counter;
+        ps->goodNoteHit(n);
+        EXPECT_EQ(counter.allocations(), 0u);
+        frames(3);
+    }
 }
 
 TEST_F(PlayStateInputTest, WarmHeldFrameAllocatesNothing) {
@@ -579,6 +658,46 @@ TEST(PopupPoolTest, HandlesGoStaleWhenTheSpriteIsGivenBack) {
     PopupPool::Handle d = pool.acquire(PopupPool::kSick, true, maker, &made);
     EXPECT_NE(pool.get(d), first);
     EXPECT_EQ(made, 3);
+}
+
+TEST(PopupPoolTest, AFreeSpriteOfAnotherImageTakesALoadedGraphicButAnImageKeepsItsLast) {
+    flx::FlxG::boot();
+    const auto kOne = static_cast<PopupPool::Image>(PopupPool::kNum0 + 1);
+    const auto kTwo = static_cast<PopupPool::Image>(PopupPool::kNum0 + 2);
+    PopupPool pool;
+    int made = 0;
+    // A graphic per image, as a sprite loaded with that image would show.
+    auto maker = [](void* count, PopupPool::Image image, bool) {
+        ++*static_cast<int*>(count);
+        flx::Ref<flx::FlxSprite> s = flx::make<flx::FlxSprite>();
+        s->makeGraphic(10 + image, 12, 0xFF000000u + image, false, "popup-test-" + std::to_string(image));
+        return s;
+    };
+    const PopupPool::Handle one = pool.acquire(kOne, false, maker, &made);
+    const PopupPool::Handle oneMore = pool.acquire(kOne, false, maker, &made);
+    flx::FlxSprite* spare = pool.get(oneMore);
+    pool.release(oneMore, nullptr);
+    // No sprite shows "2" yet: there is no graphic to hand over, so one is made.
+    const PopupPool::Handle two = pool.acquire(kTwo, false, maker, &made);
+    EXPECT_EQ(made, 3);
+    flx::FlxGraphic* twoGraphic = pool.get(two)->graphic.get();
+    // Now the free "1" takes the loaded "2", sized by its frame.
+    const PopupPool::Handle twoMore = pool.acquire(kTwo, false, maker, &made);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(pool.get(twoMore), spare);
+    EXPECT_EQ(spare->graphic.get(), twoGraphic);
+    EXPECT_EQ(spare->frameWidth, 10 + kTwo);
+    EXPECT_DOUBLE_EQ(spare->width, 10 + kTwo);
+    // The last "1" is never handed over, even when it is free.
+    flx::FlxSprite* lastOne = pool.get(one);
+    pool.release(one, nullptr);
+    const PopupPool::Handle third = pool.acquire(kTwo, false, maker, &made);
+    EXPECT_EQ(made, 4);
+    EXPECT_NE(pool.get(third), lastOne);
+    const PopupPool::Handle again = pool.acquire(kOne, false, maker, &made);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(pool.get(again), lastOne);
+    EXPECT_EQ(lastOne->graphic->width, 10 + kOne);
 }
 
 }  // namespace

@@ -429,9 +429,12 @@ void FlxAnimationController::remove(std::string_view name) {
 }
 
 void FlxAnimationController::clearAnimations() {
+    _curAnim = nullptr;
+    // An empty map is kept: sprites that never had animations (or are given
+    // new frames again and again) then clear theirs without allocating.
+    if (_animations && _animations->empty()) return;
     std::unique_ptr<AnimationMap> old = std::move(_animations);
     _animations = std::make_unique<AnimationMap>();
-    _curAnim = nullptr;
     if (old)
         for (auto& entry : *old)
             if (entry.second) entry.second->destroy();
@@ -448,8 +451,14 @@ void FlxAnimationController::destroyAnimations() {
 }
 
 void FlxAnimationController::destroy() {
-    destroyAnimations();
-    _animations.reset();
+    // The map goes for good, so no empty one is made in its place (a note
+    // destroyed in play would otherwise allocate one).
+    std::unique_ptr<AnimationMap> old = std::move(_animations);
+    _curAnim = nullptr;
+    if (old)
+        for (auto& entry : *old)
+            if (entry.second) entry.second->destroy();
+    clearPrerotated();
     callback = nullptr;
     _sprite = nullptr;
 }

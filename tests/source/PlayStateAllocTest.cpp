@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/math/FlxPoint.h"
+#include "engine/math/FlxRect.h"
+#include "source/Conductor.h"
+#include "source/PlayState.h"
+#include "source/Section.h"
+#include "source/Song.h"
+#include "tests/source/PlayTestSupport.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+using game::Conductor;
+using game::PlayState;
+
+// 120 bpm (125 ms steps). From 1.5 s to 6 s every 150 ms a four-lane chord
+// of the player with one-step holds against one of the opponent: a hit, a
+// hold piece or a step event in nearly every frame.
+game::Song denseChart() {
+    constexpr double kSection = 2000;  // 16 steps
+    std::vector<game::Section> sections;
+    auto at = [&](double t) -> game::Section& {
+        const auto i = static_cast<std::size_t>(t / kSection);
+        while (sections.size() <= i) sections.emplace_back();
+        return sections[i];
+    };
+    for (double t = 1500; t < 6000; t += 150)
+        for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
+    game::Song song("Dadbattle", std::move(sections), 120);
+    song.needsVoices = false;
+    song.speed = 2;
+    song.validScore = false;
+    return song;
+}
+
+// Points and rectangles of destroyed notes go back to the engine's pools,
+// whose lists grow by doubling a few times over a whole song. Room made up
+// front keeps that amortised growth out of the measured window, so the
+// window measures the frame and not where the pools stand in their doubling.
+template <class T>
+class PoolRoom {
+public:
+    explicit PoolRoom(int n) {
+        T::get_pool().preAllocate(n);
+        held.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) held.push_back(T::get());
+    }
+    ~PoolRoom() {
+        for (T* p : held) p->put();
+    }
+
+private:
+    std::vector<T*> held;
+};
+
+// The play screen's update as the game loop runs it (input, sound, tweens,
+// the screen), without the draw, from a real start through the loading road.
+class PlayStateAllocTest : public game::testing::PlayTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Presses and releases due by the clock the next update reads.
+    void sendDueKeys(const PlayState& ps) {
+        const double ahead = Conductor::songPosition + stepMs;
+        if (!ps.startedCountdown) return;
+        while (next < plan.size() && plan[next].time <= ahead) {
+            if (plan[next].down)
+                press(plan[next].lane);
+            else
+                release(plan[next].lane);
+            ++next;
+        }
+    }
+
+    // One update step of the loop without its draw; answers the heap
+    // allocations the step made.
+    std::uint64_t updateOnly() {
+        now() += stepMs;
+        mixer.pull(static_cast<std::size_t>(44100 * stepMs / 1000));
+        game->ticks += stepMs;
+        ++game->frameCount;
+        testsupport::AllocCounter counter;
+        game->step();
+        return counter.allocations();
+    }
+
+    std::vector<KeyAction> plan;
+    std::size_t next = 0;
+};
+
+TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
+    const bool downscroll = GetParam();
+    data().set("downscroll", downscroll);
+    PlayState::SONG = denseChart();
+    PlayState::isStoryMode = false;
+    PlayState::storyDifficulty = 2;
+    PlayState::storyWeek = 1;
+    PlayState* ps = startPlay(7);
+    ASSERT_NE(ps, nullptr);
+    plan = keyPlan(*ps);
+
+    // Warm: whole frames (drawn) for two seconds of chords, longer than a
+    // popup lives, so every pool holds the most popups ever shown at once.
+    while (playScreen() == ps && Conductor::songPosition < 3500) {
+        sendDueKeys(*ps);
+        frame();
+    }
+    ASSERT_EQ(playScreen(), ps) << "the play screen left before the dense part";
+
+    PoolRoom<flx::FlxPoint> points(20000);
+    PoolRoom<flx::FlxRect> rects(4000);
+    const int hitsBefore = PlayState::sicks;
+    const int stepBefore = ps->curStep;
+    std::uint64_t total = 0;
+    std::ostringstream where;
+    while (playScreen() == ps && Conductor::songPosition < 4500) {
+        sendDueKeys(*ps);
+        const double at = Conductor::songPosition;
+        const std::uint64_t made = updateOnly();
+        if (made) where << " " << made << " at " << at << " ms;";
+        total += made;
+    }
+    ASSERT_EQ(playScreen(), ps);
+    // The window did what it is meant to measure.
+    EXPECT_GE(PlayState::sicks - hitsBefore, 20);
+    EXPECT_GE(ps->curStep - stepBefore, 7);
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(total, 0u) << "allocations:" << where.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, PlayStateAllocTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Downscroll") : std::string("Upscroll");
+                         });
+
+}  // namespace
