@@ -1,15 +1,173 @@
 // PNG decoding into BitmapData. Images come from asset folders that mods can
 // replace, so the header is checked (signature, size limits) before any pixel
 // memory is allocated, and every failure names the source.
+//
+// A cold load is bound by first touches of fresh pages rather than by the
+// inflate itself: a decode needs the file's bytes, the inflated rows and the
+// unfiltered pixels besides the bitmap that stays. So the decoder's buffers
+// come from a per-thread scratch that keeps its blocks at their high-water
+// size from one load to the next, and the unfiltered (or converted) pixels
+// land directly in the new bitmap's own buffer, which is then swizzled in
+// place. Loading a stage's sheets one after the other then maps the scratch
+// once, and each sheet's bitmap is the only memory it touches first.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
+
+namespace {
+
+// The decoder's allocator: blocks kept per thread between loads, plus the
+// one buffer it should write the finished pixels into.
+class DecodeScratch {
+public:
+    static DecodeScratch& forThread() {
+        thread_local DecodeScratch scratch;
+        return scratch;
+    }
+    ~DecodeScratch() {
+        for (Block& b : blocks_) std::free(b.mem);
+    }
+
+    // The first request of exactly `size` bytes gets `target` instead of a
+    // block; a request of that size is the decoder's output image.
+    void arm(void* target, std::size_t size) {
+        target_ = target;
+        targetSize_ = size;
+        targetGiven_ = false;
+    }
+    // Ends a decode: every block is free again, and memory beyond what one
+    // very large image needs goes back to the system.
+    void disarm() {
+        target_ = nullptr;
+        targetSize_ = 0;
+        std::size_t kept = 0;
+        for (Block& b : blocks_) {
+            b.used = false;
+            kept += b.capacity;
+        }
+        while (kept > kKeepBytes) {
+            Block* largest = &blocks_[0];
+            for (Block& b : blocks_)
+                if (b.capacity > largest->capacity) largest = &b;
+            kept -= largest->capacity;
+            std::free(largest->mem);
+            *largest = Block{};
+        }
+    }
+
+    void* allocate(std::size_t size) {
+        if (target_ && !targetGiven_ && size == targetSize_) {
+            targetGiven_ = true;
+            return target_;
+        }
+        Block* best = nullptr;  // smallest free block that fits
+        Block* spare = nullptr; // else the largest free one, grown
+        for (Block& b : blocks_) {
+            if (b.used) continue;
+            if (b.capacity >= size && (!best || b.capacity < best->capacity)) best = &b;
+            if (!spare || b.capacity > spare->capacity) spare = &b;
+        }
+        if (!best && spare) {
+            // Its contents are dead, so a fresh block is cheaper than a copy.
+            std::free(spare->mem);
+            *spare = Block{};
+            spare->mem = static_cast<unsigned char*>(std::malloc(kHeader + size));
+            if (!spare->mem) return nullptr;
+            spare->capacity = size;
+            best = spare;
+        }
+        if (!best) {
+            // Every block is in use: an ordinary allocation, freed as such.
+            auto* mem = static_cast<unsigned char*>(std::malloc(kHeader + size));
+            if (!mem) return nullptr;
+            tag(mem, kLoose);
+            return mem + kHeader;
+        }
+        best->used = true;
+        tag(best->mem, static_cast<std::uint32_t>(best - blocks_.data()));
+        return best->mem + kHeader;
+    }
+
+    void* reallocate(void* p, std::size_t size) {
+        if (!p) return allocate(size);
+        if (p == target_) {
+            // The output buffer is not the decoder's to grow; it moves into a
+            // block and the bitmap gets a copy at the end.
+            void* moved = allocate(size);
+            if (moved) std::memcpy(moved, target_, std::min(size, targetSize_));
+            return moved;
+        }
+        unsigned char* mem = static_cast<unsigned char*>(p) - kHeader;
+        const std::uint32_t index = tagOf(mem);
+        if (index == kLoose) {
+            auto* grown = static_cast<unsigned char*>(std::realloc(mem, kHeader + size));
+            return grown ? grown + kHeader : nullptr;
+        }
+        Block& b = blocks_[index];
+        if (b.capacity >= size) return p;
+        auto* grown = static_cast<unsigned char*>(std::realloc(b.mem, kHeader + size));
+        if (!grown) return nullptr;
+        b.mem = grown;
+        b.capacity = size;
+        return grown + kHeader;
+    }
+
+    void release(void* p) {
+        if (!p || p == target_) return;
+        unsigned char* mem = static_cast<unsigned char*>(p) - kHeader;
+        const std::uint32_t index = tagOf(mem);
+        if (index == kLoose)
+            std::free(mem);
+        else
+            blocks_[index].used = false;
+    }
+
+    bool targetGiven() const { return targetGiven_; }
+
+private:
+    // Keeps the header a multiple of malloc's alignment.
+    static constexpr std::size_t kHeader = 16;
+    static constexpr std::uint32_t kLoose = 0xFFFFFFFFu;
+    // The inflated rows of a 4096 x 4096 sheet (64 MiB) with room to spare;
+    // a thread that decoded something bigger gives the excess back.
+    static constexpr std::size_t kKeepBytes = std::size_t(128) << 20;
+
+    struct Block {
+        unsigned char* mem = nullptr;
+        std::size_t capacity = 0;
+        bool used = false;
+    };
+
+    static void tag(unsigned char* mem, std::uint32_t index) { std::memcpy(mem, &index, sizeof index); }
+    static std::uint32_t tagOf(const unsigned char* mem) {
+        std::uint32_t index;
+        std::memcpy(&index, mem, sizeof index);
+        return index;
+    }
+
+    // Compressed data, inflated rows, unfiltered pixels and the conversion
+    // steps of unusual formats.
+    std::array<Block, 6> blocks_{};
+    void* target_ = nullptr;
+    std::size_t targetSize_ = 0;
+    bool targetGiven_ = false;
+};
+
+void* scratchMalloc(std::size_t size) { return DecodeScratch::forThread().allocate(size); }
+void* scratchRealloc(void* p, std::size_t size) { return DecodeScratch::forThread().reallocate(p, size); }
+void scratchFree(void* p) { DecodeScratch::forThread().release(p); }
+
+}  // namespace
 
 // Only the PNG decoder is compiled in (less code facing outside input), with
 // internal linkage so that no other stb user in the program can clash with it.
@@ -18,6 +176,9 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(sz) scratchMalloc(sz)
+#define STBI_REALLOC(p, newsz) scratchRealloc(p, newsz)
+#define STBI_FREE(p) scratchFree(p)
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -38,6 +199,42 @@ namespace {
 
 [[noreturn]] void fail(std::string_view source, const std::string& why) {
     throw std::runtime_error("cannot decode image \"" + std::string(source) + "\": " + why);
+}
+
+// Straight RGBA bytes to 0xAARRGGBB words; `from` may be `to` itself.
+void rgbaToArgb(const stbi_uc* from, std::uint32_t* to, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, from + i * 4, 4);  // 0xAABBGGRR
+            v = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+            std::memcpy(to + i, &v, 4);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const stbi_uc* p = from + i * 4;
+            const std::uint32_t v =
+                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+            std::memcpy(to + i, &v, 4);
+        }
+    }
+}
+
+// The file's bytes, in a per-thread buffer kept between loads.
+const std::vector<std::uint8_t>& readFile(const std::string& path) {
+    thread_local std::vector<std::uint8_t> bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) fail(path, "cannot open file");
+    const std::streamoff size = in.tellg();
+    if (size < 0) fail(path, "read error");
+    if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(INT32_MAX)) fail(path, "file too large");
+    // A huge file's buffer is not kept for the small ones that follow.
+    constexpr std::size_t kKeep = std::size_t(32) << 20;
+    if (bytes.capacity() > kKeep && static_cast<std::size_t>(size) <= kKeep) std::vector<std::uint8_t>().swap(bytes);
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) fail(path, "read error");
+    return bytes;
 }
 
 }  // namespace
@@ -71,32 +268,28 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
         fail(sourceName, std::string("unreadable header (") + stbi_failure_reason() + ")");
     checkSize(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
 
-    stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
-    if (!rgba) fail(sourceName, stbi_failure_reason());
-
-    Ref<BitmapData> bmp;
-    try {
-        bmp = make<BitmapData>(w, h, true, 0);
-    } catch (...) {
-        stbi_image_free(rgba);
-        throw;
-    }
+    Ref<BitmapData> bmp = make<BitmapData>(w, h, true, 0);
     std::uint32_t* out = bmp->mutableData();
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    for (std::size_t i = 0; i < count; ++i) {
-        const stbi_uc* p = rgba + i * 4;
-        out[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+
+    DecodeScratch& scratch = DecodeScratch::forThread();
+    struct Disarm {
+        DecodeScratch& s;
+        ~Disarm() { s.disarm(); }
+    } disarm{scratch};
+    scratch.arm(out, count * 4);
+    int gotW = 0, gotH = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, len, &gotW, &gotH, &channels, 4);
+    if (!rgba) fail(sourceName, stbi_failure_reason());
+    if (gotW != w || gotH != h) {
+        stbi_image_free(rgba);
+        fail(sourceName, "image size changed while decoding");
     }
+    rgbaToArgb(rgba, out, count);
     stbi_image_free(rgba);
     return bmp;
 }
 
-Ref<BitmapData> BitmapData::fromPngFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "cannot open file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) fail(path, "read error");
-    return fromPngMemory(bytes, path);
-}
+Ref<BitmapData> BitmapData::fromPngFile(const std::string& path) { return fromPngMemory(readFile(path), path); }
 
 }  // namespace platform

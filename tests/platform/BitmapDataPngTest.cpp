@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/BitmapData.h"
@@ -29,15 +30,15 @@ using platform::BitmapData;
 
 namespace {
 
-// RGBA bytes → PNG bytes.
-std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
+// Pixel bytes (`channels` per pixel: grey, grey+alpha, RGB or RGBA) → PNG bytes.
+std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& pixels, int channels = 4) {
     std::vector<std::uint8_t> out;
     stbi_write_png_to_func(
         [](void* ctx, void* data, int size) {
             auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
             v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
         },
-        &out, w, h, 4, rgba.data(), w * 4);
+        &out, w, h, channels, pixels.data(), w * channels);
     return out;
 }
 
@@ -155,4 +156,72 @@ TEST(BitmapDataPng, SurvivesRandomMutations) {
     }
     EXPECT_GT(decoded + refused, 100);
     EXPECT_GT(refused, 0);
+}
+
+// The decoder keeps its buffers from one image to the next and writes into
+// the bitmap's own pixels where it can. Images of every channel layout and of
+// growing and shrinking sizes, decoded one after the other (with refused ones
+// in between), must each come out exactly, on this thread and on another.
+TEST(BitmapDataPng, BackToBackDecodesOfMixedLayoutsAreExact) {
+    struct Case {
+        const char* what;
+        int w, h, channels;
+    };
+    const Case cases[] = {
+        {"large RGBA", 700, 500, 4},
+        {"small RGBA after a large one", 5, 3, 4},
+        {"RGB", 300, 200, 3},
+        // One pixel wide: the inflated rows are exactly as large as the
+        // output image.
+        {"RGB one pixel wide", 1, 64, 3},
+        {"grey", 123, 45, 1},
+        {"grey and alpha", 64, 64, 2},
+        {"larger RGBA than before", 900, 700, 4},
+        {"one pixel", 1, 1, 4},
+    };
+    auto pixelsOf = [](const Case& c) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(c.w) * c.h * c.channels);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t((i * 131 + i / 7 + c.w) & 0xFF);
+        return px;
+    };
+    // What a straight ARGB word of pixel i should be.
+    auto expected = [](const Case& c, const std::vector<std::uint8_t>& px, std::size_t i) {
+        const std::uint8_t* p = px.data() + i * c.channels;
+        std::uint32_t a = 255, r, g, b;
+        switch (c.channels) {
+            case 1: r = g = b = p[0]; break;
+            case 2: r = g = b = p[0]; a = p[1]; break;
+            case 3: r = p[0]; g = p[1]; b = p[2]; break;
+            default: r = p[0]; g = p[1]; b = p[2]; a = p[3]; break;
+        }
+        return (a << 24) | (r << 16) | (g << 8) | b;
+    };
+    auto runAll = [&](std::vector<std::string>& faults) {
+        const auto good = encodePng(3, 2, kRgba);
+        const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+        for (const Case& c : cases) {
+            const auto px = pixelsOf(c);
+            const auto png = encodePng(c.w, c.h, px, c.channels);
+            // A refused image first: it must leave nothing behind that the
+            // next decode reads.
+            if (errorOf(truncated, "broken.png").empty()) faults.push_back(std::string(c.what) + ": truncated decoded");
+            for (int round = 0; round < 2; ++round) {
+                auto bmp = BitmapData::fromPngMemory(png, c.what);
+                if (bmp->width() != c.w || bmp->height() != c.h) {
+                    faults.push_back(std::string(c.what) + ": wrong size");
+                    continue;
+                }
+                int wrong = 0;
+                for (std::size_t i = 0; i < static_cast<std::size_t>(c.w) * c.h; ++i)
+                    if (bmp->data()[i] != expected(c, px, i)) ++wrong;
+                if (wrong) faults.push_back(std::string(c.what) + ": " + std::to_string(wrong) + " wrong pixels");
+            }
+        }
+    };
+    std::vector<std::string> here, there;
+    runAll(here);
+    std::thread other([&] { runAll(there); });
+    other.join();
+    for (const auto& f : here) ADD_FAILURE() << f;
+    for (const auto& f : there) ADD_FAILURE() << "other thread: " << f;
 }

@@ -1,6 +1,7 @@
 // A walk through the screens on the generated tree, headless, as a player
-// would take it: title (intro, then the title itself), main menu, free play,
-// and the game-over screen of a normal and of a pixel stage. At every stop
+// would take it: title (intro, then the title itself), main menu and free
+// play (the play screen and its game-over screen follow in the stage walk,
+// ContentStageWalkTest). At every stop
 // each visible sprite must show a picture the tree provided (not nothing,
 // not the engine's stand-in logo), every current animation must have
 // frames and the music must have a length; and no "asset not found" line
@@ -14,6 +15,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxState.h"
+#include "engine/core/FlxSubState.h"
 #include "engine/core/IFlxSpriteGroup.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/FlxSprite.h"
@@ -21,11 +23,9 @@
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
-#include "source/Boyfriend.h"
 #include "source/DiscordClient.h"
 #include "source/FakeHttpClient.h"
 #include "source/FreeplayState.h"
-#include "source/GameOverSubstate.h"
 #include "source/HttpClient.h"
 #include "source/MainMenuState.h"
 #include "source/MusicBeatState.h"
@@ -79,22 +79,6 @@ std::string joined(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) out += "\n  " + l;
     return out;
 }
-
-// Stands in for the play screen until the walk can go through it: the
-// player on the stage, the game-over screen opened at its position.
-class DeathScreen : public MusicBeatState {
-public:
-    void create() override {
-        boyfriend = flx::make<Boyfriend>(770, 450, PlayState::curStage.rfind("school", 0) == 0 ? "bf-pixel" : "bf");
-        add(boyfriend);
-        MusicBeatState::create();
-    }
-    void die() {
-        persistentUpdate = false;
-        openSubState(flx::make<GameOverSubstate>(boyfriend->x, boyfriend->y));
-    }
-    flx::Ref<Boyfriend> boyfriend;
-};
 
 class ContentWalkTest : public testing::MenuTest {
 protected:
@@ -173,7 +157,7 @@ TEST_F(ContentWalkTest, MissingPictureIsReported) {
     EXPECT_NE(faults[0].find("stand-in logo"), std::string::npos) << faults[0];
 }
 
-TEST_F(ContentWalkTest, TitleMenuFreePlayAndGameOverFindEveryAsset) {
+TEST_F(ContentWalkTest, TitleMenuAndFreePlayFindEveryAsset) {
     ASSERT_NE(start<TitleState>(), nullptr);
     run(1.1);
     stop("title intro");
@@ -195,21 +179,7 @@ TEST_F(ContentWalkTest, TitleMenuFreePlayAndGameOverFindEveryAsset) {
     run(0.5);
     stop("free play, second song");
 
-    struct Death {
-        const char* stage;
-        const char* level;
-    };
-    for (const Death& d : {Death{"stage", "week1"}, Death{"school", "week6"}}) {
-        PlayState::curStage = d.stage;
-        Paths::currentLevel = d.level;
-        auto* screen = start<DeathScreen>();
-        ASSERT_NE(screen, nullptr);
-        screen->die();
-        run(3.0);  // the fall, then the loop and its tune
-        stop(std::string("game over on \"") + d.stage + "\"");
-    }
-
-    EXPECT_EQ(stops, 7);
+    EXPECT_EQ(stops, 5);
     const auto lines = notFoundLines();
     EXPECT_TRUE(lines.empty()) << joined(lines);
 }

@@ -384,7 +384,7 @@ void drawFigure(cairo_t* cr, const FigureStyle& s, const Pose& p, double fx, dou
     cairo_save(cr);
     if (s.pixel) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_push_group(cr);
-    cairo_translate(cr, fx + p.shake, fy);
+    cairo_translate(cr, fx + p.shake, fy - p.lift);
     const double H = s.height;
     if (s.speaker) {
         drawSpeaker(cr, H, std::max(1.0, H / 90));

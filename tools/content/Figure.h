@@ -31,6 +31,7 @@ struct Pose {
     double sway = 0;        // sideways lean, -1..1
     double armUp = 0;       // both arms raised 0..1 (hey, cheer)
     double shake = 0;       // whole-body shift in pixels
+    double lift = 0;        // whole-body shift upwards in pixels
     double fall = 0;        // 0 standing .. 1 lying (death)
     int mouth = 0;          // 0 smile, 1 open, 2 "o", 3 frown
     int eyes = 0;           // 0 open, 1 closed, 2 hurt, 3 wide, 4 glowing

@@ -1,7 +1,10 @@
 // Menu art: the sprite font, the title screen, the main, story and free-play
 // menus, the pause screen and the health-icon grid. All default library.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "tools/content/Characters.h"
 #include "tools/content/Content.h"
@@ -16,6 +19,96 @@ std::string num(const std::string& base, int i) {
     char b[16];
     std::snprintf(b, sizeof b, "%04d", i);
     return base + b;
+}
+
+// The story menu's three slots and the per-character settings it applies
+// on top (draw offset, size factor, art facing the other way); a character
+// shows in the slot its week gives it: opponents left, the player in the
+// middle, the girlfriend right.
+struct MenuSlot {
+    double x, y, scale;
+    bool flipped;
+};
+struct MenuSetting {
+    const char* who;
+    double offX, offY, scale;
+    bool flipped;
+};
+constexpr MenuSlot kLeftSlot{0, 100, 0.5, false}, kMiddleSlot{450, 25, 0.9, true}, kRightSlot{850, 100, 0.5, true};
+constexpr MenuSetting kMenuSettings[] = {
+    {"bf", 0, -20, 1.0, true},      {"gf", 50, 80, 1.5, true},      {"dad", -15, 130, 1.0, false},
+    {"vantordead", -15, 60, 1.0, false}, {"spooky", 20, 30, 1.0, false}, {"pico", 0, 0, 1.0, true},
+    {"mom", -30, 140, 0.85, false}, {"parents-christmas", 100, 130, 1.8, false}, {"senpai", -40, -45, 1.4, false},
+};
+// The yellow band the figures stand in, with a little air.
+constexpr double kBandTop = 56 + 14, kBandFeet = 456 - 14, kWindowW = 1280;
+
+struct MenuReach {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    void add(const MenuReach& o) {
+        left = std::max(left, o.left);
+        right = std::max(right, o.right);
+        top = std::max(top, o.top);
+        bottom = std::max(bottom, o.bottom);
+    }
+};
+
+MenuReach measureMenuPose(const FigureStyle& s, const Pose& p) {
+    const Extent e = figureExtent(s);
+    const int fx = static_cast<int>(std::ceil(-e.left)) + 8, fy = static_cast<int>(std::ceil(-e.top)) + 8;
+    Canvas k(fx + static_cast<int>(std::ceil(e.right)) + 8, fy + static_cast<int>(std::ceil(s.height * 0.2)) + 8);
+    drawFigure(k.cr(), s, p, fx, fy);
+    cairo_surface_flush(k.surface());
+    const unsigned char* data = cairo_image_surface_get_data(k.surface());
+    const int stride = cairo_image_surface_get_stride(k.surface());
+    MenuReach r;
+    for (int y = 0; y < k.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < k.width(); ++x)
+            if (row[x] >> 24) {
+                r.left = std::max(r.left, double(fx - x));
+                r.right = std::max(r.right, double(x + 1 - fx));
+                r.top = std::max(r.top, double(fy - y));
+                r.bottom = std::max(r.bottom, double(y + 1 - fy));
+            }
+    }
+    return r;
+}
+
+struct MenuPlace {
+    double feetX, feetY, height;
+};
+
+// Puts the feet where the slot shows them on the band's floor, in the middle
+// of the slot's share of the window, and shrinks a figure that would reach
+// out of the band or out of its frame.
+MenuPlace placeInSlot(const std::string& who, const MenuReach& r, double height, int frameW, int frameH) {
+    const MenuSlot& slot = who.rfind("bf", 0) == 0 ? kMiddleSlot : who.rfind("gf", 0) == 0 ? kRightSlot : kLeftSlot;
+    MenuSetting set{who.c_str(), 0, 0, 1, false};
+    for (const MenuSetting& m : kMenuSettings)
+        if (who == m.who) set = m;
+    const double sc = slot.scale * set.scale;
+    const bool flip = set.flipped != slot.flipped;
+    const double ox = frameW / 2.0, oy = frameH / 2.0;
+    // Screen = slot - offset + origin + (frame - origin) * scale, mirrored
+    // about the frame's middle when flipped.
+    const double left = slot.x - set.offX;
+    const double wantX = slot.x == kMiddleSlot.x ? kWindowW / 2 : slot.x == kRightSlot.x ? 1075 : 215;
+    const double feetY = oy + (kBandFeet - slot.y + set.offY - oy) / sc;
+    double q = 1;
+    q = std::min(q, (feetY - 4) / r.top);
+    q = std::min(q, (kBandFeet - kBandTop) / (r.top * sc));
+    const double half = std::max(r.left, r.right);
+    q = std::min(q, (frameH - 4 - feetY) / std::max(1.0, r.bottom));
+    // Inside the frame first, then as near the slot's middle as it allows;
+    // never past the window's edges.
+    double feetX = flip ? ox - (wantX - left - ox) / sc : ox + (wantX - left - ox) / sc;
+    q = std::min(q, (frameW - 8) / (2 * half));
+    feetX = std::clamp(feetX, 4 + q * half, frameW - 4 - q * half);
+    const double screenX = flip ? left + ox - (feetX - ox) * sc : left + ox + (feetX - ox) * sc;
+    const double spill = std::max(0.0, screenX + q * half * sc - (kWindowW - 4)) - std::max(0.0, 4 - (screenX - q * half * sc));
+    feetX += (flip ? 1 : -1) * spill / sc;
+    return {std::round(feetX), std::round(feetY), height * q};
 }
 
 // A word drawn big and outlined, in a few wobbling frames.
@@ -283,28 +376,48 @@ void campaign() {
                                  {"Parent Christmas Idle", "parents-christmas", 8, false},
                                  {"SENPAI idle Black Lines", "senpai", 8, false},
                                  {"vantor idle", "vantordead", 8, false}};
-        for (const auto& mc : list) {
+        // One frame size for every character: the menu sizes each slot from
+        // the first frame's width and scales the others by the same factor.
+        const int frameW = 816, frameH = 720;
+        auto styleOf = [](const MenuChar& mc) {
             FigureStyle s = styleFor(mc.who);
-            const double target = (s.pair || s.twins) ? 300 : 340;
-            s.height = target;
+            s.height = (s.pair || s.twins) ? 300 : 340;
             s.pixel = false;
             s.outline = 3;
+            return s;
+        };
+        auto poseOf = [](const MenuChar& mc, int key) {
+            Pose p;
+            p.facing = std::string(mc.who).rfind("bf", 0) == 0 ? -1 : 1;
+            if (mc.hey) {
+                p.armUp = key ? 1.0 : 0.7;
+                p.mouth = 1;
+            } else {
+                p.bob = 0.015 * key;
+            }
+            p.glow = 0.12;
+            return p;
+        };
+        auto keyOf = [](const MenuChar& mc, int f) { return mc.hey ? (f < 2 ? 0 : 1) : (f < 2 ? 2 : f < 4 ? 1 : 0); };
+        // How far each character's poses reach from its feet, so both of the
+        // player's animations share one size.
+        std::map<std::string, MenuReach> reach;
+        for (const auto& mc : list) {
+            const FigureStyle s = styleOf(mc);
+            MenuReach& r = reach[mc.who];
+            for (int f = 0; f < mc.frames; ++f) r.add(measureMenuPose(s, poseOf(mc, keyOf(mc, f))));
+        }
+        for (const auto& mc : list) {
+            FigureStyle s = styleOf(mc);
+            const MenuPlace place = placeInSlot(mc.who, reach[mc.who], s.height, frameW, frameH);
+            s.height = place.height;
             int last = -1;
             int lastKey = -100;
             for (int f = 0; f < mc.frames; ++f) {
-                Pose p;
-                p.facing = std::string(mc.who).rfind("bf", 0) == 0 ? -1 : 1;
-                const int key = mc.hey ? (f < 2 ? 0 : 1) : (f < 2 ? 2 : f < 4 ? 1 : 0);
-                if (mc.hey) {
-                    p.armUp = key ? 1.0 : 0.7;
-                    p.mouth = 1;
-                } else {
-                    p.bob = 0.015 * key;
-                }
-                p.glow = 0.12;
+                const int key = keyOf(mc, f);
                 if (key != lastKey) {
-                    Canvas k(static_cast<int>(target * 2.4), static_cast<int>(target * 1.7));
-                    drawFigure(k.cr(), s, p, target * 1.2, target * 1.65);
+                    Canvas k(frameW, frameH);
+                    drawFigure(k.cr(), s, poseOf(mc, key), place.feetX, place.feetY);
                     last = a.addDrawing(k);
                     lastKey = key;
                 }

@@ -1,8 +1,12 @@
 // Contact sheets: every image and the first frame of every animation prefix,
-// labelled, on numbered pages; then one preview per stage at its zoom.
+// labelled, on numbered pages; then one page per stage at its zoom with the
+// three characters placed as the play screen places them.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "tools/content/Content.h"
@@ -54,20 +58,46 @@ struct Layer {
     const char* image;  // data-root path of a PNG (first frame if it is an atlas)
     double x, y, sx, sy, size;
     bool centred = false;
+    bool afterGf = false;  // drawn between the girlfriend and the opponent
 };
+
+// A character as the play screen places it: the sprite's position after the
+// opponent's and the stage's moves, the roster's offset of the idle frames,
+// the pixel-art scale and the player's mirror.
+struct Figure {
+    const char* atlas;  // under assets/shared/images, no extension
+    bool packer;
+    const char* idle;   // frame prefix of the idle animation
+    const char* who;    // the character name, for the camera's exceptions
+    double x, y, offX, offY, scale;
+    bool flipX;
+    double scroll = 1;
+};
+
 struct StageShot {
     const char* name;
     double zoom;
     std::vector<Layer> layers;
+    const char* song;
+    Figure dad, gf, bf;
 };
+
+constexpr Figure kGf{"GF_assets", false, "GF Dancing Beat", "gf", 400, 130, 0, -9, 1, false, 0.95};
+constexpr Figure kBf{"BOYFRIEND", false, "BF idle dance", "bf", 770, 450, -5, 0, 1, true};
+constexpr Figure kPixelGf{"weeb/gfPixel", false, "GF IDLE", "gf-pixel", 580, 430, 0, 0, 6, false, 0.95};
+constexpr Figure kPixelBf{"weeb/bfPixel", false, "BF IDLE", "bf-pixel", 970, 670, 0, 0, 6, true};
+constexpr Figure kXmasGf{"christmas/gfChristmas", false, "GF Dancing Beat", "gf-christmas", 400, 130, 0, -9, 1, false,
+                         0.95};
 
 const std::vector<StageShot>& stageShots() {
     static const std::vector<StageShot> s = {
         {"stage", 0.9,
          {{"assets/shared/images/stageback.png", -600, -200, 0.9, 0.9, 1},
           {"assets/shared/images/stagefront.png", -650, 600, 0.9, 0.9, 1.1},
-          {"assets/shared/images/stagecurtains.png", -500, -300, 1.3, 1.3, 0.9}}},
-        {"vanstage", 0.9, {{"assets/shared/images/stage1.png", -600, -200, 0.9, 0.9, 1}}},
+          {"assets/shared/images/stagecurtains.png", -500, -300, 1.3, 1.3, 0.9}},
+         "Bopeebo", {"DADDY_DEAREST", false, "Dad idle dance", "dad", 100, 100, 0, 0, 1, false}, kGf, kBf},
+        {"vanstage", 0.9, {{"assets/shared/images/stage1.png", -600, -200, 0.9, 0.9, 1}},
+         "Zuvirod", {"vantordead_assets", false, "vantor idle dance", "vantordead", 100, 450, 0, 0, 1, false}, kGf, kBf},
         {"mall", 0.8,
          {{"assets/shared/images/christmas/bgWalls.png", -1000, -500, 0.2, 0.2, 0.8},
           {"assets/shared/images/christmas/upperBop.png", -240, -90, 0.33, 0.33, 0.85},
@@ -75,85 +105,259 @@ const std::vector<StageShot>& stageShots() {
           {"assets/shared/images/christmas/christmasTree.png", 370, -250, 0.4, 0.4, 1},
           {"assets/shared/images/christmas/bottomBop.png", -300, 140, 0.9, 0.9, 1},
           {"assets/shared/images/christmas/fgSnow.png", -600, 700, 1, 1, 1},
-          {"assets/shared/images/christmas/santa.png", -840, 150, 1, 1, 1}}},
+          {"assets/shared/images/christmas/santa.png", -840, 150, 1, 1, 1}},
+         "Cocoa",
+         {"christmas/mom_dad_christmas_assets", false, "Parent Christmas Idle", "parents-christmas", -400, 100, 0, 0, 1,
+          false},
+         kXmasGf,
+         {"christmas/bfChristmas", false, "BF idle dance", "bf-christmas", 970, 450, -5, 0, 1, true}},
         {"mallEvil", 1.05,
          {{"assets/shared/images/christmas/evilBG.png", -400, -500, 0.2, 0.2, 0.8},
           {"assets/shared/images/christmas/evilTree.png", 300, -300, 0.2, 0.2, 1},
-          {"assets/shared/images/christmas/evilSnow.png", -200, 700, 1, 1, 1}}},
-        {"spooky", 1.05, {{"assets/shared/images/halloween_bg.png", -200, -100, 1, 1, 1}}},
+          {"assets/shared/images/christmas/evilSnow.png", -200, 700, 1, 1, 1}},
+         "Winter-Horrorland",
+         {"christmas/monsterChristmas", false, "monster idle", "monster-christmas", 100, 150, 0, 0, 1, false}, kXmasGf,
+         {"christmas/bfChristmas", false, "BF idle dance", "bf-christmas", 1090, 450, -5, 0, 1, true}},
+        {"spooky", 1.05, {{"assets/shared/images/halloween_bg.png", -200, -100, 1, 1, 1}}, "Spookeez",
+         {"spooky_kids_assets", false, "spooky dance idle", "spooky", 100, 300, 0, 0, 1, false}, kGf, kBf},
         {"philly", 1.05,
          {{"assets/shared/images/philly/sky.png", -100, 0, 0.1, 0.1, 1},
           {"assets/shared/images/philly/city.png", -10, 0, 0.3, 0.3, 0.85},
           {"assets/shared/images/philly/win1.png", -10, 0, 0.3, 0.3, 0.85},
           {"assets/shared/images/philly/behindTrain.png", -40, 50, 1, 1, 1},
-          {"assets/shared/images/philly/street.png", -40, 50, 1, 1, 1}}},
+          {"assets/shared/images/philly/street.png", -40, 50, 1, 1, 1}},
+         "Pico", {"Pico_ZVG_assetss", false, "Pico Idle Dance", "pico", 100, 400, 0, 0, 1, true}, kGf, kBf},
         {"limo", 0.9,
          {{"assets/shared/images/limo/limoSunset.png", -120, -50, 0.1, 0.1, 1},
           {"assets/shared/images/limo/bgLimo.png", -200, 480, 0.4, 0.4, 1},
-          {"assets/shared/images/limo/limoDrive.png", -120, 550, 1, 1, 1}}},
+          {"assets/shared/images/limo/limoDrive.png", -120, 550, 1, 1, 1, false, true}},
+         "Milf", {"momCar", false, "Mom Idle", "mom-car", 100, 100, 0, 0, 1, false},
+         {"gfCar", false, "GF Dancing Beat Hair blowing CAR", "gf-car", 400, 130, 0, 0, 1, false, 0.95},
+         {"bfCar", false, "BF idle dance", "bf-car", 1030, 230, -5, 0, 1, true}},
         {"school", 1.05,
          {{"assets/shared/images/weeb/weebSky.png", 0, 0, 0.1, 0.1, 6},
           {"assets/shared/images/weeb/weebSchool.png", -200, 0, 0.6, 0.9, 6},
           {"assets/shared/images/weeb/weebStreet.png", -200, 0, 0.95, 0.95, 6},
           {"assets/shared/images/weeb/weebTreesBack.png", -30, 130, 0.9, 0.9, 6 * 0.8},
-          {"assets/shared/images/weeb/bgFreaks.png", -100, 190, 0.9, 0.9, 6}}},
-        {"schoolEvil", 1.05, {{"assets/shared/images/weeb/animatedEvilSchool.png", 400, 200, 0.8, 0.9, 6, true}}},
+          {"assets/shared/images/weeb/bgFreaks.png", -100, 190, 0.9, 0.9, 6}},
+         "Senpai", {"weeb/senpai", false, "Senpai Idle", "senpai", 250, 460, 0, 0, 6, false}, kPixelGf, kPixelBf},
+        {"schoolEvil", 1.05, {{"assets/shared/images/weeb/animatedEvilSchool.png", 400, 200, 0.8, 0.9, 6, true}},
+         "Thorns", {"weeb/spirit", true, "idle spirit_", "spirit", -50, 200, -220, -280, 6, false}, kPixelGf, kPixelBf},
     };
     return s;
 }
 
-// The first frame of an atlas, or the whole image.
-void firstFrameRect(const std::string& png, const std::vector<SheetEntry>& sheets, int* x, int* y, int* w, int* h) {
-    for (const auto& e : sheets)
-        if (e.path == png && !e.frames.empty()) {
-            *x = e.frames[0].x;
-            *y = e.frames[0].y;
-            *w = e.frames[0].w;
-            *h = e.frames[0].h;
-            return;
-        }
-    *x = *y = 0;
-    *w = *h = 0;
+// A frame with its untrimmed box, as the atlas file on disk describes it.
+struct BoxedFrame {
+    int x = 0, y = 0, w = 0, h = 0;
+    int frameX = 0, frameY = 0, frameW = 0, frameH = 0;
+    bool found = false;
+};
+
+int attribute(const std::string& line, const char* name) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = line.find(key);
+    return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + key.size());
 }
 
-void stagePages(const fs::path& dir, const std::vector<SheetEntry>& sheets) {
-    for (const auto& shot : stageShots()) {
-        Canvas page(1280, 720);
-        cairo_t* cr = page.cr();
-        setColor(cr, hex(0xff00ff));
-        cairo_paint(cr);  // magenta shows any gap the layers leave
-        // Camera on the player's side, the farthest it usually goes.
-        const double tx = 900, ty = 550, z = shot.zoom;
-        for (const auto& l : shot.layers) {
-            cairo_surface_t* src = load(l.image);
-            if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(src);
-                continue;
-            }
-            int fx, fy, fw, fh;
-            firstFrameRect(l.image, sheets, &fx, &fy, &fw, &fh);
-            if (fw == 0) {
-                fw = cairo_image_surface_get_width(src);
-                fh = cairo_image_surface_get_height(src);
-            }
-            const double cxw = tx - 640, cyw = ty - 360;
-            const double px = l.x - cxw * l.sx, py = l.y - cyw * l.sy;
-            // Resized props update their hitbox, so their corner stays put; a
-            // plain scale grows about the centre.
-            const double w = fw * l.size, h = fh * l.size;
-            const double ox = l.centred ? px + (fw - w) / 2 : px, oy = l.centred ? py + (fh - h) / 2 : py;
-            cairo_save(cr);
-            cairo_translate(cr, 640 + (ox - 640) * z, 360 + (oy - 360) * z);
-            cairo_scale(cr, l.size * z, l.size * z);
-            cairo_set_source_surface(cr, src, -fx, -fy);
-            if (l.size >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_rectangle(cr, 0, 0, fw, fh);
-            cairo_fill(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(src);
+// The atlas's first frame (which sizes the sprite's hitbox) and the first
+// frame named `prefix` + "0000".
+void readFrames(const Figure& f, BoxedFrame* first, BoxedFrame* idle) {
+    const fs::path base = ctx().root / "assets/shared/images" / f.atlas;
+    std::ifstream in(base.string() + (f.packer ? ".txt" : ".xml"));
+    const std::string wanted = std::string(f.idle) + "0000";
+    for (std::string line; std::getline(in, line);) {
+        BoxedFrame b;
+        std::string name;
+        if (f.packer) {
+            const size_t eq = line.find(" = ");
+            if (eq == std::string::npos) continue;
+            name = line.substr(0, eq);
+            if (std::sscanf(line.c_str() + eq + 3, "%d %d %d %d", &b.x, &b.y, &b.w, &b.h) != 4) continue;
+        } else {
+            const size_t at = line.find("name=\"");
+            if (at == std::string::npos) continue;
+            name = line.substr(at + 6, line.find('"', at + 6) - at - 6);
+            b.x = attribute(line, "x");
+            b.y = attribute(line, "y");
+            b.w = attribute(line, "width");
+            b.h = attribute(line, "height");
+            b.frameX = attribute(line, "frameX");
+            b.frameY = attribute(line, "frameY");
+            b.frameW = attribute(line, "frameWidth");
+            b.frameH = attribute(line, "frameHeight");
         }
-        drawText(cr, std::string("stage \"") + shot.name + "\" at zoom " + std::to_string(z).substr(0, 4), Font::Sans,
-                 22, 12, 30, hex(0xffffff), 2, hex(0x000000), false);
+        if (!b.frameW) {
+            b.frameW = b.w;
+            b.frameH = b.h;
+        }
+        b.found = true;
+        if (!first->found) *first = b;
+        if (name == wanted) {
+            *idle = b;
+            return;
+        }
+    }
+}
+
+struct Placement {
+    BoxedFrame idle;
+    double midX = 0, midY = 0;  // the hitbox's middle, which the camera follows
+};
+
+Placement place(const Figure& f) {
+    Placement p;
+    BoxedFrame first;
+    readFrames(f, &first, &p.idle);
+    // Pixel-art characters are resized and their hitbox updated.
+    p.midX = f.x + first.frameW * f.scale / 2;
+    p.midY = f.y + first.frameH * f.scale / 2;
+    return p;
+}
+
+// The section targets of the game's camera, on the opponent and on the player.
+void cameraTargets(const StageShot& shot, const Placement& dad, const Placement& bf, double t[2][2]) {
+    const std::string who = shot.dad.who, stage = shot.name;
+    t[0][0] = dad.midX + 150;
+    t[0][1] = dad.midY - 100;
+    if (who == "mom") t[0][1] = dad.midY;
+    if (who == "senpai" || who == "senpai-angry") {
+        t[0][0] = dad.midX - 100;
+        t[0][1] = dad.midY - 430;
+    }
+    t[1][0] = bf.midX - 100;
+    t[1][1] = bf.midY - 100;
+    if (stage == "limo") t[1][0] = bf.midX - 300;
+    if (stage == "mall") t[1][1] = bf.midY - 200;
+    if (stage == "school" || stage == "schoolEvil") {
+        t[1][0] = bf.midX - 200;
+        t[1][1] = bf.midY - 200;
+    }
+}
+
+// The camera's view of the world with its centre on (tx, ty): a sprite with
+// scroll factor s moves by s times the scroll, then the zoom scales the view
+// about the screen's middle.
+struct View {
+    double tx, ty, zoom, top;  // top: the panel's place on the page
+    double screenX(double x, double s) const { return 640 + (x - (tx - 640) * s - 640) * zoom; }
+    double screenY(double y, double s) const { return top + 360 + (y - (ty - 360) * s - 360) * zoom; }
+};
+
+// The first frame of an atlas beside the image (in its untrimmed box), or
+// the whole image.
+BoxedFrame layerFrame(const std::string& png, cairo_surface_t* src) {
+    BoxedFrame b;
+    std::ifstream in((ctx().root / (png.substr(0, png.size() - 4) + ".xml")).string());
+    for (std::string line; in && std::getline(in, line);) {
+        if (line.find("<SubTexture") == std::string::npos) continue;
+        b.x = attribute(line, "x");
+        b.y = attribute(line, "y");
+        b.w = attribute(line, "width");
+        b.h = attribute(line, "height");
+        b.frameX = attribute(line, "frameX");
+        b.frameY = attribute(line, "frameY");
+        b.frameW = attribute(line, "frameWidth");
+        b.frameH = attribute(line, "frameHeight");
+        if (!b.frameW) {
+            b.frameW = b.w;
+            b.frameH = b.h;
+        }
+        b.found = true;
+        return b;
+    }
+    b.w = b.frameW = cairo_image_surface_get_width(src);
+    b.h = b.frameH = cairo_image_surface_get_height(src);
+    b.found = true;
+    return b;
+}
+
+void drawLayer(cairo_t* cr, const View& v, const Layer& l) {
+    cairo_surface_t* src = load(l.image);
+    if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(src);
+        return;
+    }
+    const BoxedFrame f = layerFrame(l.image, src);
+    // Resized props update their hitbox, so their corner stays put; a plain
+    // scale grows about the centre.
+    const double w = f.frameW * l.size, h = f.frameH * l.size;
+    const double ox = l.centred ? l.x + (f.frameW - w) / 2 : l.x, oy = l.centred ? l.y + (f.frameH - h) / 2 : l.y;
+    cairo_save(cr);
+    cairo_translate(cr, v.screenX(ox, l.sx), v.screenY(oy, l.sy));
+    cairo_scale(cr, l.size * v.zoom, l.size * v.zoom);
+    cairo_set_source_surface(cr, src, -f.frameX - f.x, -f.frameY - f.y);
+    if (l.size >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, -f.frameX, -f.frameY, f.w, f.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(src);
+}
+
+// The idle frame where the screen draws it: the offset moves the frame box,
+// a scaled sprite grows about the box's centre, a flipped one is mirrored
+// inside its box.
+void drawFigure(cairo_t* cr, const View& v, const Figure& f, const Placement& p) {
+    const BoxedFrame& b = p.idle;
+    if (!b.found) return;
+    cairo_surface_t* src = load(std::string("assets/shared/images/") + f.atlas + ".png");
+    if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(src);
+        return;
+    }
+    const double boxX = f.x - f.offX + b.frameW / 2.0 * (1 - f.scale);
+    const double boxY = f.y - f.offY + b.frameH / 2.0 * (1 - f.scale);
+    cairo_save(cr);
+    cairo_translate(cr, v.screenX(boxX, f.scroll), v.screenY(boxY, f.scroll));
+    cairo_scale(cr, f.scale * v.zoom, f.scale * v.zoom);
+    if (f.flipX) {
+        cairo_translate(cr, b.frameW, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    cairo_set_source_surface(cr, src, -b.frameX - b.x, -b.frameY - b.y);
+    if (f.scale >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, -b.frameX, -b.frameY, b.w, b.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(src);
+}
+
+std::string fixed(double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+// One page per stage: the view with the camera on the opponent above the one
+// with the camera on the player, the two places the song's sections take it.
+void stagePages(const fs::path& dir) {
+    for (const auto& shot : stageShots()) {
+        const Placement dad = place(shot.dad), gf = place(shot.gf), bf = place(shot.bf);
+        double targets[2][2];
+        cameraTargets(shot, dad, bf, targets);
+        Canvas page(1280, 1440);
+        cairo_t* cr = page.cr();
+        const char* side[2] = {"opponent", "player"};
+        for (int i = 0; i < 2; ++i) {
+            const View v{targets[i][0], targets[i][1], shot.zoom, 720.0 * i};
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, v.top, 1280, 720);
+            cairo_clip(cr);
+            setColor(cr, hex(0xff00ff));
+            cairo_paint(cr);  // magenta shows any gap the layers leave
+            for (const auto& l : shot.layers)
+                if (!l.afterGf) drawLayer(cr, v, l);
+            drawFigure(cr, v, shot.gf, gf);
+            for (const auto& l : shot.layers)
+                if (l.afterGf) drawLayer(cr, v, l);
+            drawFigure(cr, v, shot.dad, dad);
+            drawFigure(cr, v, shot.bf, bf);
+            drawText(cr,
+                     std::string("stage \"") + shot.name + "\" (\"" + shot.song + "\") at zoom " + fixed(shot.zoom, 2) +
+                         ", camera on the " + side[i] + " (" + fixed(v.tx, 0) + ", " + fixed(v.ty, 0) + ")",
+                     Font::Sans, 22, 12, v.top + 30, hex(0xffffff), 2, hex(0x000000), false);
+            cairo_restore(cr);
+        }
         writeIfChanged(dir / (std::string("stage-") + shot.name + ".png"), pngBytes(page.surface()));
     }
 }
@@ -200,7 +404,7 @@ void writeContactSheets(const fs::path& dir) {
         std::snprintf(name, sizeof name, "page-%02zu.png", page + 1);
         writeIfChanged(dir / name, pngBytes(k.surface()));
     }
-    stagePages(dir, sheets);
+    stagePages(dir);
 }
 
 }  // namespace content

@@ -119,10 +119,11 @@ void stageBasic() {
 void mall(bool evil) {
     if (!evil) {
         {
-            Canvas k(3000, 1700);
+            // Wide enough for the far right the camera reaches on the player.
+            Canvas k(3600, 1700);
             cairo_t* cr = k.cr();
-            gradient(cr, 0, 0, 3000, 1700, hex(0xf0e0c8), hex(0xa08060));
-            for (int i = 0; i < 12; ++i) {
+            gradient(cr, 0, 0, 3600, 1700, hex(0xf0e0c8), hex(0xa08060));
+            for (int i = 0; i < 14; ++i) {
                 cairo_rectangle(cr, i * 260, 300, 160, 400);
                 setColor(cr, hex(0x8ad0ff), 0.6);
                 cairo_fill(cr);
@@ -425,27 +426,30 @@ void limo() {
 
 void school(bool evil) {
     if (!evil) {
+        // All layers are resized to six times the sky's width; at that size
+        // they reach past both camera targets' views.
+        constexpr int kW = 350, kH = 180;
         auto pixelLayer = [](const std::string& rel, auto paint) {
-            Canvas k(300, 170);
+            Canvas k(kW, kH);
             cairo_set_antialias(k.cr(), CAIRO_ANTIALIAS_NONE);
             paint(k.cr());
             writePng("shared", rel, k.surface());
         };
         pixelLayer("images/weeb/weebSky.png", [](cairo_t* cr) {
-            for (int b = 0; b < 17; ++b) {
-                cairo_rectangle(cr, 0, b * 10, 300, 10);
-                setColor(cr, mix(hex(0x7ad0ff), hex(0xffd0f0), b / 16.0));
+            for (int b = 0; b < kH / 10; ++b) {
+                cairo_rectangle(cr, 0, b * 10, kW, 10);
+                setColor(cr, mix(hex(0x7ad0ff), hex(0xffd0f0), b / (kH / 10 - 1.0)));
                 cairo_fill(cr);
             }
         });
         pixelLayer("images/weeb/weebSchool.png", [](cairo_t* cr) {
-            cairo_rectangle(cr, 40, 40, 220, 90);
+            cairo_rectangle(cr, 40, 40, 266, 90);
             setColor(cr, hex(0xf0e0c0));
             cairo_fill(cr);
-            cairo_rectangle(cr, 40, 32, 220, 8);
+            cairo_rectangle(cr, 40, 32, 266, 8);
             setColor(cr, hex(0xa04a3a));
             cairo_fill(cr);
-            for (int w = 0; w < 9; ++w) {
+            for (int w = 0; w < 11; ++w) {
                 cairo_rectangle(cr, 50 + w * 23, 55, 12, 14);
                 cairo_rectangle(cr, 50 + w * 23, 90, 12, 14);
             }
@@ -453,17 +457,17 @@ void school(bool evil) {
             cairo_fill(cr);
         });
         pixelLayer("images/weeb/weebStreet.png", [](cairo_t* cr) {
-            cairo_rectangle(cr, 0, 130, 300, 40);
+            cairo_rectangle(cr, 0, 130, kW, kH - 130);
             setColor(cr, hex(0x8a8a9a));
             cairo_fill(cr);
-            for (int t = 0; t < 15; ++t) {
-                cairo_rectangle(cr, t * 20, 130, 1, 40);
+            for (int t = 0; t < kW / 20 + 1; ++t) {
+                cairo_rectangle(cr, t * 20, 130, 1, kH - 130);
                 setColor(cr, hex(0x6a6a7a));
                 cairo_fill(cr);
             }
         });
         pixelLayer("images/weeb/weebTreesBack.png", [](cairo_t* cr) {
-            for (int t = 0; t < 6; ++t) {
+            for (int t = 0; t < 7; ++t) {
                 cairo_rectangle(cr, 10 + t * 50, 80, 40, 40);
                 setColor(cr, hex(0xf0a0c0));
                 cairo_fill(cr);
