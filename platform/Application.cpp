@@ -2,13 +2,20 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -193,6 +200,65 @@ bool translate(const SDL_Event& e, WindowEvent& out) {
     }
 }
 
+// ---- start-up figures ----------------------------------------------------
+
+// Milliseconds since this process started, from the kernel's record of the
+// start (clock ticks since boot) against the boot clock; -1 if unreadable.
+// Taken from the kernel rather than from main so that loading the shared
+// libraries and the static initialisers count too.
+double msSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may itself hold spaces.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string skipped;
+    // Fields 3 (the state) to 21 come before the start time, field 22.
+    for (int field = 3; field < 22; ++field)
+        if (!(fields >> skipped)) return -1;
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    const long hz = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
+           static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
+}
+
+struct StartupTimes {
+    bool enabled = false;
+    bool quitAfterMark = false;
+    bool firstReported = false;
+    bool markReported = false;
+    std::string label;
+    std::function<bool()> ready;
+
+    StartupTimes() {
+        const char* value = std::getenv("TORV_STARTUP_TIMES");
+        enabled = value && *value;
+        quitAfterMark = enabled && std::strcmp(value, "quit") == 0;
+    }
+
+    static void report(const std::string& what) {
+        std::fprintf(stderr, "startup: %s %.1f ms\n", what.c_str(), msSinceProcessStart());
+        std::fflush(stderr);
+    }
+
+    // After each buffer swap; true once the run should end.
+    bool afterPresent() {
+        if (!enabled || markReported) return false;
+        if (!firstReported) {
+            report("first frame presented");
+            firstReported = true;
+        }
+        if (!ready || !ready()) return false;
+        report(label);
+        markReported = true;
+        return quitAfterMark;
+    }
+};
+
 }  // namespace
 
 // ---- the application ------------------------------------------------------
@@ -204,6 +270,7 @@ struct Application::Impl : StageHost {
     Ref<Stage> stage;
     std::unique_ptr<gl::Renderer> renderer;
     FrameCapture capture;
+    StartupTimes startup;
     bool running = false;
     int exitCode = 0;
     std::uint64_t frames = 0;
@@ -427,6 +494,7 @@ bool Application::frame() {
     ++_impl->frames;
     _impl->capture.afterFrame(*this, _impl->frames);
     if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+    if (_impl->startup.afterPresent()) exit(0);
     return _impl->running;
 }
 
@@ -483,6 +551,11 @@ bool Application::setFullscreen(bool fullscreen) {
     if (!_impl->stage) return false;
     _impl->stage->setDisplayState(fullscreen ? StageDisplayState::FULL_SCREEN : StageDisplayState::NORMAL);
     return (_impl->stage->displayState() != StageDisplayState::NORMAL) == fullscreen;
+}
+
+void Application::setStartupMark(std::string label, std::function<bool()> ready) {
+    _impl->startup.label = std::move(label);
+    _impl->startup.ready = std::move(ready);
 }
 
 }  // namespace platform

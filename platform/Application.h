@@ -2,6 +2,7 @@
 // The application: metadata, the one window with its OpenGL context, the
 // stage and the event loop. One per run.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,14 @@ public:
     std::uint64_t frameCount() const;
 
     bool setFullscreen(bool fullscreen);
+
+    // Start-up figures, off unless TORV_STARTUP_TIMES is set. After the first
+    // presented frame, and after the first presented frame for which `ready`
+    // answers true, one line "startup: <label> <ms> ms" goes to stderr, the
+    // milliseconds counted from the process's start as the kernel records it
+    // (/proc/self/stat, so in 10 ms ticks: figures may read up to 10 ms
+    // long). With TORV_STARTUP_TIMES=quit the run ends after that second line.
+    void setStartupMark(std::string label, std::function<bool()> ready);
 
 private:
     struct Impl;

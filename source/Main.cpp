@@ -127,16 +127,19 @@ std::string innermostScreenName() {
 // Picture runs: TORV_SCRIPT (see platform/FrameScript.h) can wait for a
 // screen by its class name; TORV_RANDOM_SEED=<n> fixes the random generator's seed from
 // every game reset on (and logs it), TORV_START_SCREEN=<scene> starts on a
-// PictureState scene in place of the title.
+// PictureState scene in place of the title. TORV_STARTUP_TIMES (see
+// platform/Application.h) reports the first frame drawn with the title that
+// startIntro built.
 void Main::applyRunHooks() {
+    if (platform::Application* app = platform::Application::current())
+        app->setStartupMark("title built", [] { return TitleState::initialized; });
     if (const char* seedText = std::getenv("TORV_RANDOM_SEED"); seedText && *seedText) {
         char* end = nullptr;
         const long seed = std::strtol(seedText, &end, 10);
         if (end && *end == '\0') {
             flx::FlxG::signals->postGameReset.add([seed] {
                 const int used = flx::FlxG::random->set_initialSeed(static_cast<int>(seed));
-                std::printf("random seed: %d\n", used);
-                std::fflush(stdout);
+                std::fprintf(stderr, "random seed: %d\n", used);
             });
         } else {
             std::fprintf(stderr, "TORV_RANDOM_SEED is not a number: %s\n", seedText);

@@ -83,6 +83,38 @@ counter-true | counter-false | counter-absent | counter-noslot)
 close)
     TORV_QUIT_AFTER_FRAMES=3 "$TORV" || fail "closing the window exited $?"
     ;;
+random-seed)
+    # "<value>|<line wanted on stderr>": the seed actually used is logged (the
+    # generator keeps seeds in 1..2^31-2), a value that is not a number is
+    # named and no seed is logged for it.
+    for row in "20261216|random seed: 20261216" "0|random seed: 1" \
+        "12abc|TORV_RANDOM_SEED is not a number: 12abc"; do
+        value=${row%%|*}
+        want=${row#*|}
+        TORV_RANDOM_SEED="$value" TORV_QUIT_AFTER_FRAMES=3 "$TORV" >"$TMP/out" 2>"$TMP/err" ||
+            fail "TORV_RANDOM_SEED=$value: torv exited $?"
+        grep -qxF "$want" "$TMP/err" || { cat "$TMP/err" >&2; fail "TORV_RANDOM_SEED=$value: no \"$want\" on stderr"; }
+        count=$(grep -c "^random seed: " "$TMP/err")
+        case "$want" in
+        "random seed: "*) [ "$count" -eq 1 ] || fail "TORV_RANDOM_SEED=$value: $count seed lines" ;;
+        *) [ "$count" -eq 0 ] || fail "TORV_RANDOM_SEED=$value: a seed was logged" ;;
+        esac
+    done
+    ;;
+startup-times)
+    # Off unless asked: a plain run says nothing about its start.
+    TORV_QUIT_AFTER_FRAMES=3 "$TORV" >"$TMP/out" 2>"$TMP/err" || fail "torv exited $?"
+    ! grep -q "^startup: " "$TMP/err" || fail "start-up figures written without TORV_STARTUP_TIMES"
+    # Asked with "quit": both figures, then the run ends by itself.
+    TORV_STARTUP_TIMES=quit "$TORV" >"$TMP/out" 2>"$TMP/err" || { cat "$TMP/err" >&2; fail "torv exited $?"; }
+    first=$(sed -n 's/^startup: first frame presented \([0-9][0-9.]*\) ms$/\1/p' "$TMP/err")
+    title=$(sed -n 's/^startup: title built \([0-9][0-9.]*\) ms$/\1/p' "$TMP/err")
+    [ -n "$first" ] && [ -n "$title" ] || { cat "$TMP/err" >&2; fail "the two start-up lines are missing"; }
+    # The title comes after the intro's one-second delay of game time, which
+    # can only lag the wall clock (less the few ms the first step may take).
+    awk -v f="$first" -v t="$title" 'BEGIN { exit !(f > 0 && t >= f + 950) }' ||
+        fail "title built at $title ms, first frame at $first ms"
+    ;;
 missing-manifest)
     copy_root
     rm "$TMP/root/manifest/week3.json"

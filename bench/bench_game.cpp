@@ -1,0 +1,502 @@
+// The game as a player meets it, on the real renderer: a 1280 × 720 window
+// (the offscreen video driver unless SDL_VIDEODRIVER says otherwise), the
+// generated content, a manual mixer, a fake clock and a throw-away save.
+//
+// - SongLoad/<song>: choosing a song in free play up to the play screen's
+//   first update: reading the hard chart, the switch, the screen's create
+//   (stage, characters, notes, vocals) and its first update; between runs
+//   the game goes back to a blank screen, which empties the picture cache.
+//   Counters: "first_load_ms", an untimed load before the runs, the first of
+//   the song in this process; "first_draw_ms", the whole frame drawn after a
+//   load (texture uploads included); "song_start_ms", the step after the
+//   countdown that opens the instrumental.
+// - PlayFrame: one frame of the play screen at the densest second of a
+//   generated 10,000-head chart with holds, played by a perfect player whose
+//   arrow keys reach the game as key events. The timed part is the draw: the
+//   cameras' draw into their batches ("draw_ms"), the renderer's pass over
+//   the stage ("render_ms"), waiting for the rasteriser to finish it
+//   ("raster_ms", a one-pixel read back) and the swap ("present_ms").
+//   The update step runs untimed in the same frame; "update_ms" is its mean.
+//   "allocs_per_frame" counts heap allocations of the draw and the render
+//   ("render_allocs_per_frame" the render's share, and
+//   "allocs_per_frame_without_hit" the frames in which no note was hit),
+//   "update_allocs_per_frame" those of the update step.
+//
+// The data root is the torv build's game folder (<build>/game, beside this
+// binary's folder), or $TORV_DATA_ROOT.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/addons/transition/FlxTransitionableState.h"
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
+#include "engine/core/FlxState.h"
+#include "engine/core/FlxStateClass.h"
+#include "engine/debug/Trace.h"
+#include "engine/math/FlxRandom.h"
+#include "engine/system/AudioService.h"
+#include "engine/system/SoundFrontEnd.h"
+#include "engine/util/FlxSave.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/WindowEvent.h"
+#include "platform/audio/Mixer.h"
+#include "platform/display/Stage.h"
+#include "source/Conductor.h"
+#include "source/Highscore.h"
+#include "source/LoadingState.h"
+#include "source/ManifestResources.h"
+#include "source/Note.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/PlayerSettings.h"
+#include "source/Section.h"
+#include "source/Song.h"
+#include "source/TorvEngineData.h"
+#include "support/AllocCounter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::Conductor;
+using game::Note;
+using game::PlayState;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0x40000052, 0x4000004F};
+constexpr int kStepMs = 7;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- content and window ----------------------------------------------------
+
+// The window lives for the whole run: one video system per process.
+platform::Application* bootGame() {
+    static platform::Application* app = []() -> platform::Application* {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        flx::FlxG::boot();
+        // The screens' diagnostic lines would drown the report.
+        flx::setTraceFunction({[](void*, const flx::Dynamic&, const flx::TracePosition&) {}, nullptr});
+        fs::path root;
+        if (const char* env = std::getenv("TORV_DATA_ROOT"))
+            root = env;
+        else
+            root = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
+        if (!fs::exists(root / "manifest" / "default.json")) return nullptr;
+        fs::current_path(root);
+        char tmpl[] = "/tmp/torv-bench-game-XXXXXX";
+        if (!mkdtemp(tmpl)) return nullptr;
+        setenv("XDG_DATA_HOME", tmpl, 1);
+        platform::Assets::reset();
+        game::ManifestResources::init();
+        for (const std::string& name : game::ManifestResources::preloadLibraryNames)
+            platform::Assets::loadLibrary(name);
+        // Never destroyed: the GL context must outlive every texture, and
+        // the engine's globals go at exit in no set order.
+        auto* made = new platform::Application();
+        platform::WindowAttributes attrs;
+        attrs.title = "bench_game";
+        attrs.width = kWidth;
+        attrs.height = kHeight;
+        attrs.resizable = false;
+        attrs.context.vsync = false;
+        made->createWindow(attrs);
+        made->stage()->setFrameRate(0);
+        return made;
+    }();
+    return app;
+}
+
+// 10,000 heads at 120 bpm (125 ms steps). From 4 s to 14 s every 150 ms a
+// four-lane chord of the player with one-step holds and one of the opponent;
+// after that single player notes every 100 ms, lanes in turn, each held two
+// steps.
+game::Song denseChart() {
+    constexpr double kSection = 2000;  // 16 steps
+    constexpr int kHeads = 10000;
+    std::vector<game::Section> sections;
+    auto at = [&](double t) -> game::Section& {
+        const auto i = static_cast<std::size_t>(t / kSection);
+        while (sections.size() <= i) {
+            game::Section s;
+            s.mustHitSection = true;
+            sections.push_back(s);
+        }
+        return sections[i];
+    };
+    int heads = 0;
+    double t = 4000;
+    for (; t < 14000 && heads + 8 <= kHeads; t += 150) {
+        for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
+        heads += 8;
+    }
+    for (int i = 0; heads < kHeads; ++i, ++heads, t += 100)
+        at(t).sectionNotes.push_back({t, static_cast<double>(i % 4), 250});
+    game::Song song("Dadbattle", std::move(sections), 120);
+    song.needsVoices = false;
+    song.speed = 2;
+    song.validScore = false;
+    return song;
+}
+
+// ---- the game ----------------------------------------------------------------
+
+struct KeyAction {
+    double time;
+    int lane;
+    bool down;
+};
+
+// The game on the window's stage, starting on a blank screen. One for the
+// whole run: a game stays on its stage for good (it listens to the stage
+// from its creation on), so benchmarks share it and leave it on a blank
+// screen.
+class GameBench {
+public:
+    explicit GameBench(platform::Application& application) : app(application) {
+        flx::AudioService::useMixer(&mixer);
+        slot = "bench-game-" + std::to_string(getpid());
+        flx::FlxG::save->bind(slot, "benchgame");
+        game::TorvEngineData::initSave();
+        game::Highscore::songScores.clear();
+        game::PlayerSettings::reset();
+        game::PlayerSettings::init();
+        flx::FlxTransitionableState::defaultTransIn = nullptr;
+        flx::FlxTransitionableState::defaultTransOut = nullptr;
+
+        game = flx::make<flx::FlxGame>(kWidth, kHeight, flx::FlxStateClass::of<flx::FlxState>(), 1, 144, 144, true);
+        flx::FlxG::save->bind(slot, "benchgame");
+        game->getTimer = [] { return now(); };
+        app.stage()->addChild(game);
+        flx::FlxG::fixedTimestep = false;
+        frame();
+        flx::FlxG::random->set_initialSeed(12345);
+    }
+    GameBench(const GameBench&) = delete;
+    GameBench& operator=(const GameBench&) = delete;
+
+    PlayState* screen() const { return dynamic_cast<PlayState*>(flx::FlxG::state()); }
+    bool alive() const { return ps && screen() == ps.get(); }
+
+    // A frame as the loop runs it, without the GL pass.
+    void frame() {
+        now() += kStepMs;
+        mixer.pull(44100 * kStepMs / 1000);
+        app.stage()->broadcastEnterFrame();
+    }
+    // Starts a frame as the loop does (input actions answer once per frame);
+    // the update itself is game->step().
+    void nextFrame() {
+        now() += kStepMs;
+        mixer.pull(44100 * kStepMs / 1000);
+        game->ticks += kStepMs;
+        ++game->frameCount;
+    }
+    // The GL side of a frame: the renderer's pass, the wait for the
+    // rasteriser, the swap.
+    void glFrame() {
+        app.render();
+        app.readPixels(0, 0, 1, 1, pixel);
+        app.present();
+    }
+
+    // Steps until the requested play screen is the current one; its create
+    // and its first update ran in that step.
+    bool stepIntoPlay() {
+        for (int i = 0; i < 10 && !screen(); ++i) {
+            nextFrame();
+            game->step();
+        }
+        ps = flx::Ref<PlayState>(screen());
+        return ps != nullptr;
+    }
+    void toBlank() {
+        ps = nullptr;
+        next = 0;
+        plan.clear();
+        flx::FlxG::switchState(flx::make<flx::FlxState>());
+        // The first frame's elapsed time spans every step since the last
+        // frame; the second one's is one step again, as the next screen's
+        // first update must see.
+        frame();
+        frame();
+    }
+
+    // The keys due by the clock the next step will read.
+    void sendDueKeys() {
+        const double ahead = Conductor::songPosition + kStepMs;
+        if (!ps || !ps->startedCountdown) return;
+        while (next < plan.size() && plan[next].time <= ahead) {
+            key(plan[next].lane, plan[next].down);
+            ++next;
+        }
+    }
+    bool playTo(double ms) {
+        for (int i = 0; i < 1000000 && alive() && Conductor::songPosition < ms; ++i) {
+            sendDueKeys();
+            frame();
+        }
+        return alive() && Conductor::songPosition >= ms;
+    }
+    void key(int lane, bool down) {
+        platform::WindowEvent e;
+        e.kind = down ? platform::WindowEvent::Kind::KeyDown : platform::WindowEvent::Kind::KeyUp;
+        const std::int32_t k = kLaneKeys[static_cast<std::size_t>(lane)];
+        e.keyCode = platform::keyCodeFromWindowKey(k, &e.keyLocation);
+        e.charCode = platform::charCodeFromWindowKey(k);
+        platform::dispatchInputToStage(*app.stage(), e);
+    }
+    // Presses for every head of the player, held through its hold.
+    void planKeys() {
+        plan.clear();
+        next = 0;
+        std::array<int, 4> open{-1, -1, -1, -1};
+        for (const flx::Ref<Note>& n : ps->unspawnNotes) {
+            if (!n || !n->mustPress || n->noteData < 0 || n->noteData > 3) continue;
+            const auto lane = static_cast<std::size_t>(n->noteData);
+            if (n->isSustainNote) {
+                if (open[lane] >= 0)
+                    plan[static_cast<std::size_t>(open[lane])].time =
+                        std::max(plan[static_cast<std::size_t>(open[lane])].time, n->strumTime + kStepMs);
+                continue;
+            }
+            if (open[lane] >= 0)
+                plan[static_cast<std::size_t>(open[lane])].time =
+                    std::min(plan[static_cast<std::size_t>(open[lane])].time, n->strumTime - kStepMs);
+            plan.push_back({n->strumTime, n->noteData, true});
+            plan.push_back({n->strumTime + 2.0 * kStepMs, n->noteData, false});
+            open[lane] = static_cast<int>(plan.size()) - 1;
+        }
+        std::stable_sort(plan.begin(), plan.end(),
+                         [](const KeyAction& a, const KeyAction& b) { return a.time < b.time; });
+    }
+
+    platform::Application& app;
+    platform::Mixer mixer{manualConfig()};
+    flx::Ref<flx::FlxGame> game;
+    flx::Ref<PlayState> ps;
+    std::vector<KeyAction> plan;
+    std::size_t next = 0;
+    std::string slot;
+    std::vector<std::uint8_t> pixel;
+
+private:
+    static platform::MixerConfig manualConfig() {
+        platform::MixerConfig c;
+        c.backend = platform::AudioBackend::Manual;
+        return c;
+    }
+    static int& now() {
+        static int ms = 10000;
+        return ms;
+    }
+};
+
+// Leaves the shared game on a blank screen, however a benchmark ends.
+struct BackToBlank {
+    GameBench& bench;
+    ~BackToBlank() { bench.toBlank(); }
+};
+
+// The game of every benchmark; nullptr without content or window.
+GameBench* sharedGame() {
+    static GameBench* bench = []() -> GameBench* {
+        platform::Application* app = bootGame();
+        return app ? new GameBench(*app) : nullptr;
+    }();
+    return bench;
+}
+
+// ---- benchmarks ----------------------------------------------------------
+
+struct SongCase {
+    const char* folder;
+    int week;
+};
+// Week 1 on the default stage; weeks 2 and 3 bring their own stages and
+// opponents.
+constexpr std::array<SongCase, 3> kSongs{{{"bopeebo", 1}, {"spookeez", 2}, {"pico", 3}}};
+
+void BM_SongLoad(benchmark::State& state) {
+    GameBench* shared = sharedGame();
+    if (!shared) {
+        state.SkipWithError("no generated content or no window");
+        return;
+    }
+    GameBench& b = *shared;
+    const BackToBlank leave{b};
+    const SongCase& song = kSongs[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(song.folder) + "-hard");
+    // Free play's accept: the chart, then the switch; true once the play
+    // screen ran its first update.
+    auto load = [&] {
+        PlayState::SONG = game::Song::loadFromJson(std::string(song.folder) + "-hard", song.folder);
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = 2;
+        PlayState::storyWeek = song.week;
+        game::LoadingState::loadAndSwitchState(flx::make<PlayState>(), false);
+        return b.stepIntoPlay();
+    };
+    // The first load of the song in this process stands apart: the timed
+    // runs after it find its files in the page cache.
+    double firstLoad = 0;
+    try {
+        const auto begin = Clock::now();
+        const bool entered = load();
+        firstLoad = msSince(begin);
+        if (!entered) {
+            state.SkipWithError("the play screen did not open");
+            return;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    b.toBlank();
+    double draws = 0, starts = 0;
+    std::uint64_t runs = 0, started = 0;
+    for (auto _ : state) {
+        bool entered = false;
+        try {
+            entered = load();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (!entered) {
+            state.SkipWithError("the play screen did not open");
+            break;
+        }
+        ++runs;
+        const auto drawBegin = Clock::now();
+        b.game->draw();
+        b.glFrame();
+        draws += msSince(drawBegin);
+        // The countdown, then the step that opens the instrumental.
+        for (int i = 0; i < 2000 && b.alive() && !b.ps->songStarted; ++i) {
+            b.nextFrame();
+            const auto stepBegin = Clock::now();
+            b.game->step();
+            if (b.ps->songStarted) {
+                starts += msSince(stepBegin);
+                ++started;
+            }
+        }
+        // Off the play screen again: its pictures leave the cache.
+        b.toBlank();
+        state.ResumeTiming();
+    }
+    state.counters["first_load_ms"] = firstLoad;
+    state.counters["first_draw_ms"] = runs ? draws / static_cast<double>(runs) : 0;
+    state.counters["song_start_ms"] = started ? starts / static_cast<double>(started) : 0;
+}
+BENCHMARK(BM_SongLoad)
+    ->DenseRange(0, static_cast<int>(kSongs.size()) - 1)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlayFrame(benchmark::State& state) {
+    GameBench* shared = sharedGame();
+    if (!shared) {
+        state.SkipWithError("no generated content or no window");
+        return;
+    }
+    GameBench& b = *shared;
+    const BackToBlank leave{b};
+    state.SetLabel(b.app.contextInfo().renderer);
+    PlayState::SONG = denseChart();
+    PlayState::isStoryMode = false;
+    PlayState::storyDifficulty = 2;
+    PlayState::storyWeek = 1;
+    game::LoadingState::loadAndSwitchState(flx::make<PlayState>(), false);
+    if (!b.stepIntoPlay()) {
+        state.SkipWithError("the play screen did not open");
+        return;
+    }
+    b.planKeys();
+    // Into the dense part, with a full screen of notes ahead; one whole frame
+    // first so that every picture is on the GPU.
+    if (!b.playTo(5500)) {
+        state.SkipWithError("the play screen did not reach the dense part");
+        return;
+    }
+    b.glFrame();
+    double updateMs = 0, drawMs = 0, renderMs = 0, rasterMs = 0, presentMs = 0;
+    std::uint64_t allocs = 0, renderAllocs = 0, updateAllocs = 0, frames = 0, live = 0;
+    std::uint64_t quietAllocs = 0, quietFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.sendDueKeys();
+        b.nextFrame();
+        const double judged = b.ps->totalNotesHit;
+        {
+            const auto t = Clock::now();
+            testsupport::AllocCounter counter;
+            b.game->step();
+            updateAllocs += counter.allocations();
+            updateMs += msSince(t);
+        }
+        live += static_cast<std::uint64_t>(b.ps->notes->length);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        testsupport::AllocCounter counter;
+        b.game->draw();
+        const auto t1 = Clock::now();
+        const std::uint64_t drawn = counter.allocations();
+        b.app.render();
+        const std::uint64_t made = counter.allocations();
+        const auto t2 = Clock::now();
+        allocs += made;
+        renderAllocs += made - drawn;
+        // A hit changes what is shown (score line, popups); frames without
+        // one show what drawing an unchanged screen makes.
+        if (b.ps->totalNotesHit == judged) {
+            quietAllocs += made;
+            ++quietFrames;
+        }
+        b.app.readPixels(0, 0, 1, 1, b.pixel);
+        const auto t3 = Clock::now();
+        b.app.present();
+        presentMs += msSince(t3);
+        rasterMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ++frames;
+    }
+    if (!b.alive()) state.SkipWithError("the play screen left during the run");
+    const double n = frames ? static_cast<double>(frames) : 1;
+    state.counters["update_ms"] = updateMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["render_ms"] = renderMs / n;
+    state.counters["raster_ms"] = rasterMs / n;
+    state.counters["present_ms"] = presentMs / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocs) / n;
+    state.counters["allocs_per_frame_without_hit"] =
+        quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+    state.counters["update_allocs_per_frame"] = static_cast<double>(updateAllocs) / n;
+    state.counters["live_notes"] = static_cast<double>(live) / n;
+    state.counters["misses"] = PlayState::misses;
+}
+// 1,000 steps of 7 ms stay inside the dense part (5.5 s to 12.5 s).
+BENCHMARK(BM_PlayFrame)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
