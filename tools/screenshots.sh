@@ -20,25 +20,28 @@ OUT=$(cd "$OUT" && pwd)
 
 # One run a line: "<start screen> | <steps>". Steps are separated by ";",
 # each "<seconds> key <KEY>", "<seconds> shot <picture name>" (written as
-# <out dir>/<name>.png) or "<seconds> wait <screen class>"; the seconds count
-# from the start or the last wait (see platform/FrameScript.h). The run quits
-# half a second after its last step.
+# <out dir>/<name>.png), "<seconds>,<seconds>,... pick <picture name>" (a shot
+# at each time; the one with the most drawn is kept: for moments that the
+# machine's speed shifts against blank frames, such as the title's intro lines
+# between its empty beats) or "<seconds> wait <screen class>"; the seconds
+# count from the start or the last wait (see platform/FrameScript.h). The run
+# quits half a second after its last step.
 # The title needs a few seconds to build its intro (ENTER is ignored until
-# then), so the first key of a title run comes at 6 s.
+# then), so the first key of a title run comes at 6 s. The first run lets the
+# intro run out by itself for the title picture; one ENTER then confirms.
 # TORV_SCREENSHOTS_ONLY=<word> keeps only the runs whose line holds the word.
-# The play-screen run opens "Bopeebo" (the third free-play entry) and presses
-# nothing, so it ends on the game-over screen.
+# The play-screen run opens "Bopeebo" (the third free-play entry), pauses with
+# ENTER before the first of the player's notes comes (so no miss has drawn a
+# random number yet and the seed alone decides the pause roll: the normal pause
+# menu, not the rare screen), resumes with ENTER and then presses nothing, so it
+# ends on the game-over screen.
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
 # and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s).
 RUNS=$(cat <<'LIST'
-title    | 6.5 shot title-intro-text ; 26 shot title
-title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu
-title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
-title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play
-title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 0.5 key DOWN ; 1.5 shot free-play-bold-rows
-title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 5 shot keyboard-run-5-after-accept
-title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.5 key ENTER ; 0 wait PlayState ; 0.4 shot play-countdown ; 6 shot play-mid-song ; 0 wait GameOverSubstate ; 2 shot play-game-over
+title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu ; 1.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
+title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play ; 1.2 key DOWN ; 2.2 shot free-play-bold-rows ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 0.4 shot play-countdown ; 6 shot play-mid-song ; 6.3 key ENTER ; 0 wait PauseSubState ; 1.5 shot play-pause ; 2 key ENTER ; 2.2 wait PlayState ; 0 wait GameOverSubstate ; 2 shot play-game-over
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 LIST
@@ -57,12 +60,21 @@ while IFS= read -r line; do
     : >"$script"
     last=0
     names=()
+    picks=()
     IFS=';' read -ra parts <<<"$steps"
     for part in "${parts[@]}"; do
         read -r at action arg <<<"$part"
         [ -z "${at:-}" ] && continue
         case "$action" in
         shot) echo "$at shot $OUT/$arg.png" >>"$script"; names+=("$arg"); rm -f "$OUT/$arg.png" ;;
+        pick)
+            i=0
+            for t in ${at//,/ }; do
+                i=$((i + 1))
+                echo "$t shot $tmp/pick-$arg-$i.png" >>"$script"
+                at=$t
+            done
+            picks+=("$arg"); names+=("$arg"); rm -f "$OUT/$arg.png" ;;
         key | wait) echo "$at $action $arg" >>"$script" ;;
         *) echo "screenshots: run $run: unknown step \"$part\"" >&2; failed=1 ;;
         esac
@@ -76,11 +88,22 @@ while IFS= read -r line; do
         echo "== run $run: start $start, seed $SEED"
         cat "$script"
     } >>"$LOG"
+    # The steps are timed on the wall clock while the game's clock falls
+    # behind whenever a frame takes longer than its capped step budget, so on
+    # a busy machine (a parallel build) the shots would land too early: the
+    # run gets a higher priority where that is allowed (nice only warns when
+    # it is not, and runs it anyway).
     XDG_DATA_HOME="$tmp/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         TORV_SCRIPT="$script" TORV_RANDOM_SEED="$SEED" TORV_START_SCREEN="$screen" \
-        timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >>"$LOG" 2>&1
+        timeout 120 nice -n -10 xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >>"$LOG" 2>&1
     rc=$?
     [ "$rc" -eq 0 ] || { echo "screenshots: run $run ($start) exited $rc (see $LOG)" >&2; failed=1; }
+    # The candidate that drew the most is the largest file; a blank frame is
+    # the smallest.
+    for n in "${picks[@]}"; do
+        best=$(ls -S "$tmp"/pick-"$n"-*.png 2>/dev/null | head -n 1)
+        [ -n "$best" ] && mv "$best" "$OUT/$n.png"
+    done
     for n in "${names[@]}"; do
         if [ -f "$OUT/$n.png" ]; then echo "wrote $OUT/$n.png"; else echo "screenshots: $n.png was not written" >&2; failed=1; fi
     done
