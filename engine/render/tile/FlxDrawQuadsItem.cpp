@@ -36,8 +36,29 @@ void FlxDrawQuadsItem::dispose() {
     colorOffsets.reset();
 }
 
+namespace {
+
+// Batches come from one free list and take a different role each frame (a
+// three-quad popup batch one frame, the notes the next), so each grows to the
+// largest batch of the run once: the class-wide high-water mark of quads per
+// batch sizes every growth, instead of each array doubling its way up alone.
+std::size_t gQuadHighWater = 0;
+
+template <class V>
+void reserveQuads(V& values, std::size_t quads, std::size_t perQuad) {
+    if (values.capacity() >= quads * perQuad) return;
+    values.reserve(std::max({quads, gQuadHighWater, values.capacity() / perQuad * 2}) * perQuad);
+}
+
+}  // namespace
+
 void FlxDrawQuadsItem::addQuad(const FlxFrame& frame, const FlxMatrix& matrix,
                                const platform::ColorTransform* transform) {
+    const std::size_t quads = rects.size() / 4 + 1;
+    if (quads > gQuadHighWater) gQuadHighWater = quads;
+    reserveQuads(rects, quads, 4);
+    reserveQuads(transforms, quads, 6);
+    reserveQuads(alphas, quads, 4);
     const FlxRect* r = frame.frame;
     if (r) {
         rects.insert(rects.end(), {r->x, r->y, r->width, r->height});
@@ -57,6 +78,8 @@ void FlxDrawQuadsItem::addQuad(const FlxFrame& frame, const FlxMatrix& matrix,
             ro = transform->redOffset, go = transform->greenOffset, bo = transform->blueOffset;
             ao = transform->alphaOffset;
         }
+        reserveQuads(*colorMultipliers, quads, 16);
+        reserveQuads(*colorOffsets, quads, 16);
         for (int k = 0; k < 4; ++k) {
             colorMultipliers->insert(colorMultipliers->end(), {rm, gm, bm, 1.0});
             colorOffsets->insert(colorOffsets->end(), {ro, go, bo, ao});
@@ -91,6 +114,7 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
         s->bitmap.filter = filter;
         // Copies into the parameter's own storage: after the first frames its
         // capacity has settled and assigning allocates nothing.
+        reserveQuads(s->alpha.value, alphas.size() / 4, 4);
         s->alpha.value = alphas;
         if (colorTransform) {
             if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
