@@ -64,6 +64,7 @@
 #include "source/Section.h"
 #include "source/Song.h"
 #include "source/TorvEngineData.h"
+#include "bench/PlayBenchSupport.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -72,11 +73,11 @@ namespace fs = std::filesystem;
 using game::Conductor;
 using game::Note;
 using game::PlayState;
+using benchplay::KeyAction;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0x40000052, 0x4000004F};
 constexpr int kStepMs = 7;
 
 double msSince(Clock::time_point start) {
@@ -123,45 +124,7 @@ platform::Application* bootGame() {
     return app;
 }
 
-// 10,000 heads at 120 bpm (125 ms steps). From 4 s to 14 s every 150 ms a
-// four-lane chord of the player with one-step holds and one of the opponent;
-// after that single player notes every 100 ms, lanes in turn, each held two
-// steps.
-game::Song denseChart() {
-    constexpr double kSection = 2000;  // 16 steps
-    constexpr int kHeads = 10000;
-    std::vector<game::Section> sections;
-    auto at = [&](double t) -> game::Section& {
-        const auto i = static_cast<std::size_t>(t / kSection);
-        while (sections.size() <= i) {
-            game::Section s;
-            s.mustHitSection = true;
-            sections.push_back(s);
-        }
-        return sections[i];
-    };
-    int heads = 0;
-    double t = 4000;
-    for (; t < 14000 && heads + 8 <= kHeads; t += 150) {
-        for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
-        heads += 8;
-    }
-    for (int i = 0; heads < kHeads; ++i, ++heads, t += 100)
-        at(t).sectionNotes.push_back({t, static_cast<double>(i % 4), 250});
-    game::Song song("Dadbattle", std::move(sections), 120);
-    song.needsVoices = false;
-    song.speed = 2;
-    song.validScore = false;
-    return song;
-}
-
 // ---- the game ----------------------------------------------------------------
-
-struct KeyAction {
-    double time;
-    int lane;
-    bool down;
-};
 
 // The game on the window's stage, starting on a blank screen. One for the
 // whole run: a game stays on its stage for good (it listens to the stage
@@ -255,37 +218,15 @@ public:
         return alive() && Conductor::songPosition >= ms;
     }
     void key(int lane, bool down) {
-        platform::WindowEvent e;
-        e.kind = down ? platform::WindowEvent::Kind::KeyDown : platform::WindowEvent::Kind::KeyUp;
-        const std::int32_t k = kLaneKeys[static_cast<std::size_t>(lane)];
-        e.keyCode = platform::keyCodeFromWindowKey(k, &e.keyLocation);
-        e.charCode = platform::charCodeFromWindowKey(k);
+        const platform::WindowEvent e = benchplay::laneKeyEvent(lane, down);
         platform::dispatchInputToStage(*app.stage(), e);
     }
     // Presses for every head of the player, held through its hold.
     void planKeys() {
-        plan.clear();
+        plan = benchplay::keyPlan(*ps, kStepMs);
         next = 0;
-        std::array<int, 4> open{-1, -1, -1, -1};
-        for (const flx::Ref<Note>& n : ps->unspawnNotes) {
-            if (!n || !n->mustPress || n->noteData < 0 || n->noteData > 3) continue;
-            const auto lane = static_cast<std::size_t>(n->noteData);
-            if (n->isSustainNote) {
-                if (open[lane] >= 0)
-                    plan[static_cast<std::size_t>(open[lane])].time =
-                        std::max(plan[static_cast<std::size_t>(open[lane])].time, n->strumTime + kStepMs);
-                continue;
-            }
-            if (open[lane] >= 0)
-                plan[static_cast<std::size_t>(open[lane])].time =
-                    std::min(plan[static_cast<std::size_t>(open[lane])].time, n->strumTime - kStepMs);
-            plan.push_back({n->strumTime, n->noteData, true});
-            plan.push_back({n->strumTime + 2.0 * kStepMs, n->noteData, false});
-            open[lane] = static_cast<int>(plan.size()) - 1;
-        }
-        std::stable_sort(plan.begin(), plan.end(),
-                         [](const KeyAction& a, const KeyAction& b) { return a.time < b.time; });
     }
+
 
     platform::Application& app;
     platform::Mixer mixer{manualConfig()};
@@ -422,7 +363,7 @@ void BM_PlayFrame(benchmark::State& state) {
     GameBench& b = *shared;
     const BackToBlank leave{b};
     state.SetLabel(b.app.contextInfo().renderer);
-    PlayState::SONG = denseChart();
+    PlayState::SONG = benchplay::denseChart();
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = 2;
     PlayState::storyWeek = 1;

@@ -57,6 +57,7 @@
 #include "source/Section.h"
 #include "source/Song.h"
 #include "source/TorvEngineData.h"
+#include "bench/PlayBenchSupport.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -65,8 +66,8 @@ namespace fs = std::filesystem;
 using game::Conductor;
 using game::Note;
 using game::PlayState;
+using benchplay::KeyAction;
 
-constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0x40000052, 0x4000004F};
 constexpr int kStepMs = 7;
 
 // ---- content -------------------------------------------------------------
@@ -95,38 +96,6 @@ bool bootContent() {
     return ready;
 }
 
-// 10,000 heads at 120 bpm (125 ms steps). From 4 s to 14 s every 150 ms a
-// four-lane chord of the player with one-step holds and one of the opponent;
-// after that single player notes every 100 ms, lanes in turn, each held two
-// steps.
-game::Song stressChart() {
-    constexpr double kSection = 2000;  // 16 steps
-    constexpr int kHeads = 10000;
-    std::vector<game::Section> sections;
-    auto at = [&](double t) -> game::Section& {
-        const auto i = static_cast<std::size_t>(t / kSection);
-        while (sections.size() <= i) {
-            game::Section s;
-            s.mustHitSection = true;
-            sections.push_back(s);
-        }
-        return sections[i];
-    };
-    int heads = 0;
-    double t = 4000;
-    for (; t < 14000 && heads + 8 <= kHeads; t += 150) {
-        for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
-        heads += 8;
-    }
-    for (int i = 0; heads < kHeads; ++i, ++heads, t += 100)
-        at(t).sectionNotes.push_back({t, static_cast<double>(i % 4), 250});
-    game::Song song("Dadbattle", std::move(sections), 120);
-    song.needsVoices = false;
-    song.speed = 2;
-    song.validScore = false;
-    return song;
-}
-
 // A chart with one far note: the screen runs, nothing comes in.
 game::Song quietChart() {
     game::Section s;
@@ -138,12 +107,6 @@ game::Song quietChart() {
 }
 
 // ---- the game ------------------------------------------------------------
-
-struct KeyAction {
-    double time;
-    int lane;
-    bool down;
-};
 
 class PlayBench {
 public:
@@ -174,7 +137,7 @@ public:
         game::LoadingState::loadAndSwitchState(flx::make<PlayState>(), false);
         for (int i = 0; i < 1000 && !screen(); ++i) frame();
         ps = flx::Ref<PlayState>(screen());
-        if (ps) plan = keyPlan(*ps);
+        if (ps) plan = benchplay::keyPlan(*ps, kStepMs);
     }
     ~PlayBench() {
         ps = nullptr;
@@ -229,36 +192,8 @@ public:
     }
 
     void key(int lane, bool down) {
-        platform::WindowEvent e;
-        e.kind = down ? platform::WindowEvent::Kind::KeyDown : platform::WindowEvent::Kind::KeyUp;
-        const std::int32_t k = kLaneKeys[static_cast<std::size_t>(lane)];
-        e.keyCode = platform::keyCodeFromWindowKey(k, &e.keyLocation);
-        e.charCode = platform::charCodeFromWindowKey(k);
+        const platform::WindowEvent e = benchplay::laneKeyEvent(lane, down);
         platform::dispatchInputToStage(*stage, e);
-    }
-
-    static std::vector<KeyAction> keyPlan(const PlayState& screen) {
-        std::vector<KeyAction> out;
-        std::array<int, 4> open{-1, -1, -1, -1};
-        for (const flx::Ref<Note>& n : screen.unspawnNotes) {
-            if (!n || !n->mustPress || n->noteData < 0 || n->noteData > 3) continue;
-            const auto lane = static_cast<std::size_t>(n->noteData);
-            if (n->isSustainNote) {
-                if (open[lane] >= 0)
-                    out[static_cast<std::size_t>(open[lane])].time =
-                        std::max(out[static_cast<std::size_t>(open[lane])].time, n->strumTime + kStepMs);
-                continue;
-            }
-            if (open[lane] >= 0)
-                out[static_cast<std::size_t>(open[lane])].time =
-                    std::min(out[static_cast<std::size_t>(open[lane])].time, n->strumTime - kStepMs);
-            out.push_back({n->strumTime, n->noteData, true});
-            out.push_back({n->strumTime + 2.0 * kStepMs, n->noteData, false});
-            open[lane] = static_cast<int>(out.size()) - 1;
-        }
-        std::stable_sort(out.begin(), out.end(),
-                         [](const KeyAction& a, const KeyAction& b) { return a.time < b.time; });
-        return out;
     }
 
     // A hittable note of the player at the clock + dt, in the notes in play.
@@ -301,7 +236,7 @@ void BM_PlayUpdate(benchmark::State& state) {
         state.SkipWithError("no generated content");
         return;
     }
-    PlayBench b(stressChart(), state.range(0) != 0);
+    PlayBench b(benchplay::denseChart(), state.range(0) != 0);
     state.SetLabel(state.range(0) ? "downscroll" : "upscroll");
     // Into the dense part, with a full screen of notes ahead.
     if (!b.alive() || !b.playTo(5500)) {

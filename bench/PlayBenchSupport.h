@@ -1,0 +1,94 @@
+#pragma once
+// What the play-screen benchmarks share: the dense chart they play, the
+// presses that hit every note of it, and the window key events of a lane.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/WindowEvent.h"
+#include "source/Note.h"
+#include "source/PlayState.h"
+#include "source/Section.h"
+#include "source/Song.h"
+
+namespace benchplay {
+
+// The arrow keys of the four lanes, as the window layer names them.
+inline constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0x40000052, 0x4000004F};
+
+// 10,000 heads at 120 bpm (125 ms steps). From 4 s to 14 s every 150 ms a
+// four-lane chord of the player with one-step holds and one of the opponent;
+// after that single player notes every 100 ms, lanes in turn, each held two
+// steps.
+inline game::Song denseChart() {
+    constexpr double kSection = 2000;  // 16 steps
+    constexpr int kHeads = 10000;
+    std::vector<game::Section> sections;
+    auto at = [&](double t) -> game::Section& {
+        const auto i = static_cast<std::size_t>(t / kSection);
+        while (sections.size() <= i) {
+            game::Section s;
+            s.mustHitSection = true;
+            sections.push_back(s);
+        }
+        return sections[i];
+    };
+    int heads = 0;
+    double t = 4000;
+    for (; t < 14000 && heads + 8 <= kHeads; t += 150) {
+        for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
+        heads += 8;
+    }
+    for (int i = 0; heads < kHeads; ++i, ++heads, t += 100)
+        at(t).sectionNotes.push_back({t, static_cast<double>(i % 4), 250});
+    game::Song song("Dadbattle", std::move(sections), 120);
+    song.needsVoices = false;
+    song.speed = 2;
+    song.validScore = false;
+    return song;
+}
+
+struct KeyAction {
+    double time;
+    int lane;
+    bool down;
+};
+
+// Presses for every head of the player, held through its hold, in time
+// order; `stepMs` is the benchmark's frame step.
+inline std::vector<KeyAction> keyPlan(const game::PlayState& screen, int stepMs) {
+    std::vector<KeyAction> out;
+    std::array<int, 4> open{-1, -1, -1, -1};
+    for (const flx::Ref<game::Note>& n : screen.unspawnNotes) {
+        if (!n || !n->mustPress || n->noteData < 0 || n->noteData > 3) continue;
+        const auto lane = static_cast<std::size_t>(n->noteData);
+        if (n->isSustainNote) {
+            if (open[lane] >= 0)
+                out[static_cast<std::size_t>(open[lane])].time =
+                    std::max(out[static_cast<std::size_t>(open[lane])].time, n->strumTime + stepMs);
+            continue;
+        }
+        if (open[lane] >= 0)
+            out[static_cast<std::size_t>(open[lane])].time =
+                std::min(out[static_cast<std::size_t>(open[lane])].time, n->strumTime - stepMs);
+        out.push_back({n->strumTime, n->noteData, true});
+        out.push_back({n->strumTime + 2.0 * stepMs, n->noteData, false});
+        open[lane] = static_cast<int>(out.size()) - 1;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const KeyAction& a, const KeyAction& b) { return a.time < b.time; });
+    return out;
+}
+
+// The window's report of a lane's arrow key going down or up.
+inline platform::WindowEvent laneKeyEvent(int lane, bool down) {
+    platform::WindowEvent e;
+    e.kind = down ? platform::WindowEvent::Kind::KeyDown : platform::WindowEvent::Kind::KeyUp;
+    const std::int32_t k = kLaneKeys[static_cast<std::size_t>(lane)];
+    e.keyCode = platform::keyCodeFromWindowKey(k, &e.keyLocation);
+    e.charCode = platform::charCodeFromWindowKey(k);
+    return e;
+}
+
+}  // namespace benchplay
