@@ -31,9 +31,13 @@
 #include "source/PlayState.h"
 #include "source/PlayStateStage.h"
 #include "tests/source/PlayTestSupport.h"
+#include "tests/tools/ContentWalkSupport.h"
 
 namespace game {
 namespace {
+
+using contenttest::faultsOn;
+using contenttest::joined;
 
 struct StageVisit {
     const char* song;   // as the free-play list names it
@@ -57,63 +61,15 @@ const StageVisit kVisits[] = {
     {"Thorns", 6, "schoolEvil", false},
 };
 
-// Faults of what is on screen: sprites without a picture, with the engine's
-// stand-in logo, or playing an animation without frames.
-std::vector<std::string> faultsOn(flx::FlxState* state, int* seen) {
-    std::vector<std::string> faults;
-    int count = 0;
-    for (flx::FlxState* s = state; s; s = s->subState.get()) {
-        s->forEachWhere(
-            [](flx::FlxBasic*) { return true; },
-            [&](flx::FlxBasic* b) {
-                if (dynamic_cast<flx::IFlxSpriteGroup*>(b)) return;
-                auto* sprite = dynamic_cast<flx::FlxSprite*>(b);
-                if (!sprite || !sprite->exists || !sprite->visible) return;
-                ++count;
-                std::string what = std::string(typeid(*sprite).name());
-                if (auto* c = dynamic_cast<Character*>(sprite)) what += " \"" + c->curCharacter + "\"";
-                what += " at (" + std::to_string(static_cast<int>(sprite->x)) + ", " +
-                        std::to_string(static_cast<int>(sprite->y)) + ")";
-                if (!sprite->graphic) {
-                    faults.push_back(what + ": no picture");
-                    return;
-                }
-                if (sprite->graphic->assetsKey.value_or("") == flx::FlxSprite::DEFAULT_LOGO)
-                    faults.push_back(what + ": the stand-in logo");
-                const flx::FlxAnimation* anim = sprite->animation ? sprite->animation->get_curAnim() : nullptr;
-                if (anim && anim->get_numFrames() == 0)
-                    faults.push_back(what + ": animation \"" + std::string(anim->nameView()) + "\" without frames");
-            },
-            true);
-    }
-    *seen = count;
-    return faults;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "\n  " + l;
-    return out;
-}
-
 class ContentStageWalkTest : public testing::PlayTest, public ::testing::WithParamInterface<StageVisit> {
 protected:
     void SetUp() override {
         testing::PlayTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        DiscordClient::shutdown();
-        presence = std::make_shared<NullPresence>();
-        ASSERT_TRUE(DiscordClient::setSink(presence));
-        http = std::make_shared<FakeHttpClient>();
-        HttpClient::setCurrent(http);
-        ::testing::internal::CaptureStderr();
-        capturing = true;
+        services.begin();
     }
     void TearDown() override {
-        if (capturing) ::testing::internal::GetCapturedStderr();
-        DiscordClient::shutdown();
-        DiscordClient::setSink(nullptr);
-        HttpClient::setCurrent(nullptr);
+        services.end();
         testing::PlayTest::TearDown();
     }
 
@@ -129,18 +85,9 @@ protected:
         EXPECT_GT(flx::FlxG::sound->music->get_length(), 0) << where << ": the music did not load";
     }
 
-    std::vector<std::string> notFoundLines() {
-        capturing = false;
-        std::istringstream err(::testing::internal::GetCapturedStderr());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(err, line);)
-            if (line.find("asset not found") != std::string::npos) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> notFoundLines() { return services.notFoundLines(); }
 
-    std::shared_ptr<NullPresence> presence;
-    std::shared_ptr<FakeHttpClient> http;
-    bool capturing = false;
+    contenttest::WalkServices services;
 };
 
 // The rows must keep visiting every stage the game knows, each once.

@@ -33,73 +33,28 @@
 #include "source/PlayState.h"
 #include "source/TitleState.h"
 #include "tests/source/MenuTestSupport.h"
+#include "tests/tools/ContentWalkSupport.h"
 
 namespace game {
 namespace {
 
+using contenttest::faultsOn;
+using contenttest::joined;
+
 using testing::kKeyDown;
 using testing::kKeyEnter;
-
-// What the player sees of one screen that the content should have filled;
-// `seen` counts the sprites looked at.
-std::vector<std::string> faultsOn(flx::FlxState* state, int* seen = nullptr) {
-    std::vector<std::string> faults;
-    int count = 0;
-    for (flx::FlxState* s = state; s; s = s->subState.get()) {
-        s->forEachWhere(
-            [](flx::FlxBasic*) { return true; },
-            [&](flx::FlxBasic* b) {
-                // Sprite groups carry no picture of their own; their members
-                // are visited.
-                if (dynamic_cast<flx::IFlxSpriteGroup*>(b)) return;
-                auto* sprite = dynamic_cast<flx::FlxSprite*>(b);
-                if (!sprite || !sprite->exists || !sprite->visible) return;
-                ++count;
-                const std::string what = std::string(typeid(*sprite).name()) + " at (" +
-                                         std::to_string(static_cast<int>(sprite->x)) + ", " +
-                                         std::to_string(static_cast<int>(sprite->y)) + ")";
-                if (!sprite->graphic) {
-                    faults.push_back(what + ": no picture");
-                    return;
-                }
-                if (sprite->graphic->assetsKey.value_or("") == flx::FlxSprite::DEFAULT_LOGO)
-                    faults.push_back(what + ": the stand-in logo");
-                const flx::FlxAnimation* anim = sprite->animation ? sprite->animation->get_curAnim() : nullptr;
-                if (anim && anim->get_numFrames() == 0)
-                    faults.push_back(what + ": animation \"" + std::string(anim->nameView()) + "\" without frames");
-            },
-            true);
-    }
-    if (seen) *seen = count;
-    return faults;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "\n  " + l;
-    return out;
-}
 
 class ContentWalkTest : public testing::MenuTest {
 protected:
     void SetUp() override {
         testing::MenuTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        DiscordClient::shutdown();
-        presence = std::make_shared<NullPresence>();
-        ASSERT_TRUE(DiscordClient::setSink(presence));
-        http = std::make_shared<FakeHttpClient>();
-        HttpClient::setCurrent(http);
         TitleState::initialized = false;
-        ::testing::internal::CaptureStderr();
-        capturing = true;
+        services.begin();
     }
     void TearDown() override {
-        if (capturing) ::testing::internal::GetCapturedStderr();
+        services.end();
         PlayState::curStage.clear();
-        DiscordClient::shutdown();
-        DiscordClient::setSink(nullptr);
-        HttpClient::setCurrent(nullptr);
         TitleState::initialized = false;
         testing::MenuTest::TearDown();
     }
@@ -116,19 +71,9 @@ protected:
         ++stops;
     }
 
-    // The "asset not found" lines written so far; stops capturing.
-    std::vector<std::string> notFoundLines() {
-        capturing = false;
-        std::istringstream err(::testing::internal::GetCapturedStderr());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(err, line);)
-            if (line.find("asset not found") != std::string::npos) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> notFoundLines() { return services.notFoundLines(); }
 
-    std::shared_ptr<NullPresence> presence;
-    std::shared_ptr<FakeHttpClient> http;
-    bool capturing = false;
+    contenttest::WalkServices services;
     int stops = 0;
 };
 
