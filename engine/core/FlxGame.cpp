@@ -18,6 +18,7 @@
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/system/VCRFrontEnd.h"
 #include "platform/Timer.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 
 namespace flx {
@@ -209,6 +210,9 @@ void FlxGame::switchState() {
     _state->create();
     if (_gameJustStarted) gameStart();
     FlxG::signals->postStateSwitch.dispatch();
+    // The new state's loads are done: the image decoder's working buffers,
+    // as big as the largest sheet it read, need not stay mapped.
+    platform::BitmapData::releaseDecodeScratch();
 }
 
 void FlxGame::onFocusLost() {

@@ -61,6 +61,10 @@ public:
         return fromPngMemory(bytes.data(), bytes.size(), sourceName);
     }
     static Ref<BitmapData> fromPngFile(const std::string& path);
+    // The decoder keeps its working buffers per thread from one decode to the
+    // next (a burst of loads then maps them once); this gives the calling
+    // thread's back. The next decode maps them afresh.
+    static void releaseDecodeScratch();
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -9,7 +9,9 @@
 // size from one load to the next, and the unfiltered (or converted) pixels
 // land directly in the new bitmap's own buffer, which is then swizzled in
 // place. Loading a stage's sheets one after the other then maps the scratch
-// once, and each sheet's bitmap is the only memory it touches first.
+// once, and each sheet's bitmap is the only memory it touches first. Whoever
+// knows a burst of loads is over (the game, after a state switch) gives the
+// scratch back with releaseDecodeScratch: it is as big as the largest image.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -133,6 +135,14 @@ public:
     }
 
     bool targetGiven() const { return targetGiven_; }
+
+    // Frees every kept block; only between decodes.
+    void releaseAll() {
+        for (Block& b : blocks_) {
+            std::free(b.mem);
+            b = Block{};
+        }
+    }
 
 private:
     // Keeps the header a multiple of malloc's alignment.
@@ -291,5 +301,7 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
 }
 
 Ref<BitmapData> BitmapData::fromPngFile(const std::string& path) { return fromPngMemory(readFile(path), path); }
+
+void BitmapData::releaseDecodeScratch() { DecodeScratch::forThread().releaseAll(); }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/gl/TextureCache.h"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 namespace platform::gl {
@@ -57,33 +59,39 @@ unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
 void TextureCache::upload(Entry& e, bool sameSize) {
     const BitmapData& b = *e.bitmap;
     const int w = b.width(), h = b.height();
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    _scratch.resize(n);
-    const std::uint32_t* src = b.data();
-    // 0xAARRGGBB words, premultiplied, uploaded as BGRA with the reversed
-    // packing so no byte shuffle is needed.
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t p = src[i];
-        const std::uint32_t a = p >> 24;
-        if (a == 255) {
-            _scratch[i] = p;
-        } else if (a == 0) {
-            _scratch[i] = 0;
-        } else {
-            const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
-            const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
-            const std::uint32_t bl = ((p & 0xFF) * a + 127) / 255;
-            _scratch[i] = (a << 24) | (r << 16) | (g << 8) | bl;
-        }
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (sameSize) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
         ++updates;
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
+        // The storage first, then the rows band by band: the premultiplied
+        // copy stays one band big however large the sheet is.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         ++uploads;
+    }
+    const int bandRows = std::max(1, std::min(h, static_cast<int>(kBandPixels / static_cast<std::size_t>(std::max(w, 1)))));
+    _scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows));
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(rows);
+        const std::uint32_t* src = b.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+        // 0xAARRGGBB words, premultiplied, uploaded as BGRA with the
+        // reversed packing so no byte shuffle is needed.
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t p = src[i];
+            const std::uint32_t a = p >> 24;
+            if (a == 255) {
+                _scratch[i] = p;
+            } else if (a == 0) {
+                _scratch[i] = 0;
+            } else {
+                const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
+                const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
+                const std::uint32_t bl = ((p & 0xFF) * a + 127) / 255;
+                _scratch[i] = (a << 24) | (r << 16) | (g << 8) | bl;
+            }
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
     }
     e.version = b.version();
     e.width = w;

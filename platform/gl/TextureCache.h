@@ -49,6 +49,8 @@ private:
         int width = 0, height = 0;
     };
     void upload(Entry& e, bool sameSize);
+    // Pixels premultiplied and sent per glTexSubImage2D call (1 MiB).
+    static constexpr std::size_t kBandPixels = std::size_t(1) << 18;
 
     std::unordered_map<const BitmapData*, Entry> _entries;
     std::vector<std::uint32_t> _scratch;

@@ -161,7 +161,8 @@ TEST(BitmapDataPng, SurvivesRandomMutations) {
 // The decoder keeps its buffers from one image to the next and writes into
 // the bitmap's own pixels where it can. Images of every channel layout and of
 // growing and shrinking sizes, decoded one after the other (with refused ones
-// in between), must each come out exactly, on this thread and on another.
+// in between, and the kept buffers given back before every second decode),
+// must each come out exactly, on this thread and on another.
 TEST(BitmapDataPng, BackToBackDecodesOfMixedLayoutsAreExact) {
     struct Case {
         const char* what;
@@ -206,6 +207,7 @@ TEST(BitmapDataPng, BackToBackDecodesOfMixedLayoutsAreExact) {
             // next decode reads.
             if (errorOf(truncated, "broken.png").empty()) faults.push_back(std::string(c.what) + ": truncated decoded");
             for (int round = 0; round < 2; ++round) {
+                if (round == 1) BitmapData::releaseDecodeScratch();
                 auto bmp = BitmapData::fromPngMemory(png, c.what);
                 if (bmp->width() != c.w || bmp->height() != c.h) {
                     faults.push_back(std::string(c.what) + ": wrong size");

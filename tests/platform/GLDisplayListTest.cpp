@@ -500,6 +500,58 @@ TEST_F(GLDisplayListTest, TextureFollowsBitmapVersionAndLifetime) {
 
 // The filter is chosen per fill: the same shader and bitmap drawn nearest
 // and then linear in one frame, magnified 8 times.
+
+// A sheet larger than one upload band (600 × 1000 pixels) goes up in bands:
+// rows on both sides of every band edge, and the last partial band, show
+// their own premultiplied texels, after the first upload and after a
+// same-size update.
+TEST_F(GLDisplayListTest, LargeSheetUploadsEveryBandInPlace) {
+    constexpr int w = 600, h = 1000;
+    auto sheet = make<BitmapData>(w, h, true, 0);
+    auto texel = [](int x, int y, int salt) {
+        const std::uint32_t a = (y % 3 == 0) ? 0xFF : 0x80 + static_cast<std::uint32_t>(y % 50);
+        return a << 24 | static_cast<std::uint32_t>((y * 7 + salt) & 0xFF) << 16 |
+               static_cast<std::uint32_t>(y >> 2 & 0xFF) << 8 | static_cast<std::uint32_t>((x + salt) & 0xFF);
+    };
+    auto fill = [&](int salt) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) sheet->setPixel32(x, y, texel(x, y, salt));
+    };
+    fill(0);
+    auto shader = make<TestShader>();
+    shader->bitmap.input = sheet;
+    // Rows 435..438 straddle the first edge (436 rows a band), 871..874 the
+    // second, 996..999 end the last band; each 4 × 4 block drawn 4 times big.
+    const int tops[] = {434, 870, 996};
+    std::vector<double> rects, transforms;
+    for (int i = 0; i < 3; ++i) {
+        rects.insert(rects.end(), {100.0, static_cast<double>(tops[i]), 4, 4});
+        transforms.insert(transforms.end(), {4, 0, 0, 4, 16.0 * i, 0});
+    }
+    Graphics& g = child()->graphics();
+    g.beginShaderFill(shader);
+    g.drawQuads(rects, {}, transforms);
+    auto check = [&](int salt) {
+        for (int i = 0; i < 3; ++i)
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx) {
+                    const std::uint32_t want = overBlack(texel(100 + dx, tops[i] + dy, salt));
+                    const std::uint32_t got = rgb(16 * i + dx * 4 + 1, dy * 4 + 1);
+                    for (int shift : {16, 8, 0})
+                        ASSERT_LE(std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)), 1)
+                            << "row " << tops[i] + dy << " column " << 100 + dx << std::hex << " got " << got
+                            << " want " << want;
+                }
+    };
+    frame();
+    EXPECT_EQ(renderer().stats().textureUploads, 1);
+    check(0);
+    fill(90);
+    frame();
+    EXPECT_EQ(renderer().stats().textureUpdates, 1);
+    EXPECT_EQ(renderer().stats().textureUploads, 0);
+    check(90);
+}
 TEST_F(GLDisplayListTest, FilterIsChosenPerFill) {
     auto shader = make<TestShader>();
     shader->bitmap.input = bitmapOf(2, 1, {0xFF000000, 0xFFFFFFFF});
