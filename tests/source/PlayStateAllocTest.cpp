@@ -7,6 +7,8 @@
 
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
+#include "engine/graphics/text/FlxText.h"
+#include "platform/display/TextField.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Section.h"
@@ -130,6 +132,69 @@ TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
     EXPECT_GE(ps->curStep - stepBefore, 7);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(total, 0u) << "allocations:" << where.str();
+}
+
+// A glyph's first use rasterises it into its font's cache: that is the cache
+// filling, not the frame. Draws every character a number on screen can show
+// once in the text's own format.
+void warmGlyphs(const flx::FlxText* text) {
+    if (!text || !text->textField) return;
+    auto probe = platform::make<platform::TextField>();
+    probe->setDefaultTextFormat(text->textField->defaultTextFormat());
+    probe->setText("0123456789.,-+%:|()ms");
+    (void)probe->textWidth();
+}
+
+// The draw of the same window, through the cameras and the GL render of a
+// hidden window, after two seconds of whole drawn frames: a warm frame's draw
+// makes nothing either (every picture is on the GPU, every batch has grown to
+// its size, every glyph shown is in its font's cache).
+TEST_P(PlayStateAllocTest, WarmDrawOverADenseSecondAllocatesNothing) {
+    if (!useRealKeys()) GTEST_SKIP() << "no window to draw into: " << noWindowReason;
+    const bool downscroll = GetParam();
+    data().set("downscroll", downscroll);
+    PlayState::SONG = denseChart();
+    PlayState::isStoryMode = false;
+    PlayState::storyDifficulty = 2;
+    PlayState::storyWeek = 1;
+    PlayState* ps = startPlay(7);
+    ASSERT_NE(ps, nullptr);
+    plan = keyPlan(*ps);
+    auto wholeFrame = [&] {
+        sendDueKeys(*ps);
+        app->pumpEvents();
+        (void)updateOnly();
+        testsupport::AllocCounter counter;
+        game->draw();
+        app->render();
+        return counter.allocations();
+    };
+    const flx::FlxText* timing = nullptr;
+    while (playScreen() == ps && Conductor::songPosition < 3500) {
+        (void)wholeFrame();
+        if (ps->currentTimingShown) timing = ps->currentTimingShown.get();
+    }
+    ASSERT_EQ(playScreen(), ps) << "the play screen left before the dense part";
+    ASSERT_NE(timing, nullptr) << "no timing text was shown";
+    warmGlyphs(ps->scoreTxt.get());
+    warmGlyphs(timing);
+
+    const int hitsBefore = PlayState::sicks;
+    std::uint64_t total = 0;
+    int frames = 0;
+    std::ostringstream where;
+    while (playScreen() == ps && Conductor::songPosition < 4500) {
+        const double at = Conductor::songPosition;
+        const std::uint64_t made = wholeFrame();
+        ++frames;
+        if (made) where << " " << made << " at " << at << " ms;";
+        total += made;
+    }
+    ASSERT_EQ(playScreen(), ps);
+    EXPECT_GE(PlayState::sicks - hitsBefore, 20);
+    EXPECT_GE(frames, 100);
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(total, 0u) << "allocations while drawing:" << where.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scroll, PlayStateAllocTest, ::testing::Values(false, true),
