@@ -90,20 +90,25 @@ protected:
         return counter.allocations();
     }
 
+    // The dense chart in free play, hard, and the presses that hit it all.
+    PlayState* openDenseChart(bool downscroll) {
+        data().set("downscroll", downscroll);
+        PlayState::SONG = denseChart();
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = 2;
+        PlayState::storyWeek = 1;
+        PlayState* ps = startPlay(7);
+        if (ps) plan = keyPlan(*ps);
+        return ps;
+    }
+
     std::vector<KeyAction> plan;
     std::size_t next = 0;
 };
 
 TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
-    const bool downscroll = GetParam();
-    data().set("downscroll", downscroll);
-    PlayState::SONG = denseChart();
-    PlayState::isStoryMode = false;
-    PlayState::storyDifficulty = 2;
-    PlayState::storyWeek = 1;
-    PlayState* ps = startPlay(7);
+    PlayState* ps = openDenseChart(GetParam());
     ASSERT_NE(ps, nullptr);
-    plan = keyPlan(*ps);
 
     // Warm: whole frames (drawn) for two seconds of chords, longer than a
     // popup lives, so every pool holds the most popups ever shown at once.
@@ -151,15 +156,8 @@ void warmGlyphs(const flx::FlxText* text) {
 // its size, every glyph shown is in its font's cache).
 TEST_P(PlayStateAllocTest, WarmDrawOverADenseSecondAllocatesNothing) {
     if (!useRealKeys()) GTEST_SKIP() << "no window to draw into: " << noWindowReason;
-    const bool downscroll = GetParam();
-    data().set("downscroll", downscroll);
-    PlayState::SONG = denseChart();
-    PlayState::isStoryMode = false;
-    PlayState::storyDifficulty = 2;
-    PlayState::storyWeek = 1;
-    PlayState* ps = startPlay(7);
+    PlayState* ps = openDenseChart(GetParam());
     ASSERT_NE(ps, nullptr);
-    plan = keyPlan(*ps);
     auto wholeFrame = [&] {
         sendDueKeys(*ps);
         app->pumpEvents();
