@@ -22,8 +22,13 @@
 #include "engine/core/FlxStateClass.h"
 #include "engine/system/AudioService.h"
 #include "engine/system/FlxSound.h"
+#include "engine/system/PluginFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/tweens/FlxTween.h"
+#include "engine/tweens/FlxTweenManager.h"
 #include "engine/util/FlxSave.h"
+#include "engine/util/FlxTimer.h"
+#include "engine/util/FlxTimerManager.h"
 #include "platform/Assets.h"
 #include "platform/Storage.h"
 #include "platform/UrlLauncher.h"
@@ -157,6 +162,14 @@ protected:
         stepMs = frameMs;
         now() = 10000;
         stage = on ? on : flx::make<platform::Stage>(1280, 720);
+        // The run-long plugins own the global tween and timer managers;
+        // engine tests earlier in the same process may have pointed the
+        // globals elsewhere (ctest runs each test alone, a plain run of the
+        // binary does not).
+        if (flx::FlxG::plugins) {
+            if (auto* t = flx::FlxG::plugins->get<flx::FlxTweenManager>()) flx::FlxTween::globalManager = t;
+            if (auto* t = flx::FlxG::plugins->get<flx::FlxTimerManager>()) flx::FlxTimer::globalManager = t;
+        }
         game = flx::make<flx::FlxGame>(1280, 720, initial, 1, 144, 144, true);
         // A new game binds the engine's own slot; the screens read the
         // test's (slots are cached per run, so what the test wrote stays).
