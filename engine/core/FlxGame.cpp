@@ -46,6 +46,7 @@ FlxGame::FlxGame(int gameWidth, int gameHeight, FlxStateClass initialState, doub
 FlxGame::~FlxGame() {
     // The accessor must not keep pointing at a game that is gone.
     if (FlxG::game == this) FlxG::game = nullptr;
+    *_alive = nullptr;
 }
 
 int FlxGame::getTicks() const { return getTimer() - _startTime; }
@@ -67,15 +68,24 @@ void FlxGame::create() {
     soundTray = make<FlxSoundTray>();
     addChild(soundTray);
 
-    s->addEventListener(platform::Event::DEACTIVATE, [this](platform::Event&) { onFocusLost(); });
-    s->addEventListener(platform::Event::ACTIVATE, [this](platform::Event&) { onFocus(); });
+    const std::shared_ptr<FlxGame*> alive = _alive;
+    s->addEventListener(platform::Event::DEACTIVATE, [alive](platform::Event&) {
+        if (FlxGame* g = *alive) g->onFocusLost();
+    });
+    s->addEventListener(platform::Event::ACTIVATE, [alive](platform::Event&) {
+        if (FlxGame* g = *alive) g->onFocus();
+    });
 
     // The first state exists before the first frame.
     runResetProcedure();
     switchState();
 
-    s->addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { onEnterFrame(); });
-    s->addEventListener(platform::Event::RESIZE, [this](platform::Event&) { onResize(); });
+    s->addEventListener(platform::Event::ENTER_FRAME, [alive](platform::Event&) {
+        if (FlxGame* g = *alive) g->onEnterFrame();
+    });
+    s->addEventListener(platform::Event::RESIZE, [alive](platform::Event&) {
+        if (FlxGame* g = *alive) g->onResize();
+    });
 
     resizeGame(static_cast<int>(s->stageWidth()), static_cast<int>(s->stageHeight()));
     // The asset libraries' "change" event never fires on this platform, so

@@ -2,6 +2,7 @@
 // The engine's root display object and the owner of the frame loop. Main
 // creates exactly one and adds it to the stage; FlxG::game refers to it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/FlxStateClass.h"
@@ -85,6 +86,10 @@ private:
     Ref<FlxState> _requestedState;
     bool _resetGame = false;
     int _addedListener = 0;
+    // What the stage's listeners reach the game through: the stage may
+    // outlive the game (and then carries another), so the game clears it
+    // when it goes and the listeners do nothing after.
+    std::shared_ptr<FlxGame*> _alive = std::make_shared<FlxGame*>(this);
     FilterList _filters;
     bool _hasFilters = false;
     const FilterList* _appliedFilters = nullptr;

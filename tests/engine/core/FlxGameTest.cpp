@@ -450,6 +450,32 @@ TEST_F(GameHarness, FocusLossPausesAllButTheTrayAndRepeatsAreIgnored) {
     FlxG::signals->focusGained.remove(hg);
 }
 
+// A stage outlives the game it carried: once that game is gone, the stage's
+// frames and focus changes reach only the game that took its place.
+TEST_F(GameHarness, ASecondGameOnTheSameStageIsTheOnlyOneTheStageReaches) {
+    start(FlxStateClass::of<FirstState>());
+    frame(0);
+    stage->removeChild(game.get());
+    game = nullptr;  // the first game is gone; its stage listeners stay
+
+    start(FlxStateClass::of<NextState>());
+    frame(0);
+    auto* s = current<NextState>();
+    ASSERT_NE(s, nullptr);
+    int lost = 0;
+    FlxSignalHandle hl = FlxG::signals->focusLost.add([&] { ++lost; });
+    const int steps = s->steps, draws = s->draws;
+    frame(7);
+    EXPECT_EQ(s->steps, steps + 1) << "one step per frame, from the live game only";
+    EXPECT_EQ(s->draws, draws + 1);
+    stage->updateFocus(false);
+    EXPECT_EQ(lost, 1);
+    stage->updateFocus(true);
+    platform::Event resize(platform::Event::RESIZE);
+    stage->dispatchEvent(resize);
+    FlxG::signals->focusLost.remove(hl);
+}
+
 TEST_F(GameHarness, ResetGameReseedsAndStartsANewFirstState) {
     start(FlxStateClass::of<FirstState>());
     frame(0);
