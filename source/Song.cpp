@@ -143,7 +143,14 @@ Song Song::parseJSONshit(const std::string& rawJson, const std::string& source) 
     try {
         doc = Json::parse(rawJson);
     } catch (const Json::exception& e) {
-        throw ChartLoadError(source, std::string("not valid JSON: ") + e.what());
+        // The parser's message without its "[json.exception.…] " tag: the
+        // player reads it on the menu.
+        std::string_view why = e.what();
+        if (why.starts_with("[json.exception.")) {
+            const std::size_t end = why.find("] ");
+            if (end != std::string_view::npos) why.remove_prefix(end + 2);
+        }
+        throw ChartLoadError(source, "not valid JSON: " + std::string(why));
     }
     if (!doc.is_object()) throw ChartLoadError(source, "the text is not a JSON object");
     auto songIt = doc.find("song");

@@ -154,6 +154,12 @@ TEST_F(SongTest, RefusesUnusableChartsWithAnErrorNamingTheFile) {
         } catch (const ChartLoadError& e) {
             EXPECT_EQ(e.file(), "assets/data/bad/bad.json") << r.name;
             EXPECT_NE(std::string(e.what()).find("assets/data/bad/bad.json"), std::string::npos) << r.name;
+            // Players read it on the menu: the parser's place, not its tag.
+            EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
+            if (std::string(r.name) == "not JSON") {
+                EXPECT_NE(std::string(e.what()).find("not valid JSON: parse error at line 1, column"), std::string::npos)
+                    << e.what();
+            }
         }
         records.clear();
     }
