@@ -82,14 +82,26 @@ std::string Paths::image(const std::string& key, const Library& library) {
 
 std::string Paths::font(const std::string& key) { return "assets/fonts/" + key; }
 
+namespace {
+
+// The atlas readers take a description that is not an asset for the text
+// itself, so a missing file would only show as a parse error: the missing
+// id is named first, the way a missing image is.
+std::string describedBy(const std::string& id) {
+    if (!platform::Assets::exists(id)) platform::Assets::reportMissing(id);
+    return id;
+}
+
+}  // namespace
+
 flx::Ref<flx::FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library) {
-    return flx::FlxAtlasFrames::fromSparrow(image(key, library),
-                                            file("images/" + key + ".xml", platform::AssetType::TEXT, library));
+    return flx::FlxAtlasFrames::fromSparrow(
+        image(key, library), describedBy(file("images/" + key + ".xml", platform::AssetType::TEXT, library)));
 }
 
 flx::Ref<flx::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const Library& library) {
     return flx::FlxAtlasFrames::fromSpriteSheetPacker(
-        image(key, library), file("images/" + key + ".txt", platform::AssetType::TEXT, library));
+        image(key, library), describedBy(file("images/" + key + ".txt", platform::AssetType::TEXT, library)));
 }
 
 }  // namespace game

@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/FlxAtlasFrames.h"
 #include "engine/util/FlxException.h"
+#include "platform/FrameCapture.h"
 #include "source/CoolUtil.h"
 #include "source/Paths.h"
 #include "tests/source/RulesTestSupport.h"
 
 using namespace game;
 using platform::AssetType;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -84,6 +93,31 @@ TEST_F(PathsTest, KeyHelpersBuildTheirPaths) {
     EXPECT_TRUE(random == "assets/sounds/missnote1.ogg" || random == "assets/sounds/missnote2.ogg" ||
                 random == "assets/sounds/missnote3.ogg")
         << random;
+}
+
+// An atlas whose description file is missing names that file on stderr, as a
+// missing image does, and still fails to load; a complete one writes nothing.
+TEST_F(PathsTest, AtlasWithoutItsDescriptionNamesTheMissingFile) {
+    const fs::path png = fs::temp_directory_path() / ("torv-paths-" + std::to_string(::getpid()) + ".png");
+    const std::vector<std::uint8_t> rgba(2 * 2 * 4, 0xFF);
+    ASSERT_TRUE(platform::FrameCapture::writePng(png.string(), 2, 2, rgba.data()));
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(png);
+    for (const char* key : {"lone", "paired"})
+        addAsset("default", std::string("assets/images/") + key + ".png", bytes, AssetType::IMAGE);
+    addAsset("default", "assets/images/paired.xml",
+             R"(<TextureAtlas imagePath="paired.png"><SubTexture name="a0000" x="0" y="0" width="2" height="2"/></TextureAtlas>)");
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_ANY_THROW(Paths::getSparrowAtlas("lone"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("asset not found: \"assets/images/lone.xml\""), std::string::npos) << err;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(Paths::getSparrowAtlas("paired"), nullptr);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("asset not found"), std::string::npos) << err;
 }
 
 TEST_F(PathsTest, SetCurrentLevelLowerCases) {
