@@ -63,22 +63,14 @@ FlxCameraList* FlxBasic::get_cameras() const {
     return _cameras ? _cameras.get() : FlxCamera::_defaultCameras;
 }
 
-namespace {
-template <bool FlxBasic::*Member, bool (FlxBasic::*Setter)(bool)>
-Property flag(std::string_view name) {
-    return Property{name, PropType::Bool, Access::ReadWrite,
-                    [](const void* self) { return PropValue(static_cast<const FlxBasic*>(self)->*Member); },
-                    [](void* self, const PropValue& v) { (static_cast<FlxBasic*>(self)->*Setter)(propToBool(v)); }};
-}
-}  // namespace
-
 const PropertyTable& FlxBasic::propertyTable() {
     static const PropertyTable table(
         "FlxBasic", nullptr,
-        {field<&FlxBasic::ID>("ID", Access::ReadOnly), flag<&FlxBasic::active, &FlxBasic::set_active>("active"),
-         flag<&FlxBasic::visible, &FlxBasic::set_visible>("visible"),
-         flag<&FlxBasic::alive, &FlxBasic::set_alive>("alive"),
-         flag<&FlxBasic::exists, &FlxBasic::set_exists>("exists"),
+        {field<&FlxBasic::ID>("ID", Access::ReadOnly),
+         fieldViaSetter<&FlxBasic::active, &FlxBasic::set_active>("active"),
+         fieldViaSetter<&FlxBasic::visible, &FlxBasic::set_visible>("visible"),
+         fieldViaSetter<&FlxBasic::alive, &FlxBasic::set_alive>("alive"),
+         fieldViaSetter<&FlxBasic::exists, &FlxBasic::set_exists>("exists"),
          field<&FlxBasic::flxType>("flxType", Access::ReadOnly)});
     return table;
 }

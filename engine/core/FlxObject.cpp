@@ -294,37 +294,18 @@ std::string FlxObject::toString() const {
          velocity ? LabelValuePair::weak("velocity", velocity->toString()) : LabelValuePair::weak("velocity", nullptr)});
 }
 
-namespace {
-template <double FlxObject::*Member, double (FlxObject::*Setter)(double)>
-Property viaSetter(std::string_view name) {
-    return Property{name, PropType::Float, Access::ReadWrite,
-                    [](const void* self) { return PropValue(static_cast<const FlxObject*>(self)->*Member); },
-                    [](void* self, const PropValue& v) { (static_cast<FlxObject*>(self)->*Setter)(propToNumber(v)); }};
-}
-template <bool FlxObject::*Member, bool (FlxObject::*Setter)(bool)>
-Property viaBoolSetter(std::string_view name) {
-    return Property{name, PropType::Bool, Access::ReadWrite,
-                    [](const void* self) { return PropValue(static_cast<const FlxObject*>(self)->*Member); },
-                    [](void* self, const PropValue& v) { (static_cast<FlxObject*>(self)->*Setter)(propToBool(v)); }};
-}
-template <FlxPoint* FlxObject::*Member>
-ObjectProperty pointProperty(std::string_view name) {
-    return ObjectProperty{name, [](void* self) { return ObjectRef(static_cast<FlxObject*>(self)->*Member); }};
-}
-}  // namespace
-
 const PropertyTable& FlxObject::propertyTable() {
     // Position, size and the flags with setters are written through them, so
     // a derived kind's override sees a write by name too. The motion points
     // are object properties ("velocity.x").
     static const PropertyTable table(
         "FlxObject", &FlxBasic::propertyTable(),
-        {viaSetter<&FlxObject::x, &FlxObject::set_x>("x"), viaSetter<&FlxObject::y, &FlxObject::set_y>("y"),
-         viaSetter<&FlxObject::width, &FlxObject::set_width>("width"),
-         viaSetter<&FlxObject::height, &FlxObject::set_height>("height"),
-         viaSetter<&FlxObject::angle, &FlxObject::set_angle>("angle"),
-         viaBoolSetter<&FlxObject::moves, &FlxObject::set_moves>("moves"),
-         viaBoolSetter<&FlxObject::immovable, &FlxObject::set_immovable>("immovable"),
+        {fieldViaSetter<&FlxObject::x, &FlxObject::set_x>("x"), fieldViaSetter<&FlxObject::y, &FlxObject::set_y>("y"),
+         fieldViaSetter<&FlxObject::width, &FlxObject::set_width>("width"),
+         fieldViaSetter<&FlxObject::height, &FlxObject::set_height>("height"),
+         fieldViaSetter<&FlxObject::angle, &FlxObject::set_angle>("angle"),
+         fieldViaSetter<&FlxObject::moves, &FlxObject::set_moves>("moves"),
+         fieldViaSetter<&FlxObject::immovable, &FlxObject::set_immovable>("immovable"),
          Property{"pixelPerfectRender", PropType::Bool, Access::ReadWrite,
                   [](const void* self) {
                       const auto& v = static_cast<const FlxObject*>(self)->pixelPerfectRender;
@@ -349,9 +330,9 @@ const PropertyTable& FlxObject::propertyTable() {
                   }},
          accessor<&FlxObject::get_solid, &FlxObject::set_solid>("solid"),
          field<&FlxObject::collisonXDrag>("collisonXDrag")},
-        {pointProperty<&FlxObject::scrollFactor>("scrollFactor"), pointProperty<&FlxObject::velocity>("velocity"),
-         pointProperty<&FlxObject::acceleration>("acceleration"), pointProperty<&FlxObject::drag>("drag"),
-         pointProperty<&FlxObject::maxVelocity>("maxVelocity"), pointProperty<&FlxObject::last>("last")});
+        {objectField<&FlxObject::scrollFactor>("scrollFactor"), objectField<&FlxObject::velocity>("velocity"),
+         objectField<&FlxObject::acceleration>("acceleration"), objectField<&FlxObject::drag>("drag"),
+         objectField<&FlxObject::maxVelocity>("maxVelocity"), objectField<&FlxObject::last>("last")});
     return table;
 }
 

@@ -593,31 +593,12 @@ platform::BitmapData* FlxSprite::set_pixels(const Ref<platform::BitmapData>& pix
 
 // ---- reflection ----
 
-namespace {
-template <double FlxSprite::*Member, double (FlxSprite::*Setter)(double)>
-Property numberViaSetter(std::string_view name) {
-    return Property{name, PropType::Float, Access::ReadWrite,
-                    [](const void* self) { return PropValue(static_cast<const FlxSprite*>(self)->*Member); },
-                    [](void* self, const PropValue& v) { (static_cast<FlxSprite*>(self)->*Setter)(propToNumber(v)); }};
-}
-template <bool FlxSprite::*Member, bool (FlxSprite::*Setter)(bool)>
-Property boolViaSetter(std::string_view name) {
-    return Property{name, PropType::Bool, Access::ReadWrite,
-                    [](const void* self) { return PropValue(static_cast<const FlxSprite*>(self)->*Member); },
-                    [](void* self, const PropValue& v) { (static_cast<FlxSprite*>(self)->*Setter)(propToBool(v)); }};
-}
-template <FlxPoint* FlxSprite::*Member>
-ObjectProperty spritePoint(std::string_view name) {
-    return ObjectProperty{name, [](void* self) { return ObjectRef(static_cast<FlxSprite*>(self)->*Member); }};
-}
-}  // namespace
-
 const PropertyTable& FlxSprite::propertyTable() {
     // Written through the setters, so a name-based write (a tween of
     // "alpha") recomputes the colour transform as a direct call does.
     static const PropertyTable table(
         "FlxSprite", &FlxObject::propertyTable(),
-        {numberViaSetter<&FlxSprite::alpha, &FlxSprite::set_alpha>("alpha"),
+        {fieldViaSetter<&FlxSprite::alpha, &FlxSprite::set_alpha>("alpha"),
          Property{"color", PropType::Int, Access::ReadWrite,
                   [](const void* self) {
                       return PropValue(static_cast<double>(static_cast<const FlxSprite*>(self)->color.value));
@@ -626,10 +607,10 @@ const PropertyTable& FlxSprite::propertyTable() {
                       static_cast<FlxSprite*>(self)->set_color(
                           FlxColor(colorFromNumber(propToNumber(v))));
                   }},
-         boolViaSetter<&FlxSprite::flipX, &FlxSprite::set_flipX>("flipX"),
-         boolViaSetter<&FlxSprite::flipY, &FlxSprite::set_flipY>("flipY"),
-         boolViaSetter<&FlxSprite::antialiasing, &FlxSprite::set_antialiasing>("antialiasing"),
-         boolViaSetter<&FlxSprite::useFramePixels, &FlxSprite::set_useFramePixels>("useFramePixels"),
+         fieldViaSetter<&FlxSprite::flipX, &FlxSprite::set_flipX>("flipX"),
+         fieldViaSetter<&FlxSprite::flipY, &FlxSprite::set_flipY>("flipY"),
+         fieldViaSetter<&FlxSprite::antialiasing, &FlxSprite::set_antialiasing>("antialiasing"),
+         fieldViaSetter<&FlxSprite::useFramePixels, &FlxSprite::set_useFramePixels>("useFramePixels"),
          Property{"facing", PropType::Int, Access::ReadWrite,
                   [](const void* self) {
                       return PropValue(static_cast<double>(static_cast<const FlxSprite*>(self)->facing));
@@ -642,8 +623,8 @@ const PropertyTable& FlxSprite::propertyTable() {
          field<&FlxSprite::frameWidth>("frameWidth", Access::ReadOnly),
          field<&FlxSprite::frameHeight>("frameHeight", Access::ReadOnly),
          field<&FlxSprite::numFrames>("numFrames", Access::ReadOnly)},
-        {spritePoint<&FlxSprite::origin>("origin"), spritePoint<&FlxSprite::offset>("offset"),
-         spritePoint<&FlxSprite::scale>("scale")});
+        {objectField<&FlxSprite::origin>("origin"), objectField<&FlxSprite::offset>("offset"),
+         objectField<&FlxSprite::scale>("scale")});
     return table;
 }
 

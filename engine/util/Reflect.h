@@ -214,6 +214,27 @@ Property field(std::string_view name, Access access = Access::ReadWrite) {
     return p;
 }
 
+// A data member read directly and written through `Setter`, any
+// `R (C::*)(F)` of its class or a base, so an override sees a write by name.
+template <auto Member, auto Setter>
+Property fieldViaSetter(std::string_view name) {
+    using T = reflect_detail::MemberTraits<decltype(Member)>;
+    using C = typename T::Class;
+    using F = typename T::Field;
+    return Property{name, reflect_detail::propTypeOf<F>(), Access::ReadWrite,
+                    [](const void* self) { return reflect_detail::toProp(static_cast<const C*>(self)->*Member); },
+                    [](void* self, const PropValue& v) {
+                        (static_cast<C*>(self)->*Setter)(reflect_detail::fromProp<F>(v));
+                    }};
+}
+
+// A member pointing at a reflected object, reached by name ("velocity.x").
+template <auto Member>
+ObjectProperty objectField(std::string_view name) {
+    using C = typename reflect_detail::MemberTraits<decltype(Member)>::Class;
+    return ObjectProperty{name, [](void* self) { return ObjectRef(static_cast<C*>(self)->*Member); }};
+}
+
 // A property with accessors: `Getter` is `F (C::*)() const`; `Setter` is any
 // `R (C::*)(F)` of the same class, or nullptr for a read-only property.
 template <auto Getter, auto Setter = nullptr>
