@@ -160,6 +160,20 @@ int attribute(const std::string& line, const char* name) {
     return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + key.size());
 }
 
+// The box of one <SubTexture> line (trim fields 0 when untrimmed).
+BoxedFrame subTexture(const std::string& line) {
+    BoxedFrame b;
+    b.x = attribute(line, "x");
+    b.y = attribute(line, "y");
+    b.w = attribute(line, "width");
+    b.h = attribute(line, "height");
+    b.frameX = attribute(line, "frameX");
+    b.frameY = attribute(line, "frameY");
+    b.frameW = attribute(line, "frameWidth");
+    b.frameH = attribute(line, "frameHeight");
+    return b;
+}
+
 // The atlas's first frame (which sizes the sprite's hitbox) and the first
 // frame named `prefix` + "0000".
 void readFrames(const Figure& f, BoxedFrame* first, BoxedFrame* idle) {
@@ -178,14 +192,7 @@ void readFrames(const Figure& f, BoxedFrame* first, BoxedFrame* idle) {
             const size_t at = line.find("name=\"");
             if (at == std::string::npos) continue;
             name = line.substr(at + 6, line.find('"', at + 6) - at - 6);
-            b.x = attribute(line, "x");
-            b.y = attribute(line, "y");
-            b.w = attribute(line, "width");
-            b.h = attribute(line, "height");
-            b.frameX = attribute(line, "frameX");
-            b.frameY = attribute(line, "frameY");
-            b.frameW = attribute(line, "frameWidth");
-            b.frameH = attribute(line, "frameHeight");
+            b = subTexture(line);
         }
         if (!b.frameW) {
             b.frameW = b.w;
@@ -251,14 +258,7 @@ BoxedFrame layerFrame(const std::string& png, cairo_surface_t* src) {
     std::ifstream in((ctx().root / (png.substr(0, png.size() - 4) + ".xml")).string());
     for (std::string line; in && std::getline(in, line);) {
         if (line.find("<SubTexture") == std::string::npos) continue;
-        b.x = attribute(line, "x");
-        b.y = attribute(line, "y");
-        b.w = attribute(line, "width");
-        b.h = attribute(line, "height");
-        b.frameX = attribute(line, "frameX");
-        b.frameY = attribute(line, "frameY");
-        b.frameW = attribute(line, "frameWidth");
-        b.frameH = attribute(line, "frameHeight");
+        b = subTexture(line);
         if (!b.frameW) {
             b.frameW = b.w;
             b.frameH = b.h;
