@@ -1,19 +1,73 @@
 #pragma once
-// What the play-screen benchmarks share: the dense chart they play, the
-// presses that hit every note of it, and the window key events of a lane.
+// What the play-screen benchmarks share: the generated content they boot,
+// the fresh player profile, the dense chart they play, the presses that hit
+// every note of it, and the window key events of a lane.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/addons/transition/FlxTransitionableState.h"
+#include "engine/core/FlxG.h"
+#include "engine/debug/Trace.h"
+#include "engine/system/AudioService.h"
+#include "engine/util/FlxSave.h"
+#include "platform/Assets.h"
 #include "platform/WindowEvent.h"
+#include "platform/audio/Mixer.h"
+#include "source/Highscore.h"
+#include "source/ManifestResources.h"
 #include "source/Note.h"
 #include "source/PlayState.h"
+#include "source/PlayerSettings.h"
 #include "source/Section.h"
 #include "source/Song.h"
+#include "source/TorvEngineData.h"
 
 namespace benchplay {
+
+// Boots the engine on the generated content (TORV_DATA_ROOT, else the game
+// folder beside the bench folder), quiet, with saves in a new folder under
+// /tmp named after `tag`. False without content.
+inline bool bootContent(const std::string& tag) {
+    namespace fs = std::filesystem;
+    flx::FlxG::boot();
+    // The screens' diagnostic lines would drown the report.
+    flx::setTraceFunction({[](void*, const flx::Dynamic&, const flx::TracePosition&) {}, nullptr});
+    fs::path root;
+    if (const char* env = std::getenv("TORV_DATA_ROOT"))
+        root = env;
+    else
+        root = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
+    if (!fs::exists(root / "manifest" / "default.json")) return false;
+    fs::current_path(root);
+    std::string folder = "/tmp/torv-" + tag + "-XXXXXX";
+    if (!mkdtemp(folder.data())) return false;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    platform::Assets::reset();
+    game::ManifestResources::init();
+    for (const std::string& name : game::ManifestResources::preloadLibraryNames) platform::Assets::loadLibrary(name);
+    return true;
+}
+
+// Sound through `mixer`, and a new player: save slot `slot` under `path`,
+// no scores, default settings, no screen fades.
+inline void freshPlayer(platform::Mixer& mixer, const std::string& slot, const std::string& path) {
+    flx::AudioService::useMixer(&mixer);
+    flx::FlxG::save->bind(slot, path);
+    game::TorvEngineData::initSave();
+    game::Highscore::songScores.clear();
+    game::PlayerSettings::reset();
+    game::PlayerSettings::init();
+    flx::FlxTransitionableState::defaultTransIn = nullptr;
+    flx::FlxTransitionableState::defaultTransOut = nullptr;
+}
 
 // The arrow keys of the four lanes, as the window layer names them.
 inline constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0x40000052, 0x4000004F};

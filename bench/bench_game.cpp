@@ -91,23 +91,7 @@ platform::Application* bootGame() {
     static platform::Application* app = []() -> platform::Application* {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        flx::FlxG::boot();
-        // The screens' diagnostic lines would drown the report.
-        flx::setTraceFunction({[](void*, const flx::Dynamic&, const flx::TracePosition&) {}, nullptr});
-        fs::path root;
-        if (const char* env = std::getenv("TORV_DATA_ROOT"))
-            root = env;
-        else
-            root = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-        if (!fs::exists(root / "manifest" / "default.json")) return nullptr;
-        fs::current_path(root);
-        char tmpl[] = "/tmp/torv-bench-game-XXXXXX";
-        if (!mkdtemp(tmpl)) return nullptr;
-        setenv("XDG_DATA_HOME", tmpl, 1);
-        platform::Assets::reset();
-        game::ManifestResources::init();
-        for (const std::string& name : game::ManifestResources::preloadLibraryNames)
-            platform::Assets::loadLibrary(name);
+        if (!benchplay::bootContent("bench-game")) return nullptr;
         // Never destroyed: the GL context must outlive every texture, and
         // the engine's globals go at exit in no set order.
         auto* made = new platform::Application();
@@ -133,15 +117,8 @@ platform::Application* bootGame() {
 class GameBench {
 public:
     explicit GameBench(platform::Application& application) : app(application) {
-        flx::AudioService::useMixer(&mixer);
         slot = "bench-game-" + std::to_string(getpid());
-        flx::FlxG::save->bind(slot, "benchgame");
-        game::TorvEngineData::initSave();
-        game::Highscore::songScores.clear();
-        game::PlayerSettings::reset();
-        game::PlayerSettings::init();
-        flx::FlxTransitionableState::defaultTransIn = nullptr;
-        flx::FlxTransitionableState::defaultTransOut = nullptr;
+        benchplay::freshPlayer(mixer, slot, "benchgame");
 
         game = flx::make<flx::FlxGame>(kWidth, kHeight, flx::FlxStateClass::of<flx::FlxState>(), 1, 144, 144, true);
         flx::FlxG::save->bind(slot, "benchgame");

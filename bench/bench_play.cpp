@@ -73,26 +73,7 @@ constexpr int kStepMs = 7;
 // ---- content -------------------------------------------------------------
 
 bool bootContent() {
-    static bool ready = [] {
-        flx::FlxG::boot();
-        // The screens' diagnostic lines would drown the report.
-        flx::setTraceFunction({[](void*, const flx::Dynamic&, const flx::TracePosition&) {}, nullptr});
-        fs::path root;
-        if (const char* env = std::getenv("TORV_DATA_ROOT"))
-            root = env;
-        else
-            root = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-        if (!fs::exists(root / "manifest" / "default.json")) return false;
-        fs::current_path(root);
-        char tmpl[] = "/tmp/torv-bench-play-XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        setenv("XDG_DATA_HOME", tmpl, 1);
-        platform::Assets::reset();
-        game::ManifestResources::init();
-        for (const std::string& name : game::ManifestResources::preloadLibraryNames)
-            platform::Assets::loadLibrary(name);
-        return true;
-    }();
+    static const bool ready = benchplay::bootContent("bench-play");
     return ready;
 }
 
@@ -111,16 +92,9 @@ game::Song quietChart() {
 class PlayBench {
 public:
     PlayBench(const game::Song& chart, bool downscroll) {
-        flx::AudioService::useMixer(&mixer);
         slot = "bench-play-" + std::to_string(++slots());
-        flx::FlxG::save->bind(slot, "benchplay");
-        game::TorvEngineData::initSave();
+        benchplay::freshPlayer(mixer, slot, "benchplay");
         flx::FlxG::save->data->set("downscroll", downscroll);
-        game::Highscore::songScores.clear();
-        game::PlayerSettings::reset();
-        game::PlayerSettings::init();
-        flx::FlxTransitionableState::defaultTransIn = nullptr;
-        flx::FlxTransitionableState::defaultTransOut = nullptr;
         PlayState::SONG = chart;
         PlayState::isStoryMode = false;
         PlayState::storyDifficulty = 2;
