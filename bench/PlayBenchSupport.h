@@ -21,6 +21,8 @@
 #include "platform/Assets.h"
 #include "platform/WindowEvent.h"
 #include "platform/audio/Mixer.h"
+#include "platform/display/Stage.h"
+#include "source/Conductor.h"
 #include "source/Highscore.h"
 #include "source/ManifestResources.h"
 #include "source/Note.h"
@@ -144,5 +146,46 @@ inline platform::WindowEvent laneKeyEvent(int lane, bool down) {
     e.charCode = platform::charCodeFromWindowKey(k);
     return e;
 }
+
+// Plays the presses of a key plan against a bench's play screen. `Bench`
+// has `ps` (its play screen), `alive()`, `frame()` and `keyStage()` (the
+// stage its keys reach).
+template <class Bench, int StepMs>
+class KeyPlanPlayer {
+public:
+    // Presses for every head of the player, held through its hold.
+    void planKeys() {
+        plan = keyPlan(*self().ps, StepMs);
+        next = 0;
+    }
+    void clearKeys() {
+        plan.clear();
+        next = 0;
+    }
+    // The keys due by the clock the next step will read.
+    void sendDueKeys() {
+        const double ahead = game::Conductor::songPosition + StepMs;
+        if (!self().ps || !self().ps->startedCountdown) return;
+        while (next < plan.size() && plan[next].time <= ahead) {
+            key(plan[next].lane, plan[next].down);
+            ++next;
+        }
+    }
+    // Played frames until the clock reaches ms.
+    bool playTo(double ms) {
+        for (int i = 0; i < 1000000 && self().alive() && game::Conductor::songPosition < ms; ++i) {
+            sendDueKeys();
+            self().frame();
+        }
+        return self().alive() && game::Conductor::songPosition >= ms;
+    }
+    void key(int lane, bool down) { platform::dispatchInputToStage(self().keyStage(), laneKeyEvent(lane, down)); }
+
+    std::vector<KeyAction> plan;
+    std::size_t next = 0;
+
+private:
+    Bench& self() { return static_cast<Bench&>(*this); }
+};
 
 }  // namespace benchplay

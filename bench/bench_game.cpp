@@ -114,7 +114,7 @@ platform::Application* bootGame() {
 // whole run: a game stays on its stage for good (it listens to the stage
 // from its creation on), so benchmarks share it and leave it on a blank
 // screen.
-class GameBench {
+class GameBench : public benchplay::KeyPlanPlayer<GameBench, kStepMs> {
 public:
     explicit GameBench(platform::Application& application) : app(application) {
         slot = "bench-game-" + std::to_string(getpid());
@@ -168,8 +168,7 @@ public:
     }
     void toBlank() {
         ps = nullptr;
-        next = 0;
-        plan.clear();
+        clearKeys();
         flx::FlxG::switchState(flx::make<flx::FlxState>());
         // The first frame's elapsed time spans every step since the last
         // frame; the second one's is one step again, as the next screen's
@@ -178,39 +177,12 @@ public:
         frame();
     }
 
-    // The keys due by the clock the next step will read.
-    void sendDueKeys() {
-        const double ahead = Conductor::songPosition + kStepMs;
-        if (!ps || !ps->startedCountdown) return;
-        while (next < plan.size() && plan[next].time <= ahead) {
-            key(plan[next].lane, plan[next].down);
-            ++next;
-        }
-    }
-    bool playTo(double ms) {
-        for (int i = 0; i < 1000000 && alive() && Conductor::songPosition < ms; ++i) {
-            sendDueKeys();
-            frame();
-        }
-        return alive() && Conductor::songPosition >= ms;
-    }
-    void key(int lane, bool down) {
-        const platform::WindowEvent e = benchplay::laneKeyEvent(lane, down);
-        platform::dispatchInputToStage(*app.stage(), e);
-    }
-    // Presses for every head of the player, held through its hold.
-    void planKeys() {
-        plan = benchplay::keyPlan(*ps, kStepMs);
-        next = 0;
-    }
-
+    platform::Stage& keyStage() { return *app.stage(); }
 
     platform::Application& app;
     platform::Mixer mixer{manualConfig()};
     flx::Ref<flx::FlxGame> game;
     flx::Ref<PlayState> ps;
-    std::vector<KeyAction> plan;
-    std::size_t next = 0;
     std::string slot;
     std::vector<std::uint8_t> pixel;
 

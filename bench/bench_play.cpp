@@ -89,7 +89,7 @@ game::Song quietChart() {
 
 // ---- the game ------------------------------------------------------------
 
-class PlayBench {
+class PlayBench : public benchplay::KeyPlanPlayer<PlayBench, kStepMs> {
 public:
     PlayBench(const game::Song& chart, bool downscroll) {
         slot = "bench-play-" + std::to_string(++slots());
@@ -111,7 +111,7 @@ public:
         game::LoadingState::loadAndSwitchState(flx::make<PlayState>(), false);
         for (int i = 0; i < 1000 && !screen(); ++i) frame();
         ps = flx::Ref<PlayState>(screen());
-        if (ps) plan = benchplay::keyPlan(*ps, kStepMs);
+        if (ps) planKeys();
     }
     ~PlayBench() {
         ps = nullptr;
@@ -147,28 +147,7 @@ public:
         game->ticks += kStepMs;
         ++game->frameCount;
     }
-    // The keys due by the clock the next step will read.
-    void sendDueKeys() {
-        const double ahead = Conductor::songPosition + kStepMs;
-        if (!ps || !ps->startedCountdown) return;
-        while (next < plan.size() && plan[next].time <= ahead) {
-            key(plan[next].lane, plan[next].down);
-            ++next;
-        }
-    }
-    // Played frames until the clock reaches ms.
-    bool playTo(double ms) {
-        for (int i = 0; i < 1000000 && alive() && Conductor::songPosition < ms; ++i) {
-            sendDueKeys();
-            frame();
-        }
-        return alive() && Conductor::songPosition >= ms;
-    }
-
-    void key(int lane, bool down) {
-        const platform::WindowEvent e = benchplay::laneKeyEvent(lane, down);
-        platform::dispatchInputToStage(*stage, e);
-    }
+    platform::Stage& keyStage() { return *stage; }
 
     // A hittable note of the player at the clock + dt, in the notes in play.
     flx::Ref<Note> hittable(int lane, double dt) {
@@ -183,8 +162,6 @@ public:
     flx::Ref<platform::Stage> stage;
     flx::Ref<flx::FlxGame> game;
     flx::Ref<PlayState> ps;
-    std::vector<KeyAction> plan;
-    std::size_t next = 0;
     std::string slot;
 
 private:
