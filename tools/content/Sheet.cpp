@@ -272,6 +272,15 @@ BoxedFrame layerFrame(const std::string& png, cairo_surface_t* src) {
     return b;
 }
 
+// Paints frame `b` of `src` with its untrimmed box at the origin; a frame
+// drawn 4 times big or more is pixel art and stays sharp.
+void paintFrame(cairo_t* cr, cairo_surface_t* src, const BoxedFrame& b, double scale) {
+    cairo_set_source_surface(cr, src, -b.frameX - b.x, -b.frameY - b.y);
+    if (scale >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, -b.frameX, -b.frameY, b.w, b.h);
+    cairo_fill(cr);
+}
+
 void drawLayer(cairo_t* cr, const View& v, const Layer& l) {
     cairo_surface_t* src = load(l.image);
     if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
@@ -286,10 +295,7 @@ void drawLayer(cairo_t* cr, const View& v, const Layer& l) {
     cairo_save(cr);
     cairo_translate(cr, v.screenX(ox, l.sx), v.screenY(oy, l.sy));
     cairo_scale(cr, l.size * v.zoom, l.size * v.zoom);
-    cairo_set_source_surface(cr, src, -f.frameX - f.x, -f.frameY - f.y);
-    if (l.size >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, -f.frameX, -f.frameY, f.w, f.h);
-    cairo_fill(cr);
+    paintFrame(cr, src, f, l.size);
     cairo_restore(cr);
     cairo_surface_destroy(src);
 }
@@ -314,10 +320,7 @@ void drawFigure(cairo_t* cr, const View& v, const Figure& f, const Placement& p)
         cairo_translate(cr, b.frameW, 0);
         cairo_scale(cr, -1, 1);
     }
-    cairo_set_source_surface(cr, src, -b.frameX - b.x, -b.frameY - b.y);
-    if (f.scale >= 4) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, -b.frameX, -b.frameY, b.w, b.h);
-    cairo_fill(cr);
+    paintFrame(cr, src, b, f.scale);
     cairo_restore(cr);
     cairo_surface_destroy(src);
 }
