@@ -58,6 +58,13 @@ inline bool bootContent(const std::string& tag) {
     return true;
 }
 
+// A mixer the bench pulls itself, frame by frame.
+inline platform::MixerConfig manualMixer() {
+    platform::MixerConfig c;
+    c.backend = platform::AudioBackend::Manual;
+    return c;
+}
+
 // Sound through `mixer`, and a new player: save slot `slot` under `path`,
 // no scores, default settings, no screen fades.
 inline void freshPlayer(platform::Mixer& mixer, const std::string& slot, const std::string& path) {

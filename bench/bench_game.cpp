@@ -180,18 +180,13 @@ public:
     platform::Stage& keyStage() { return *app.stage(); }
 
     platform::Application& app;
-    platform::Mixer mixer{manualConfig()};
+    platform::Mixer mixer{benchplay::manualMixer()};
     flx::Ref<flx::FlxGame> game;
     flx::Ref<PlayState> ps;
     std::string slot;
     std::vector<std::uint8_t> pixel;
 
 private:
-    static platform::MixerConfig manualConfig() {
-        platform::MixerConfig c;
-        c.backend = platform::AudioBackend::Manual;
-        return c;
-    }
     static int& now() {
         static int ms = 10000;
         return ms;

@@ -158,18 +158,13 @@ public:
         return n;
     }
 
-    platform::Mixer mixer{manualConfig()};
+    platform::Mixer mixer{benchplay::manualMixer()};
     flx::Ref<platform::Stage> stage;
     flx::Ref<flx::FlxGame> game;
     flx::Ref<PlayState> ps;
     std::string slot;
 
 private:
-    static platform::MixerConfig manualConfig() {
-        platform::MixerConfig c;
-        c.backend = platform::AudioBackend::Manual;
-        return c;
-    }
     static int& now() {
         static int ms = 10000;
         return ms;
