@@ -199,12 +199,14 @@ struct BackToBlank {
     ~BackToBlank() { bench.toBlank(); }
 };
 
-// The game of every benchmark; nullptr without content or window.
-GameBench* sharedGame() {
+// The game of every benchmark; nullptr, with the case skipped, without
+// content or a window.
+GameBench* sharedGame(benchmark::State& state) {
     static GameBench* bench = []() -> GameBench* {
         platform::Application* app = bootGame();
         return app ? new GameBench(*app) : nullptr;
     }();
+    if (!bench) state.SkipWithError("no generated content or no window");
     return bench;
 }
 
@@ -219,11 +221,8 @@ struct SongCase {
 constexpr std::array<SongCase, 3> kSongs{{{"bopeebo", 1}, {"spookeez", 2}, {"pico", 3}}};
 
 void BM_SongLoad(benchmark::State& state) {
-    GameBench* shared = sharedGame();
-    if (!shared) {
-        state.SkipWithError("no generated content or no window");
-        return;
-    }
+    GameBench* shared = sharedGame(state);
+    if (!shared) return;
     GameBench& b = *shared;
     const BackToBlank leave{b};
     const SongCase& song = kSongs[static_cast<std::size_t>(state.range(0))];
@@ -299,11 +298,8 @@ BENCHMARK(BM_SongLoad)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PlayFrame(benchmark::State& state) {
-    GameBench* shared = sharedGame();
-    if (!shared) {
-        state.SkipWithError("no generated content or no window");
-        return;
-    }
+    GameBench* shared = sharedGame(state);
+    if (!shared) return;
     GameBench& b = *shared;
     const BackToBlank leave{b};
     state.SetLabel(b.app.contextInfo().renderer);
