@@ -20,16 +20,19 @@ void unsubscribeTweens(FlxTweenManager* m) {
 
 PluginFrontEnd::PluginFrontEnd() {
     Ref<FlxTimerManager> timers = make<FlxTimerManager>();
-    FlxTimer::globalManager = timers.get();
     if (FlxG::signals) FlxG::signals->preStateSwitch.add(timers.get(), &FlxTimerManager::clear);
     add(timers);
 
     // The tween manager's constructor subscribes itself through this hook.
     FlxTweenManager::subscribeStateSwitch = &subscribeTweens;
     FlxTweenManager::unsubscribeStateSwitch = &unsubscribeTweens;
-    Ref<FlxTweenManager> tweens = make<FlxTweenManager>();
-    FlxTween::globalManager = tweens.get();
-    add(tweens);
+    add(make<FlxTweenManager>());
+    makeManagersGlobal();
+}
+
+void PluginFrontEnd::makeManagersGlobal() {
+    if (auto* timers = get<FlxTimerManager>()) FlxTimer::globalManager = timers;
+    if (auto* tweens = get<FlxTweenManager>()) FlxTween::globalManager = tweens;
 }
 
 }  // namespace flx

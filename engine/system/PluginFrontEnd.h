@@ -15,6 +15,11 @@ public:
     // hooks their clear() to FlxG::signals->preStateSwitch.
     PluginFrontEnd();
 
+    // Points FlxTimer::globalManager and FlxTween::globalManager at the
+    // listed timer and tween managers (the constructor does it for the ones
+    // it makes; whoever pointed them elsewhere can put them back).
+    void makeManagersGlobal();
+
     std::vector<Ref<FlxBasic>> list;
 
     // Appends the plugin unless one of the same class is listed already;

@@ -24,11 +24,7 @@
 #include "engine/system/FlxSound.h"
 #include "engine/system/PluginFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
-#include "engine/tweens/FlxTween.h"
-#include "engine/tweens/FlxTweenManager.h"
 #include "engine/util/FlxSave.h"
-#include "engine/util/FlxTimer.h"
-#include "engine/util/FlxTimerManager.h"
 #include "platform/Assets.h"
 #include "platform/Storage.h"
 #include "platform/UrlLauncher.h"
@@ -166,10 +162,7 @@ protected:
         // engine tests earlier in the same process may have pointed the
         // globals elsewhere (ctest runs each test alone, a plain run of the
         // binary does not).
-        if (flx::FlxG::plugins) {
-            if (auto* t = flx::FlxG::plugins->get<flx::FlxTweenManager>()) flx::FlxTween::globalManager = t;
-            if (auto* t = flx::FlxG::plugins->get<flx::FlxTimerManager>()) flx::FlxTimer::globalManager = t;
-        }
+        if (flx::FlxG::plugins) flx::FlxG::plugins->makeManagersGlobal();
         game = flx::make<flx::FlxGame>(1280, 720, initial, 1, 144, 144, true);
         // A new game binds the engine's own slot; the screens read the
         // test's (slots are cached per run, so what the test wrote stays).

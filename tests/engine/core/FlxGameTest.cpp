@@ -167,12 +167,7 @@ protected:
         // managers, so they are installed only while a harness test runs.
         savedTimers = FlxTimer::globalManager;
         savedTweens = FlxTween::globalManager;
-        if (FlxG::plugins) {
-            for (const Ref<FlxBasic>& p : FlxG::plugins->list) {
-                if (auto* t = dynamic_cast<FlxTimerManager*>(p.get())) FlxTimer::globalManager = t;
-                if (auto* t = dynamic_cast<FlxTweenManager*>(p.get())) FlxTween::globalManager = t;
-            }
-        }
+        if (FlxG::plugins) FlxG::plugins->makeManagersGlobal();
     }
     void TearDown() override {
         std::erase_if(FlxG::inputs->list, [](const Ref<IFlxInputManager>& m) {

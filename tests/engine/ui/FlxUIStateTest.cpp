@@ -115,12 +115,7 @@ protected:
         _savedTweens = FlxTween::globalManager;
         game = make<FlxGame>(1280, 720, FlxStateClass::of<ProbeState>(), 1, 60, 60, true);
         stage->addChild(game);
-        if (FlxG::plugins) {
-            for (const Ref<FlxBasic>& p : FlxG::plugins->list) {
-                if (auto* t = dynamic_cast<FlxTimerManager*>(p.get())) FlxTimer::globalManager = t;
-                if (auto* t = dynamic_cast<FlxTweenManager*>(p.get())) FlxTween::globalManager = t;
-            }
-        }
+        if (FlxG::plugins) FlxG::plugins->makeManagersGlobal();
     }
     void frame(int ms = 17) {
         gNow += ms;

@@ -97,10 +97,7 @@ protected:
         game = make<FlxGame>(1280, 720, FlxStateClass::of<Screen>(), 1, 144, 144, true);
         // The plugins come with the game; other suites expect no global
         // managers, so they are installed only while a game runs here.
-        for (const Ref<FlxBasic>& p : FlxG::plugins->list) {
-            if (auto* t = dynamic_cast<FlxTimerManager*>(p.get())) FlxTimer::globalManager = t;
-            if (auto* t = dynamic_cast<FlxTweenManager*>(p.get())) FlxTween::globalManager = t;
-        }
+        FlxG::plugins->makeManagersGlobal();
         stage->addChild(game);
         return current();
     }

@@ -100,10 +100,7 @@ protected:
 
     void startGame() {
         game = make<FlxGame>(kW, kH, FlxStateClass::of<FirstScreen>(), 1, 144, 144, true);
-        for (const Ref<FlxBasic>& p : FlxG::plugins->list) {
-            if (auto* t = dynamic_cast<FlxTimerManager*>(p.get())) FlxTimer::globalManager = t;
-            if (auto* t = dynamic_cast<FlxTweenManager*>(p.get())) FlxTween::globalManager = t;
-        }
+        FlxG::plugins->makeManagersGlobal();
         app->stage()->addChild(game);
     }
     // One update step and one draw, rendered; the column at x read back.
