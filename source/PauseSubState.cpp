@@ -196,6 +196,7 @@ void PauseSubState::update(double elapsed) {
         flx::FlxG::switchState(LoadingState::getNextState(cls.create()));
     } else if (chosen == "Exit to menu") {
         PlayState::loadRep = false;
+        PlayState::closeLua();
         if (PlayState::offsetTesting) {
             PlayState::offsetTesting = false;
             flx::FlxG::switchState(flx::make<OptionsMenu>());

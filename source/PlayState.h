@@ -18,12 +18,14 @@
 //   PlayStateUpdate.cpp     the frame update and the per-note pass
 //   PlayStateBeat.cpp       stepHit, beatHit, camera tween
 //   PlayStateSong.cpp       startSong, resync, sub-screens, endSong, destroy
+//   PlayStateLua.cpp        the per-song script: start-up, hand-offs, actors
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/FlxObject.h"
@@ -211,6 +213,43 @@ public:
     void closeSubState() override;
     void endSong();
 
+    // ---- per-song script (PlayStateLua.cpp) -------------------------------
+    // The open script state; null while no script runs. Closed by endSong,
+    // by opening the chart editor, by the pause menu's exit, by the end of
+    // the screen that opened it and by the next screen's create.
+    static std::unique_ptr<PlayStateScript> lua;
+    // A script sprite's screen and its slot in that screen's store: a name
+    // made by an ended screen resolves to nothing.
+    struct ScriptSpriteHandle {
+        std::uint64_t screen = 0;
+        std::size_t slot = 0;
+    };
+    // Script sprites by name, across screens.
+    static std::unordered_map<std::string, ScriptSpriteHandle> luaSprites;
+    // This screen's script sprites, owned here; one taken off the screen
+    // stays reachable by name until the screen ends.
+    std::vector<flx::Ref<flx::FlxSprite>> scriptSprites;
+    // The song's modchart.lua (inside its data folder) or "" when the song
+    // name names no safe folder; set by create.
+    std::string modchartPath;
+    // The song's script file, when the song names one safe data folder and
+    // the file stays inside it.
+    static std::optional<std::string> modchartFile(const std::string& song);
+    // The script's start-up (part of the countdown): opens the state, runs
+    // the file, sets the globals, registers the host functions, calls
+    // "start".
+    void openScript();
+    static void closeLua();
+    // Receptor n for a name that is none of "boyfriend", "dad", "girlfriend"
+    // or a script sprite's; null when nothing answers.
+    flx::FlxSprite* getActorByName(const std::string& name);
+    // Throws ScriptError for a picture that is refused or cannot be read.
+    std::string makeLuaSprite(const std::string& picture, const std::string& name, bool behind);
+    bool destroyLuaSprite(const std::string& name);
+    // A script tween's completion: calls `callback` with the actor's name
+    // when the state that started the tween is still the open one.
+    static void scriptTweenDone(std::uint64_t generation, const std::string& callback, const std::string& actor);
+
     // ---- song: replay keeping, resync count, presence texts ----
     // The replay the last song end kept (no file is written yet).
     static std::shared_ptr<Replay> savedReplay;
@@ -264,6 +303,18 @@ private:
 
     // ---- song: whether this screen set the music's completion ----
     bool _setMusicCompletion = false;
+
+    // ---- per-song script ----
+    static std::uint64_t nextScreenSerial();
+    // Which screen a script sprite handle and the open state belong to.
+    std::uint64_t _screenSerial = nextScreenSerial();
+    static std::uint64_t _luaScreen;
+    void scriptFrame(double elapsed);
+    void scriptCount(const char* counter, const char* entry, int value);
+    void scriptFollowOffsets(double& x, double& y);
+    static void dropStoppedScript();
+    void destroyScriptSprites();
+    flx::FlxSprite* scriptSprite(const ScriptSpriteHandle& handle) const;
 
     // ---- setup: stage, intro, countdown ----
     void buildStage(const StageInfo& stage);

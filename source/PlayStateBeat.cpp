@@ -45,8 +45,7 @@ void PlayState::stepHit() {
         if (t > Conductor::songPosition + kResyncMs || t < Conductor::songPosition - kResyncMs) resyncVocals();
     }
 
-    // The per-song script would get "curStep" and "stepHit" here; no script
-    // host runs yet.
+    if (executeModchart && lua) scriptCount("curStep", "stepHit", curStep);
 
     if (SONG && CoolUtil::equalsLowerCase(SONG->song, "zuvirod") && dad) {
         switch (curStep) {
@@ -89,7 +88,7 @@ void PlayState::beatHit() {
                   });
     }
 
-    // The per-song script would get "curBeat" and "beatHit" here.
+    if (executeModchart && lua) scriptCount("curBeat", "beatHit", curBeat);
 
     if (SONG && curStep >= 0) {
         const std::size_t index = static_cast<std::size_t>(curStep / 16);

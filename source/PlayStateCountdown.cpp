@@ -35,8 +35,9 @@ void PlayState::startCountdown() {
     inCutscene = false;
     generateStaticArrows(0);
     generateStaticArrows(1);
-    // A song with a script would open it here, once both strum lines exist;
-    // there is no script host yet, so nothing runs.
+    // The song's script starts once both strum lines exist and before the
+    // countdown's first tick.
+    if (executeModchart) openScript();
     startedCountdown = true;
     Conductor::songPosition = 0 - Conductor::crochet * 5;
 

@@ -105,8 +105,9 @@ flx::Ref<flx::FlxSprite> barFrame(double y) {
 }  // namespace
 
 void PlayState::create() {
-    // A song script left open by an earlier screen would be closed here;
-    // there is no script host yet, so there is nothing to close.
+    // A script state left open by an earlier screen (a restart from the
+    // pause menu or the death screen) goes before this one can open its own.
+    closeLua();
     if (flx::FlxG::sound && flx::FlxG::sound->music) flx::FlxG::sound->music->stop();
 
     sicks = bads = shits = goods = misses = 0;
@@ -117,10 +118,14 @@ void PlayState::create() {
     const std::string lowerSong = CoolUtil::toLowerCase(song.song);
 
     {
-        std::string path = Paths::getPath("data/" + lowerSong + "/modchart.lua", platform::AssetType::TEXT);
+        // The script comes only from the song's own data folder: a song name
+        // that is not one safe folder name, or a file that leads out of the
+        // folder, means no script.
+        std::optional<std::string> path = modchartFile(song.song);
         std::error_code ec;
-        executeModchart = std::filesystem::is_regular_file(path, ec);
-        FLX_TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + path);
+        modchartPath = path.value_or(std::string());
+        executeModchart = path && std::filesystem::is_regular_file(*path, ec);
+        FLX_TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + modchartPath);
     }
 
     storyDifficultyText = presenceDifficulty(storyDifficulty);

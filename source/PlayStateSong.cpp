@@ -199,7 +199,7 @@ void PlayState::closeSubState() {
 
 void PlayState::endSong() {
     if (!loadRep) savedReplay = rep;
-    // A song script, once scripts exist, is closed here.
+    if (executeModchart) closeLua();
 
     canPause = false;
     if (flx::FlxSound* m = music()) m->set_volume(0);
@@ -231,7 +231,7 @@ void PlayState::endSong() {
         transIn = flx::FlxTransitionableState::defaultTransIn;
         transOut = flx::FlxTransitionableState::defaultTransOut;
         flx::FlxG::switchState(flx::make<StoryMenuState>());
-        // A song script still open would be closed here.
+        closeLua();
 
         std::vector<bool>& weeks = StoryMenuState::weekUnlocked;
         if (!weeks.empty()) {
@@ -294,7 +294,9 @@ void PlayState::destroy() {
         if (flx::FlxSound* m = music()) m->onComplete = nullptr;
         _setMusicCompletion = false;
     }
-    // A song script, once scripts exist, is closed here as well.
+    // The script state of this screen closes with it, and the sprites its
+    // script took off the screen go with it too.
+    destroyScriptSprites();
     MusicBeatState::destroy();
 }
 

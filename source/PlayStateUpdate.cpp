@@ -95,8 +95,9 @@ const std::array<CheerRule, 5> kCheers{{
 }  // namespace
 
 void PlayState::update(double elapsed) {
-    // The per-song script would take its hand-off here; no script host runs
-    // yet, so the HUD and strum visibility stay as they are.
+    // The per-song script's hand-off: its globals, "update", and what it
+    // set for the cameras, the HUD and the strum lines.
+    if (executeModchart && lua && songStarted) scriptFrame(elapsed);
 
     // Notes per second: pruned only on refresh frames.
     if (std::optional<double> cap = TorvEngineData::fpsCap(); !cap || static_cast<double>(currentFrames) != *cap) {
@@ -152,7 +153,7 @@ void PlayState::update(double elapsed) {
     if (justPressed(flx::FlxKey::SEVEN)) {
         DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
         flx::FlxG::switchState(flx::make<ChartingState>());
-        // A script state would be closed here; none is ever open yet.
+        closeLua();
     }
 
     if (iconP1 && iconP2 && healthBar) {
@@ -301,8 +302,9 @@ void PlayState::followSection(const Section& section) {
     }
 
     if (!camFollow) return;
-    // No script host yet: the script's follow offsets read as 0.
-    const double offsetX = 0, offsetY = 0;
+    // The script's follow offsets, whole pixels; 0 without a script.
+    double offsetX = 0, offsetY = 0;
+    scriptFollowOffsets(offsetX, offsetY);
     const bool tutorial = SONG && CoolUtil::equalsLowerCase(SONG->song, "tutorial");
 
     if (dad && !section.mustHitSection) {

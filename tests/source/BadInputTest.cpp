@@ -34,6 +34,7 @@
 #include "source/Song.h"
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
+#include "tests/source/ContentTreeCopy.h"
 #include "tests/source/MenuTestSupport.h"
 
 namespace game::testing {
@@ -82,9 +83,6 @@ class BadInputTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        platform::FontRegistry& fonts = platform::FontRegistry::instance();
-        for (const std::string& family : fonts.families())
-            if (auto file = fonts.resolve(family)) savedFonts.emplace_back(family, *file);
         savedWeeks = StoryMenuState::weekUnlocked;
         DiscordClient::shutdown();
         ASSERT_TRUE(DiscordClient::setSink(std::make_shared<NullPresence>()));
@@ -102,52 +100,20 @@ protected:
         StoryMenuState::weekUnlocked = savedWeeks;
         Conductor::changeBPM(100);
         Conductor::songPosition = 0;
-        // Faces of the damaged trees must not answer for later tests' fonts.
-        platform::FontRegistry& fonts = platform::FontRegistry::instance();
-        fonts.clear();
-        for (const auto& [family, file] : savedFonts) fonts.registerFont(family, file);
         dropTree();
     }
 
     // A fresh copy of the content tree as the working directory, with the
     // game's libraries and fonts read from it.
     void useFreshTree() {
-        dropTree();
-        char tmpl[] = "/tmp/torv-badinput-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        tree = tmpl;
-        const fs::path from = TORV_DATA_ROOT;
-        for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
-            const fs::path to = tree / fs::relative(e.path(), from);
-            if (e.is_directory()) {
-                fs::create_directories(to);
-            } else if (e.is_regular_file()) {
-                std::error_code ec;
-                fs::create_hard_link(e.path(), to, ec);
-                if (ec) fs::copy_file(e.path(), to);
-            }
-        }
-        fs::current_path(tree);
-        platform::Assets::reset();
-        platform::FontRegistry::instance().clear();
-        ManifestResources::init();
-        for (const std::string& name : ManifestResources::preloadLibraryNames) platform::Assets::loadLibrary(name);
+        tree.make(oldCwd);
         flx::AudioService::useMixer(&mixer);  // no sound cached from an earlier tree
     }
 
-    void dropTree() {
-        if (tree.empty()) return;
-        fs::current_path(oldCwd);
-        std::error_code ec;
-        fs::remove_all(tree, ec);
-        tree.clear();
-    }
+    void dropTree() { tree.drop(); }
 
     // Replaces the tree's file with new bytes (the link goes first).
-    void overwrite(const std::string& rel, const std::string& bytes) {
-        fs::remove(tree / rel);
-        std::ofstream(tree / rel, std::ios::binary) << bytes;
-    }
+    void overwrite(const std::string& rel, const std::string& bytes) { tree.write(rel, bytes); }
 
     void unlistSong(const std::string& rel) {
         platform::AssetManifest m = platform::Assets::getLibrary("songs")->manifest();
@@ -238,8 +204,7 @@ protected:
         return nullptr;
     }
 
-    fs::path tree;
-    std::vector<std::pair<std::string, std::string>> savedFonts;
+    ContentTreeCopy tree;
     std::vector<bool> savedWeeks;
     std::shared_ptr<FakeHttpClient> http;
 };

@@ -10,9 +10,12 @@
 #include "engine/graphics/text/FlxText.h"
 #include "platform/display/TextField.h"
 #include "source/Conductor.h"
+#include "engine/system/AudioService.h"
 #include "source/PlayState.h"
+#include "source/PlayStateScript.h"
 #include "source/Section.h"
 #include "source/Song.h"
+#include "tests/source/ContentTreeCopy.h"
 #include "tests/source/PlayTestSupport.h"
 #include "tests/support/AllocCounter.h"
 
@@ -102,14 +105,23 @@ protected:
         return ps;
     }
 
+    void expectDenseSecondAllocatesNothing(PlayState* ps);
+
+    void TearDown() override {
+        PlayState::closeLua();
+        PlayTest::TearDown();
+        tree.drop();
+    }
+    // A copy of the content tree, for the tests that add a song script.
+    game::testing::ContentTreeCopy tree;
+
     std::vector<KeyAction> plan;
     std::size_t next = 0;
 };
 
-TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
-    PlayState* ps = openDenseChart(GetParam());
-    ASSERT_NE(ps, nullptr);
-
+// Warms the screen on two seconds of chords, then expects its update steps
+// over the next second to allocate nothing.
+void PlayStateAllocTest::expectDenseSecondAllocatesNothing(PlayState* ps) {
     // Warm: whole frames (drawn) for two seconds of chords, longer than a
     // popup lives, so every pool holds the most popups ever shown at once.
     while (playScreen() == ps && Conductor::songPosition < 3500) {
@@ -137,6 +149,32 @@ TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
     EXPECT_GE(ps->curStep - stepBefore, 7);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(total, 0u) << "allocations:" << where.str();
+}
+
+TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
+    PlayState* ps = openDenseChart(GetParam());
+    ASSERT_NE(ps, nullptr);
+    expectDenseSecondAllocatesNothing(ps);
+}
+
+// The same second with a song script whose entry points only return: the
+// frame's hand-off (three globals, "update", the read-back) and the step and
+// beat calls allocate nothing either.
+TEST_P(PlayStateAllocTest, WarmUpdateWithAScriptAllocatesNothing) {
+    tree.make(oldCwd);
+    flx::AudioService::useMixer(&mixer);
+    tree.write("assets/data/dadbattle/modchart.lua", R"(
+        updates = 0
+        function update(elapsed) updates = updates + 1 end
+        function stepHit(step) end
+        function beatHit(beat) end
+    )");
+    PlayState* ps = openDenseChart(GetParam());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(PlayState::lua) << "the script did not open";
+    expectDenseSecondAllocatesNothing(ps);
+    ASSERT_TRUE(PlayState::lua && PlayState::lua->isOpen());
+    EXPECT_GT(PlayState::lua->getFloat("updates"), 200);
 }
 
 // A glyph's first use rasterises it into its font's cache: that is the cache
