@@ -164,6 +164,40 @@ screenshot-true | screenshot-false)
         "$PNG_CHECK" dark "$png" 10 3 120 24 || fail "light pixels in the hidden counter's box"
     fi
     ;;
+script-runaway)
+    # A copy of the data root made of hard links (new files only: nothing is
+    # written through a link), with a script in Bopeebo's folder whose
+    # "update" never returns. The run opens Bopeebo from free play, lets the
+    # host stop the script, and pauses a few seconds later.
+    mkdir -p "$TMP/root"
+    cp -al "$DATA_ROOT/." "$TMP/root/" || fail "cannot copy the data root"
+    printf 'function update(elapsed)\n  local i = 0\n  while true do i = i + 1 end\nend\n' \
+        >"$TMP/root/assets/data/bopeebo/modchart.lua"
+    cat >"$TMP/keys" <<'KEYS'
+6 key ENTER
+7.5 key ENTER
+0 wait MainMenuState
+0.6 key DOWN
+1.2 key ENTER
+0 wait FreeplayState
+1 key DOWN
+1.5 key DOWN
+2.2 key ENTER
+0 wait PlayState
+9 key ENTER
+0 wait PauseSubState
+0.5 quit
+KEYS
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/keys" TORV_RANDOM_SEED=20261216 \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$TMP/root/torv" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { tail -20 "$TMP/err" >&2; fail "torv under Xvfb exited $rc (3: a screen never came)"; }
+    line=$(grep "update LUA CALL ERROR" "$TMP/out")
+    echo "$line" >&2
+    [ "$(echo "$line" | grep -c "script ran too long (stopped after [0-9]* ms")" -eq 1 ] ||
+        { tail -20 "$TMP/out" >&2; fail "the runaway update was not stopped once"; }
+    grep -q "calling start function" "$TMP/out" || fail "the script never started"
+    ;;
 *)
     fail "unknown case $CASE"
     ;;
