@@ -201,6 +201,14 @@ void countHook(lua_State* L, lua_Debug*) {
     raiseSpent(L, s);
 }
 
+// Never reached: every Lua operation the host starts is a protected call.
+// Should an error ever escape one, it is named before the process ends.
+int unprotectedError(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    flx::engineWarning(std::string("Script host: unprotected Lua error: ") + (message ? message : "(no message)"));
+    std::abort();
+}
+
 bool patternExpired(void* context) {
     auto* s = static_cast<State*>(context);
     if (s->spent) return true;
@@ -1015,6 +1023,7 @@ std::unique_ptr<PlayStateScript> PlayStateScript::open(std::string origin) {
         return nullptr;
     }
     s->L = L;
+    lua_atpanic(L, unprotectedError);
     ++g_openStates;
     s->generation = ++g_generations;
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);

@@ -269,6 +269,9 @@ TEST_F(PlayStateScriptTest, RunawayCallsEndAtTheirLimitAndCloseTheState) {
         const char* name;
         const char* body;
         const char* reason;
+        // Growing 64 MB touches that much fresh memory: on a loaded machine
+        // the deadline can come first, which stops the call as well.
+        bool eitherLimit = false;
     };
     const Row rows[] = {
         {"endless loop", "local i = 0 while true do i = i + 1 end", PlayStateScript::kTooLong},
@@ -286,12 +289,15 @@ TEST_F(PlayStateScriptTest, RunawayCallsEndAtTheirLimitAndCloseTheState) {
         {"backtracking pattern in a pcall loop",
          "while true do pcall(string.match, string.rep('a', 40), string.rep('a-', 40) .. 'b') end",
          PlayStateScript::kTooLong},
+        {"one request beyond the cap, retried in pcalls",
+         "while true do pcall(string.rep, 'x', 128 * 1024 * 1024) end", PlayStateScript::kOutOfMemory},
         {"table growing without end",
-         "local t = {} while true do t[#t + 1] = string.rep('x', 4000000) .. #t end", PlayStateScript::kOutOfMemory},
+         "local t = {} while true do t[#t + 1] = string.rep('x', 4000000) .. #t end", PlayStateScript::kOutOfMemory,
+         true},
         {"growth retried in pcalls",
          "local keep = {} while true do pcall(function() local t = {} keep[#keep + 1] = t "
          "while true do t[#t + 1] = string.rep('x', 4000000) .. #keep .. ',' .. #t end end) end",
-         PlayStateScript::kOutOfMemory},
+         PlayStateScript::kOutOfMemory, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -304,9 +310,11 @@ TEST_F(PlayStateScriptTest, RunawayCallsEndAtTheirLimitAndCloseTheState) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         EXPECT_FALSE(script->isOpen());
-        EXPECT_EQ(script->stopReason(), r.reason);
+        if (!r.eitherLimit || script->stopReason() != PlayStateScript::kTooLong) {
+            EXPECT_EQ(script->stopReason(), r.reason);
+        }
         ASSERT_EQ(log.lines.size(), 1u) << log.all();
-        EXPECT_EQ(log.lines[0].rfind(std::string("update LUA CALL ERROR ") + r.reason + " (stopped after ", 0), 0u)
+        EXPECT_EQ(log.lines[0].rfind("update LUA CALL ERROR " + script->stopReason() + " (stopped after ", 0), 0u)
             << log.lines[0];
         // Generous for a loaded machine; an unbounded call would take hours.
         EXPECT_LT(ms, 3000) << "stopped after " << script->stopMilliseconds() << " ms";
