@@ -1,14 +1,20 @@
 // The keyboard's per-step work: every update step rolls all 93 key inputs,
 // and game code asks the key lists and key arrays many times per step; a key
-// event costs one code correction and one lookup.
+// event costs one code correction and one lookup. The gamepads' step reads
+// every control of every pad once and rolls every button.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
 #include "engine/input/FlxKeyboard.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "source/Controls.h"
+#include "tests/support/FakeGameInputDevice.h"
 
 namespace {
 
@@ -75,5 +81,38 @@ void BM_ControlsTwelveActionsPerFrame(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 12);
 }
 BENCHMARK(BM_ControlsTwelveActionsPerFrame);
+
+// The gamepad manager's frame step with four pads of 21 controls (the
+// device layer's layout): per pad, 21 control reads, the dead zone, the
+// stick-direction emulation for the four stick axes and the roll of every
+// button, with sticks crossing their thresholds and buttons changing.
+void BM_GamepadFrameFourPads(benchmark::State& state) {
+    flx::FlxG::boot();
+    auto manager = flx::make<flx::FlxGamepadManager>();
+    std::vector<std::unique_ptr<testsupport::FakeGamepad>> pads;
+    for (int i = 0; i < 4; ++i) pads.push_back(std::make_unique<testsupport::FakeGamepad>());
+    int frame = 0;
+    auto move = [&] {
+        for (auto& p : pads) {
+            p->set(platform::GamepadControl::A, frame % 2);
+            p->set(platform::GamepadControl::LEFT_X, frame % 3 == 0 ? -0.9 : 0.9);
+            p->set(platform::GamepadControl::RIGHT_Y, frame % 4 == 0 ? 0.7 : 0.1);
+        }
+        ++frame;
+    };
+    for (int i = 0; i < 12; ++i) {
+        move();
+        manager->update();
+    }
+    for (auto _ : state) {
+        move();
+        manager->update();
+        benchmark::DoNotOptimize(manager->anyInput());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 4);
+    pads.clear();
+    manager->destroy();
+}
+BENCHMARK(BM_GamepadFrameFourPads);
 
 }  // namespace

@@ -321,11 +321,11 @@ void TitleState::update(double elapsed) {
 
     if (justPressed(flx::FlxKey::F)) flx::FlxG::set_fullscreen(!flx::FlxG::get_fullscreen());
 
-    // ENTER or START on the pad used last. Nothing counts before the screen
-    // is built.
-    const flx::FlxGamepad* pad = flx::FlxG::gamepads ? flx::FlxG::gamepads->lastActive : nullptr;
+    // ENTER or START on the pad used last (while it is still plugged in).
+    // Nothing counts before the screen is built.
+    const flx::FlxGamepad* pad = flx::FlxG::gamepads ? flx::FlxG::gamepads->lastActive.get() : nullptr;
     const bool pressed = _introBuilt && (justPressed(flx::FlxKey::ENTER) ||
-                                         (pad && pad->justPressed(flx::FlxGamepadInputID::START)));
+                                         (pad && pad->connected && pad->justPressed.get_START()));
 
     if (pressed && !transitioning && skippedIntro) {
         if (NGio::isLoggedIn) {

@@ -29,6 +29,7 @@
 #include "source/NullPresence.h"
 #include "source/VantorState.h"
 #include "tests/engine/input/actions/ActionFrames.h"
+#include "tests/support/FakeGameInputDevice.h"
 
 namespace {
 
@@ -345,53 +346,57 @@ TEST_F(TitleRun, EarlyEnterIsIgnoredThenEnterSkipsAndConfirmFailsToTheMainMenu) 
 }
 
 // START on the pad used last counts as ENTER; other buttons, and a pad that
-// is not the last active one, do not.
+// is not the last active one, do not. The pads are the manager's, made from
+// fake devices.
 TEST_F(TitleRun, GamepadStartSkipsAndConfirmsLikeEnter) {
-    flx::FlxGamepad pad(0, flx::FlxG::gamepads);
-    // The pad has no device: the test rolls the button's state itself.
-    auto tap = [&](int button) {
-        flx::FlxGamepadButton* b = pad.getButton(flx::FlxGamepad::getRawID(button));
-        ASSERT_NE(b, nullptr);
-        b->press();
+    namespace C = platform::GamepadControl;
+    testsupport::FakeGamepad pad;
+    ASSERT_NE(pad.pad(), nullptr);
+    ASSERT_EQ(flx::FlxG::gamepads->lastActive.get(), pad.pad());
+    auto tap = [&](testsupport::FakeGamepad& p, int control) {
+        p.press(control);
         frames->frame(20);
-        b->update();
-        b->release();
+        p.release(control);
         frames->frame(20);
-        b->update();
     };
-    flx::FlxG::gamepads->lastActive = &pad;
-    tap(flx::FlxGamepadInputID::START);  // before the intro is built: ignored
+    tap(pad, C::START);  // before the intro is built: ignored
     EXPECT_FALSE(title()->skippedIntro);
     run(1.1);
     ASSERT_TRUE(title()->introBuilt());
 
     struct Row {
         const char* what;
-        int button;
-        bool lastActive;
+        int control;
+        bool otherPadLast;
     };
     const Row ignored[] = {
-        {"A", flx::FlxGamepadInputID::A, true},
-        {"BACK", flx::FlxGamepadInputID::BACK, true},
-        {"GUIDE (not on this layout)", flx::FlxGamepadInputID::GUIDE, true},
-        {"START on a pad that is not the last active", flx::FlxGamepadInputID::START, false},
+        {"A", C::A, false},
+        {"BACK", C::BACK, false},
+        {"GUIDE (no logical input on this layout)", C::GUIDE, false},
+        {"START on a pad that is not the last active", C::START, true},
     };
     for (const Row& r : ignored) {
-        flx::FlxG::gamepads->lastActive = r.lastActive ? &pad : nullptr;
-        if (flx::FlxGamepad::getRawID(r.button) >= 0) tap(r.button);
+        testsupport::FakeGamepad other("Xbox 360 Controller", C::COUNT, r.otherPadLast);
+        if (r.otherPadLast) {
+            ASSERT_EQ(flx::FlxG::gamepads->lastActive.get(), other.pad());
+        }
+        tap(pad, r.control);
         EXPECT_FALSE(title()->skippedIntro) << r.what;
         EXPECT_TRUE(flashes().empty()) << r.what;
     }
+    // The last active pad went with its device; reported again, the first
+    // pad is the last active one.
+    EXPECT_EQ(flx::FlxG::gamepads->lastActive, nullptr);
+    pad.plug();
+    ASSERT_EQ(flx::FlxG::gamepads->lastActive.get(), pad.pad());
 
-    flx::FlxG::gamepads->lastActive = &pad;
-    tap(flx::FlxGamepadInputID::START);
+    tap(pad, C::START);
     EXPECT_TRUE(title()->skippedIntro);
     EXPECT_FALSE(title()->transitioning);
-    tap(flx::FlxGamepadInputID::START);
+    tap(pad, C::START);
     EXPECT_TRUE(title()->transitioning);
     ASSERT_EQ(flashes().size(), 2u);
     EXPECT_EQ(flashes()[1].seconds, 1);
-    flx::FlxG::gamepads->lastActive = nullptr;
 }
 
 TEST_F(TitleRun, AnsweredVersionCheckOpensTheNotice) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/input/FlxInputState.h"
+#include "engine/input/gamepad/FlxGamepad.h"
+#include "engine/input/gamepad/FlxGamepadInputID.h"
 #include "engine/input/gamepad/FlxGamepadManager.h"
 
 namespace flx {
@@ -28,12 +30,24 @@ void FlxActionInputDigitalGamepad::update() {
         else if (deviceID >= 0)
             pad = pads->getByID(deviceID);
     }
-    if (!pad) {
-        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE) input->release();
+    if (!pad || !pad->connected) {
+        // A pad bound by id that is pulled out lets its buttons go: the
+        // input reads JUST_RELEASED at the next check, so no direction stays
+        // held until a pad of that id comes back.
+        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE || deviceID >= 0) input->release();
         return;
     }
-    // The manager holds no pads without device support, so no pad is ever
-    // found here and there are no buttons to read.
+    if (inputID == FlxGamepadInputID::ANY && trigger == FlxInputState::RELEASED) {
+        if (pad->released.get_ANY())
+            input->release();
+        else
+            input->press();
+        return;
+    }
+    if (pad->checkStatus(inputID, FlxInputState::PRESSED) || pad->checkStatus(inputID, FlxInputState::JUST_PRESSED))
+        input->press();
+    else
+        input->release();
 }
 
 bool FlxActionInputDigitalGamepad::check(FlxAction&) { return compareState(trigger, input->current); }

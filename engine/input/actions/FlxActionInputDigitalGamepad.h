@@ -18,8 +18,10 @@ public:
     // Starts released; its id is the gamepad input id.
     Ref<FlxInput> input;
 
-    // FIRST_ACTIVE with no active pad releases; a fixed pad id that names no
-    // pad keeps the state it had.
+    // Reads the pad's button for the logical id through the pad's mapping.
+    // FIRST_ACTIVE with no active pad, and a fixed pad id whose pad is
+    // absent or no longer connected, release; any other negative id keeps
+    // the state it had.
     void update() override;
     bool check(FlxAction& action) override;
 

@@ -19,4 +19,23 @@ enum class FlxGamepadModel {
     UNKNOWN = 11,
 };
 
+// The constructor's name ("XINPUT"); "null" for a value outside the list.
+inline const char* toString(FlxGamepadModel model) {
+    switch (model) {
+        case FlxGamepadModel::LOGITECH: return "LOGITECH";
+        case FlxGamepadModel::OUYA: return "OUYA";
+        case FlxGamepadModel::PS4: return "PS4";
+        case FlxGamepadModel::PSVITA: return "PSVITA";
+        case FlxGamepadModel::XINPUT: return "XINPUT";
+        case FlxGamepadModel::MAYFLASH_WII_REMOTE: return "MAYFLASH_WII_REMOTE";
+        case FlxGamepadModel::WII_REMOTE: return "WII_REMOTE";
+        case FlxGamepadModel::MFI: return "MFI";
+        case FlxGamepadModel::SWITCH_PRO: return "SWITCH_PRO";
+        case FlxGamepadModel::SWITCH_JOYCON_LEFT: return "SWITCH_JOYCON_LEFT";
+        case FlxGamepadModel::SWITCH_JOYCON_RIGHT: return "SWITCH_JOYCON_RIGHT";
+        case FlxGamepadModel::UNKNOWN: return "UNKNOWN";
+    }
+    return "null";
+}
+
 }  // namespace flx

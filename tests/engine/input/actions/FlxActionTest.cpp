@@ -13,6 +13,8 @@
 #include "engine/input/actions/FlxActionInputDigitalGamepad.h"
 #include "engine/input/actions/FlxActionInputDigitalKeyboard.h"
 #include "engine/input/gamepad/FlxGamepadInputID.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
+#include "tests/support/FakeGameInputDevice.h"
 #include "tests/engine/input/actions/ActionFrames.h"
 
 using namespace flx;
@@ -289,10 +291,13 @@ TEST(FlxActionInputTest, GamepadInputsWithoutPads) {
         {FlxInputDeviceID::FIRST_ACTIVE, false, S::RELEASED, true},
         {FlxInputDeviceID::ALL, true, S::PRESSED, false},
         {FlxInputDeviceID::ALL, false, S::RELEASED, true},
-        // A fixed pad that is not there leaves the state as it was.
-        {0, true, S::PRESSED, true},
+        // A fixed pad that is not there lets the input go.
+        {0, true, S::PRESSED, false},
+        {0, true, S::JUST_RELEASED, true},
         {1, false, S::RELEASED, true},
         {1, false, S::PRESSED, false},
+        // NONE names no pad: the state stays as it was.
+        {FlxInputDeviceID::NONE, true, S::PRESSED, true},
     };
     for (const Row& r : rows) {
         auto a = make<FlxActionDigital>("g");
@@ -305,6 +310,57 @@ TEST(FlxActionInputTest, GamepadInputsWithoutPads) {
         frames.frame();
         EXPECT_EQ(a->check(), r.expected) << "pad " << r.gamepadID << " trigger " << r.trigger;
     }
+}
+
+// Gamepad inputs read the pad's button for their logical id through the
+// pad's mapping; a pad bound by id that is pulled out lets go.
+TEST(FlxActionInputTest, GamepadInputsReadThePads) {
+    namespace C = platform::GamepadControl;
+    ActionFrames frames;
+    testsupport::FakeGamepad pad0, pad1("Wireless Controller");
+    auto held0 = make<FlxActionDigital>("held on pad 0");
+    held0->addGamepad(FlxGamepadInputID::DPAD_LEFT, S::PRESSED, 0);
+    auto anyPad = make<FlxActionDigital>("A on any pad");
+    anyPad->addGamepad(FlxGamepadInputID::A, S::PRESSED, FlxInputDeviceID::ALL);
+    auto first = make<FlxActionDigital>("B released on the first active pad");
+    first->addGamepad(FlxGamepadInputID::B, S::JUST_RELEASED);
+    auto notAll = make<FlxActionDigital>("not every button held on pad 1");
+    notAll->addGamepad(FlxGamepadInputID::ANY, S::RELEASED, 1);
+
+    frames.frame();
+    EXPECT_FALSE(held0->check());
+    EXPECT_FALSE(anyPad->check());
+    EXPECT_TRUE(notAll->check());
+
+    pad1.press(C::B);
+    frames.frame();
+    EXPECT_FALSE(first->check());
+    pad1.release(C::B);
+    frames.frame();
+    EXPECT_TRUE(first->check()) << "B let go on the only pad with input";
+    frames.frame();
+    EXPECT_FALSE(first->check());
+
+    pad0.press(C::DPAD_LEFT);
+    pad1.press(C::A);  // logical A is raw 6 on a PS4 pad too (the cross)
+    frames.frame();
+    EXPECT_TRUE(held0->check());
+    EXPECT_TRUE(anyPad->check());
+
+    // Every control of pad 1 held: no button of it is released.
+    for (int c = 0; c < C::COUNT; ++c) pad1.press(c);
+    frames.frame();
+    EXPECT_FALSE(notAll->check());
+
+    // Pulled while the direction is held: released at the next check.
+    pad0.unplug();
+    frames.frame();
+    EXPECT_FALSE(held0->check());
+    auto* in = static_cast<FlxActionInputDigitalGamepad*>((*held0->inputs)[0].get());
+    EXPECT_EQ(in->input->current, S::JUST_RELEASED);
+    frames.frame();
+    held0->check();
+    EXPECT_EQ(in->input->current, S::RELEASED);
 }
 
 }  // namespace

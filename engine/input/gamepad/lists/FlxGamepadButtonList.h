@@ -1,0 +1,59 @@
+#pragma once
+// One read-only property per logical input: the state test of the button
+// the mapping gives for it (an input the model lacks is false in every
+// list, the released one included). Stick directions test the emulated
+// direction buttons; axis inputs such as the triggers test the axis's own
+// button, pressed while the axis is outside the dead zone.
+#include "engine/input/gamepad/FlxGamepadInputID.h"
+#include "engine/input/gamepad/lists/FlxBaseGamepadList.h"
+
+namespace flx {
+
+class FlxGamepadButtonList : public FlxBaseGamepadList {
+public:
+    using FlxBaseGamepadList::FlxBaseGamepadList;
+
+#define FLX_GAMEPAD_BUTTON(NAME) \
+    bool get_##NAME() const { return test(FlxGamepadInputID::NAME); }
+    FLX_GAMEPAD_BUTTON(A)
+    FLX_GAMEPAD_BUTTON(B)
+    FLX_GAMEPAD_BUTTON(X)
+    FLX_GAMEPAD_BUTTON(Y)
+    FLX_GAMEPAD_BUTTON(LEFT_SHOULDER)
+    FLX_GAMEPAD_BUTTON(RIGHT_SHOULDER)
+    FLX_GAMEPAD_BUTTON(BACK)
+    FLX_GAMEPAD_BUTTON(START)
+    FLX_GAMEPAD_BUTTON(LEFT_STICK_CLICK)
+    FLX_GAMEPAD_BUTTON(RIGHT_STICK_CLICK)
+    FLX_GAMEPAD_BUTTON(GUIDE)
+    FLX_GAMEPAD_BUTTON(DPAD_UP)
+    FLX_GAMEPAD_BUTTON(DPAD_DOWN)
+    FLX_GAMEPAD_BUTTON(DPAD_LEFT)
+    FLX_GAMEPAD_BUTTON(DPAD_RIGHT)
+    FLX_GAMEPAD_BUTTON(LEFT_TRIGGER_BUTTON)
+    FLX_GAMEPAD_BUTTON(RIGHT_TRIGGER_BUTTON)
+    FLX_GAMEPAD_BUTTON(LEFT_TRIGGER)
+    FLX_GAMEPAD_BUTTON(RIGHT_TRIGGER)
+    FLX_GAMEPAD_BUTTON(LEFT_ANALOG_STICK)
+    FLX_GAMEPAD_BUTTON(RIGHT_ANALOG_STICK)
+    FLX_GAMEPAD_BUTTON(DPAD)
+    FLX_GAMEPAD_BUTTON(TILT_PITCH)
+    FLX_GAMEPAD_BUTTON(TILT_ROLL)
+    FLX_GAMEPAD_BUTTON(POINTER_X)
+    FLX_GAMEPAD_BUTTON(POINTER_Y)
+    FLX_GAMEPAD_BUTTON(EXTRA_0)
+    FLX_GAMEPAD_BUTTON(EXTRA_1)
+    FLX_GAMEPAD_BUTTON(EXTRA_2)
+    FLX_GAMEPAD_BUTTON(EXTRA_3)
+    FLX_GAMEPAD_BUTTON(LEFT_STICK_DIGITAL_UP)
+    FLX_GAMEPAD_BUTTON(LEFT_STICK_DIGITAL_RIGHT)
+    FLX_GAMEPAD_BUTTON(LEFT_STICK_DIGITAL_DOWN)
+    FLX_GAMEPAD_BUTTON(LEFT_STICK_DIGITAL_LEFT)
+    FLX_GAMEPAD_BUTTON(RIGHT_STICK_DIGITAL_UP)
+    FLX_GAMEPAD_BUTTON(RIGHT_STICK_DIGITAL_RIGHT)
+    FLX_GAMEPAD_BUTTON(RIGHT_STICK_DIGITAL_DOWN)
+    FLX_GAMEPAD_BUTTON(RIGHT_STICK_DIGITAL_LEFT)
+#undef FLX_GAMEPAD_BUTTON
+};
+
+}  // namespace flx

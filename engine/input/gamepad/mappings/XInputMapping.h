@@ -1,0 +1,41 @@
+#pragma once
+// Xbox-style controllers read through XInput, and the engine's default
+// layout: a device of unknown model maps as this one, and the windowing
+// library's controllers all report this layout (platform/gameinput).
+#include "engine/input/gamepad/mappings/FlxGamepadMapping.h"
+
+namespace flx {
+
+struct XInputID {
+    static constexpr int A = 6;
+    static constexpr int B = 7;
+    static constexpr int X = 8;
+    static constexpr int Y = 9;
+    static constexpr int BACK = 10;
+    // The guide button is not reported on this model.
+    static constexpr int GUIDE = -1;
+    static constexpr int START = 12;
+    static constexpr int LEFT_STICK_CLICK = 13;
+    static constexpr int RIGHT_STICK_CLICK = 14;
+    static constexpr int LB = 15;
+    static constexpr int RB = 16;
+    static constexpr int DPAD_UP = 17;
+    static constexpr int DPAD_DOWN = 18;
+    static constexpr int DPAD_LEFT = 19;
+    static constexpr int DPAD_RIGHT = 20;
+    static constexpr FlxGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 21, .down = 22, .left = 23, .right = 24}};
+    static constexpr FlxGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 25, .down = 26, .left = 27, .right = 28}};
+    static constexpr int LEFT_TRIGGER = 4;
+    static constexpr int RIGHT_TRIGGER = 5;
+};
+
+class XInputMapping : public FlxGamepadMapping {
+public:
+    explicit XInputMapping(std::optional<FlxGamepadAttachment> attachment = std::nullopt) { setUp(attachment); }
+
+    void initValues() override;
+    int getID(int rawID) const override;
+    int getRawID(int logicalID) const override;
+};
+
+}  // namespace flx
