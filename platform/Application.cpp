@@ -23,6 +23,7 @@
 #include "platform/FrameCapture.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/gameinput/GameControllers.h"
 #include "platform/gl/Renderer.h"
 
 namespace platform {
@@ -267,6 +268,7 @@ struct Application::Impl : StageHost {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool videoInit = false;
+    bool controllersStarted = false;
     Ref<Stage> stage;
     std::unique_ptr<gl::Renderer> renderer;
     FrameCapture capture;
@@ -287,6 +289,9 @@ struct Application::Impl : StageHost {
     }
 
     ~Impl() override {
+        // The pads go first: their removal reaches the game's listeners
+        // while the game is still whole.
+        if (controllersStarted) GameControllers::stop();
         // Display objects release their textures as they go, so the tree
         // goes before the renderer, the renderer before the context.
         if (stage) {
@@ -360,6 +365,10 @@ void Application::createWindow(const WindowAttributes& attrs) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
     _impl->videoInit = true;
+    // Before the game object is made, so pads plugged in already are found
+    // by the gamepad manager's construction. Without them the game runs on.
+    _impl->controllersStarted = GameControllers::start();
+    if (_impl->controllersStarted) _impl->capture.afterControllersStarted();
 
     const ContextAttributes& c = attrs.context;
     SDL_GL_ResetAttributes();
@@ -443,6 +452,14 @@ void Application::exit(int code) {
 bool Application::pumpEvents() {
     SDL_Event e;
     while (_impl->running && SDL_PollEvent(&e)) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            GameControllers::onControllerAdded(e.cdevice.which);
+            continue;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            GameControllers::onControllerRemoved(e.cdevice.which);
+            continue;
+        }
         WindowEvent we;
         if (translate(e, we)) handleWindowEvent(we);
     }

@@ -42,6 +42,10 @@ FrameCapture::FrameCapture() {
     _quitAfter = envCount("TORV_QUIT_AFTER_FRAMES", 0);
 }
 
+void FrameCapture::afterControllersStarted() {
+    if (_script.active()) _script.beforeGame();
+}
+
 void FrameCapture::afterFrame(Application& app, std::uint64_t frameNumber) {
     if (_script.active()) _script.afterFrame(app, SDL_GetTicks64());
     if (!_capturePath.empty() && !_captured && frameNumber >= _captureAfter) {

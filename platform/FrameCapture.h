@@ -4,7 +4,8 @@
 //                               the back buffer is written as PNG;
 //   TORV_QUIT_AFTER_FRAMES=<n>  after n frames a window close is posted,
 //                               which ends the loop as a user's close does;
-//   TORV_SCRIPT=<file>          timed keys, shots and a quit (FrameScript).
+//   TORV_SCRIPT=<file>          timed keys, pad presses, shots and a quit
+//                               (FrameScript).
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
     // Reads the environment.
     FrameCapture();
 
+    // Runs once the game controllers have started, before the game object
+    // is made (the script may plug in its pad here).
+    void afterControllersStarted();
     // Runs after frame `frameNumber` (1-based) was drawn, before the swap.
     void afterFrame(Application& app, std::uint64_t frameNumber);
 

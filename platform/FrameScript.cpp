@@ -98,11 +98,18 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
         } else if (action == "wait") {
             step.action = Action::Wait;
             if (arg.empty()) return fail("wait needs a screen name");
+        } else if (action == "pad") {
+            step.action = Action::Pad;
+            if (arg.empty()) return fail("pad needs attach, detach or a button");
+            if (arg != "attach" && arg != "detach") {
+                step.key = VirtualGamepad::buttonFromName(arg);
+                if (step.key < 0) return fail("\"" + arg + "\" is not a pad button");
+            }
         } else if (action == "quit") {
             step.action = Action::Quit;
             if (!arg.empty()) return fail("quit takes no argument");
         } else {
-            return fail("\"" + action + "\" is not an action (key, shot, wait, quit)");
+            return fail("\"" + action + "\" is not an action (key, shot, wait, quit, pad)");
         }
         // A wait's own time may be earlier: the steps run in order anyway.
         if (step.action != Action::Wait && at < segmentTime) return fail("the time goes back");
@@ -133,6 +140,54 @@ FrameScript::FrameScript() {
     _loaded = true;
 }
 
+void FrameScript::beforeGame() {
+    if (!_loaded || _next != 0 || _steps.empty()) return;
+    const Step& first = _steps.front();
+    if (first.action != Action::Pad || first.arg != "attach") return;
+    if (_pad.attach())
+        std::printf("script: pad attached before the game\n");
+    else
+        std::fprintf(stderr, "script: the pad cannot be attached: %s\n", _pad.error().c_str());
+    ++_next;
+}
+
+void FrameScript::releaseHeld(const Held& held) {
+    if (held.pad)
+        _pad.setButton(held.key, false);
+    else
+        pushKey(held.key, false);
+}
+
+void FrameScript::padStep(const Step& s, double t, std::uint64_t frame, std::uint64_t nowMs) {
+    const auto f = static_cast<unsigned long long>(frame);
+    if (s.arg == "attach") {
+        if (_pad.attach())
+            std::printf("script %.2f s, frame %llu: pad attached\n", t, f);
+        else
+            std::fprintf(stderr, "script %.2f s: the pad cannot be attached: %s\n", t, _pad.error().c_str());
+        return;
+    }
+    if (s.arg == "detach") {
+        std::erase_if(_held, [](const Held& h) { return h.pad; });
+        _pad.detach();
+        std::printf("script %.2f s, frame %llu: pad detached\n", t, f);
+        return;
+    }
+    if (!_pad.attached()) {
+        std::fprintf(stderr, "script %.2f s: pad %s without a pad attached\n", t, s.arg.c_str());
+        return;
+    }
+    // A button pressed again while still held goes up first.
+    std::erase_if(_held, [&](const Held& h) {
+        if (!h.pad || h.key != s.key) return false;
+        _pad.setButton(h.key, false);
+        return true;
+    });
+    _pad.setButton(s.key, true);
+    _held.push_back({true, s.key, frame, nowMs});
+    std::printf("script %.2f s, frame %llu: pad %s\n", t, f, s.arg.c_str());
+}
+
 void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
     if (_failed) {
         std::fprintf(stderr, "%s\n", _error.c_str());
@@ -144,7 +199,7 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
     const std::uint64_t frame = app.frameCount();
     std::erase_if(_held, [&](const Held& h) {
         if (frame < h.frame + kHoldFrames || nowMs < h.ms + kHoldMs) return false;
-        pushKey(h.key, false);
+        releaseHeld(h);
         return true;
     });
     if (!_started) {
@@ -176,12 +231,12 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
             case Action::Key:
                 // A key pressed again while still held goes up first.
                 std::erase_if(_held, [&](const Held& h) {
-                    if (h.key != s.key) return false;
+                    if (h.pad || h.key != s.key) return false;
                     pushKey(h.key, false);
                     return true;
                 });
                 pushKey(s.key, true);
-                _held.push_back({s.key, frame, nowMs});
+                _held.push_back({false, s.key, frame, nowMs});
                 std::printf("script %.2f s, frame %llu: key %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());
                 break;
             case Action::Shot: {
@@ -195,6 +250,9 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
                     std::fprintf(stderr, "script %.2f s: cannot write the shot %s\n", t, s.arg.c_str());
                 break;
             }
+            case Action::Pad:
+                padStep(s, t, frame, nowMs);
+                break;
             case Action::Wait:
                 break;
             case Action::Quit: {

@@ -13,6 +13,12 @@
 //                innermost open screen, so a screen whose in-wipe is still
 //                open does not count yet); after 60 s the run ends with code 3
 //   quit         closes the window, as a user's close does
+//   pad attach   plugs in a virtual game controller (VirtualGamepad); as the
+//                script's first step it is plugged in before the game object
+//                is made, so the game starts with it as pad 0
+//   pad <BUTTON> a button press on that pad, held like a key (A, B, X, Y,
+//                START, BACK, DPAD_UP, DPAD_DOWN, DPAD_LEFT, DPAD_RIGHT)
+//   pad detach   pulls the pad out
 // Times are wall-clock while the game's own clock may run slower on a busy
 // machine (its steps per frame are capped), hence the waits.
 #include <cstdint>
@@ -21,18 +27,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/gameinput/VirtualGamepad.h"
+
 namespace platform {
 
 class Application;
 
 class FrameScript {
 public:
-    enum class Action { Key, Shot, Wait, Quit };
+    enum class Action { Key, Shot, Wait, Quit, Pad };
     struct Step {
         double at = 0;  // seconds after the first frame
         Action action = Action::Quit;
-        std::string arg;       // the key's name, the PNG path or the screen
-        std::int32_t key = 0;  // the window layer's key code of a Key step
+        std::string arg;       // the key's name, the PNG path, the screen, or
+                               // the pad's "attach", "detach" or button
+        std::int32_t key = 0;  // the window layer's key code of a Key step;
+                               // the pad's button of a Pad press
     };
 
     // The steps in file order; nullopt and a message naming the line for
@@ -51,6 +61,9 @@ public:
     static constexpr std::uint64_t kHoldMs = 60;
     bool active() const { return _loaded || _failed; }
 
+    // Runs once the game controllers have started, before the game object
+    // is made: a first step "pad attach" is carried out here.
+    void beforeGame();
     // Runs after a frame was drawn, before the swap. `nowMs` is a
     // millisecond clock.
     void afterFrame(Application& app, std::uint64_t nowMs);
@@ -65,11 +78,15 @@ private:
     std::uint64_t _startMs = 0;
     std::uint64_t _waitStartMs = 0;  // 0 while no wait is pending
     struct Held {
-        std::int32_t key;
+        bool pad;          // a pad button, else a key
+        std::int32_t key;  // the key code or the pad's button
         std::uint64_t frame;  // the frame after which it went down
         std::uint64_t ms;
     };
+    void padStep(const Step& step, double t, std::uint64_t frame, std::uint64_t nowMs);
+    void releaseHeld(const Held& held);
     std::vector<Held> _held;
+    VirtualGamepad _pad;
 };
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/Application.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/gameinput/GameControllers.h"
+#include "platform/gameinput/GameInput.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -50,6 +52,18 @@ TEST(FrameScriptParse, StepsInFileOrderWithTheirTimes) {
     EXPECT_EQ((*steps)[2].key, 'x');
 }
 
+TEST(FrameScriptParse, PadSteps) {
+    std::string error;
+    auto steps = FrameScript::parse("0 pad attach\n0.5 pad start\n1 pad DPAD_LEFT\n2 pad detach\n", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 4u);
+    for (const auto& s : *steps) EXPECT_EQ(s.action, FrameScript::Action::Pad);
+    EXPECT_EQ((*steps)[0].arg, "attach");
+    EXPECT_EQ((*steps)[1].key, VirtualGamepad::START);
+    EXPECT_EQ((*steps)[2].key, VirtualGamepad::DPAD_LEFT);
+    EXPECT_EQ((*steps)[3].arg, "detach");
+}
+
 TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
     const struct {
         const char* text;
@@ -65,7 +79,10 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1 shot a.png b.png\n", "line 1: more than one argument"},
         {"1 quit now\n", "line 1: quit takes no argument"},
         {"1 wait\n", "line 1: wait needs a screen name"},
-        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, quit)"},
+        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, quit, pad)"},
+        {"1 pad\n", "line 1: pad needs attach, detach or a button"},
+        {"1 pad GUIDE\n", "line 1: \"GUIDE\" is not a pad button"},
+        {"1 pad A B\n", "line 1: more than one argument"},
         // Times count up between waits; a wait starts them again.
         {"2 key A\n1 key B\n", "line 2: the time goes back"},
         {"2 key A\n0 wait S\n1 key B\n0.5 key C\n", "line 4: the time goes back"},
@@ -127,6 +144,37 @@ TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
     EXPECT_GE(ups[0], downs[0] + FrameScript::kHoldFrames);
     EXPECT_GE(app.frameCount(), readyFrame) << "the shot and the quit waited for the screen";
     EXPECT_TRUE(fs::exists(png));
+}
+
+// A first "pad attach" plugs the pad in before anything else runs (the
+// game object is made after the window); a press is held like a key and the
+// detach pulls the pad out.
+TEST_F(FrameScriptRun, PadStepsDriveAVirtualController) {
+    EnvVar script("TORV_SCRIPT", write("0 pad attach\n0 pad START\n0.3 pad detach\n0.5 quit\n").string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    if (!GameControllers::running()) GTEST_SKIP() << "no controller subsystem";
+    GameInput& devices = GameInput::get();
+    ASSERT_EQ(devices.numDevices(), 1) << "the pad is listed before the first frame";
+    std::vector<std::uint64_t> startDown;
+    bool removed = false;
+    devices.addEventListener(GameInputEvent::DEVICE_REMOVED, [&](Event&) { removed = true; });
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (GameInputDevice* d = devices.getDeviceAt(0))
+            if (d->controlValue(GamepadControl::START) == 1) startDown.push_back(app.frameCount());
+    });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+    ASSERT_FALSE(startDown.empty()) << "START never reached the device";
+    EXPECT_GE(startDown.size(), FrameScript::kHoldFrames) << "held like a key";
+    EXPECT_LT(startDown.back(), app.frameCount() - 1) << "released before the end";
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(devices.numDevices(), 0);
+    devices.removeAllEventListeners(GameInputEvent::DEVICE_REMOVED);
 }
 
 TEST_F(FrameScriptRun, ABadOrMissingScriptEndsTheRunWithCodeTwo) {

@@ -133,6 +133,16 @@ invalid-manifest)
         >"$TMP/root/manifest/songs.json"
     expect_error_exit "$TMP/root/torv"
     ;;
+pad-script)
+    # The real program driven by a game controller alone: plugged in before
+    # the game starts, START skips the title's intro and confirms it.
+    printf '0 pad attach\n6 pad START\n7.5 pad START\n0 wait MainMenuState\n0.5 quit\n' >"$TMP/script"
+    TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/out" "$TMP/err" >&2; fail "the pad run exited $rc"; }
+    grep -q "pad attached before the game" "$TMP/out" || fail "the pad was not attached before the game"
+    grep -q "reached MainMenuState" "$TMP/out" || fail "START on the pad never reached the main menu"
+    ;;
 driver-hints)
     for sym in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
         line=$(nm -D --defined-only "$TORV" | awk -v s="$sym" '$3 == s')
