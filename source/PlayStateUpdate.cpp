@@ -14,6 +14,8 @@
 #include "engine/input/FlxInputState.h"
 #include "engine/input/FlxKey.h"
 #include "engine/input/FlxKeyboard.h"
+#include "engine/input/gamepad/FlxGamepadInputID.h"
+#include "engine/input/gamepad/FlxGamepadManager.h"
 #include "engine/math/FlxMath.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRandom.h"
@@ -131,7 +133,10 @@ void PlayState::update(double elapsed) {
     buildScoreLine();
     if (scoreTxt) scoreTxt->set_text(_scoreLine);
 
-    if (justPressed(flx::FlxKey::ENTER) && startedCountdown && canPause) {
+    // ENTER, or START on any pad: a player holding only a pad can pause too.
+    const bool pauseKey = justPressed(flx::FlxKey::ENTER) ||
+                          (flx::FlxG::gamepads && flx::FlxG::gamepads->anyJustPressed(flx::FlxGamepadInputID::START));
+    if (pauseKey && startedCountdown && canPause) {
         persistentUpdate = false;
         persistentDraw = true;
         paused = true;
