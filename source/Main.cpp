@@ -46,6 +46,14 @@ void Main::main() {
     stage->addChild(flx::make<Main>());
 }
 
+Main* Main::root() {
+    platform::Stage* stage = platform::Stage::current();
+    if (!stage) return nullptr;
+    for (int i = 0; i < stage->numChildren(); ++i)
+        if (auto* main = dynamic_cast<Main*>(stage->getChildAt(i))) return main;
+    return nullptr;
+}
+
 Main::Main() {
     initialState = flx::FlxStateClass::of<TitleState>();
     if (stage())

@@ -28,6 +28,9 @@ public:
     // Adds a new Main to the stage.
     static void main();
     static bool watermarks;
+    // The document root: the current stage's first child that is a Main;
+    // null in a headless run that has none.
+    static Main* root();
 
     Main();
     ~Main() override;

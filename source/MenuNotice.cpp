@@ -24,11 +24,11 @@ flx::Ref<flx::FlxText> MenuNotice::makeLine() {
     return line;
 }
 
-void MenuNotice::show(flx::FlxText& line, const std::string& message) {
+void MenuNotice::show(flx::FlxText& line, const std::string& message, double above) {
     line.set_text(message);
     line.visible = !message.empty();
     // Reading the height renders the wrapped text.
-    line.set_y(flx::FlxG::height - line.get_height() - kMargin);
+    line.set_y(flx::FlxG::height - line.get_height() - kMargin - above);
 }
 
 void MenuNotice::leave(const std::string& message) {

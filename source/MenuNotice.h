@@ -22,8 +22,9 @@ public:
     // A new, empty line across the screen's width (not yet added).
     static flx::Ref<flx::FlxText> makeLine();
     // Shows `message` on `line` (empty hides it) and keeps the whole text
-    // above the bottom edge.
-    static void show(flx::FlxText& line, const std::string& message);
+    // above the bottom edge, or `above` pixels higher (a screen with a line
+    // of its own at the bottom).
+    static void show(flx::FlxText& line, const std::string& message, double above = 0);
 
     // Leaves `message` for the next menu and writes it to stderr, so it can
     // be found also when no menu shows it.

@@ -162,8 +162,12 @@ public:
     bool paused = false;
     bool startedCountdown = false;
     bool canPause = true;
-    // Offset-test timing samples and their suggestion.
+    // Offset test: every timing sample (song position - note time, so late
+    // is positive), the global offset the notes were built with, and the
+    // suggestion: that offset plus the samples' mean, so the end of the test
+    // stores what corrects the timing that is left.
     std::vector<double> hits;
+    double testStartOffset = 0;
     double offsetTest = 0;
     int timeShown = 0;
     // The text of the last hit's timing while it is shown, null once its

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -286,14 +285,12 @@ std::optional<std::string> PlayState::missingInstrumental(const std::string& son
 }
 
 void PlayState::leaveForMenu(const std::string& message) {
+    MenuNotice::leave(message);
     if (offsetTesting) {
-        // The options screen has no message line: the reason goes to stderr.
-        std::fprintf(stderr, "%s\n", message.c_str());
         offsetTesting = false;
         flx::FlxG::switchState(flx::make<OptionsMenu>());
         return;
     }
-    MenuNotice::leave(message);
     if (isStoryMode)
         flx::FlxG::switchState(flx::make<StoryMenuState>());
     else

@@ -35,6 +35,8 @@ constexpr std::array<std::string_view, 4> kSing{"singLEFT", "singDOWN", "singUP"
 constexpr std::array<std::string_view, 4> kSingMiss{"singLEFTmiss", "singDOWNmiss", "singUPmiss", "singRIGHTmiss"};
 // Replay recording visits the lanes in this order.
 constexpr std::array<int, 4> kRecordOrder{2, 3, 1, 0};
+// Offset-test samples closer to the note than this (ms) are taken as exact.
+constexpr double kOffsetTestMinSample = 0.03;
 
 constexpr std::array<const char*, PopupPool::kImageCount> kPopupNames{
     "sick", "good", "bad", "shit", "combo", "num0", "num1", "num2", "num3", "num4", "num5", "num6", "num7", "num8", "num9"};
@@ -392,13 +394,16 @@ void PlayState::popUpScore(Note* daNote) {
     if (timing->get_size() != 20) timing->set_size(20);
     timing->set_alpha(1);
 
-    if (offsetTesting && msTiming >= 0.03) {
-        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.erase(hits.begin());
-        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.pop_back();
-        hits.push_back(msTiming);
-        double total = 0;
-        for (double h : hits) total += h;
-        offsetTest = CoolUtil::truncateFloat(total / static_cast<double>(hits.size()), 2);
+    // The signed mean of every sample, on top of the offset already in the
+    // notes: early presses pull it down, and a second test refines the first.
+    if (offsetTesting) {
+        const double sample = Conductor::songPosition - daNote->strumTime;
+        if (std::abs(sample) >= kOffsetTestMinSample) {
+            hits.push_back(sample);
+            double total = 0;
+            for (double h : hits) total += h;
+            offsetTest = CoolUtil::truncateFloat(testStartOffset + total / static_cast<double>(hits.size()), 2);
+        }
     }
 
     add(currentTimingShown);

@@ -3,7 +3,6 @@
 #include "engine/core/FlxG.h"
 #include "engine/util/FlxException.h"
 #include "engine/util/FlxSave.h"
-#include "platform/display/Stage.h"
 #include "source/Conductor.h"
 #include "source/Main.h"
 
@@ -55,15 +54,7 @@ void TorvEngineData::initSave() {
 
     Main::watermarks = data.get("watermark").asBool();
 
-    // The document root is the stage's child that is a Main (the first one).
-    if (platform::Stage* stage = platform::Stage::current()) {
-        for (int i = 0; i < stage->numChildren(); ++i) {
-            if (auto* main = dynamic_cast<Main*>(stage->getChildAt(i))) {
-                main->setFPSCap(data.get("fpsCap").asFloat());
-                break;
-            }
-        }
-    }
+    if (Main* main = Main::root()) main->setFPSCap(data.get("fpsCap").asFloat());
 }
 
 const flx::Dynamic* TorvEngineData::field(std::string_view key) {

@@ -179,8 +179,15 @@ bool SharedObject::removeEntry() {
 SharedObjectFlushStatus SharedObject::flush() {
     if (data.size() == 0) {
         _lastWritten.reset();
+        _lastWrittenData.reset();
         return removeEntry() ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
     }
+    // The common case of a flush every frame: nothing changed since the last
+    // write. Comparing with the kept copy allocates nothing, where
+    // serialising would build the whole document. (Values that compare
+    // equal but print differently, 0.0 and -0.0, mean the same to every
+    // reader.)
+    if (_lastWrittenData && *_lastWrittenData == data) return SharedObjectFlushStatus::FLUSHED;
     // Strings that are not valid UTF-8 cannot be written as JSON; they are
     // stored with replacement characters rather than losing the whole save.
     std::string text = data.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -192,15 +199,18 @@ SharedObjectFlushStatus SharedObject::flush() {
     if (_damaged && !keepDamaged()) return SharedObjectFlushStatus::PENDING;
     if (!writeAtomically(target, text)) {
         _lastWritten.reset();
+        _lastWrittenData.reset();
         return SharedObjectFlushStatus::PENDING;
     }
     _lastWritten = std::move(text);
+    _lastWrittenData = data;
     return SharedObjectFlushStatus::FLUSHED;
 }
 
 void SharedObject::clear() {
     data = Dynamic::map();
     _lastWritten.reset();
+    _lastWrittenData.reset();
     removeEntry();
 }
 

@@ -40,10 +40,11 @@ public:
     // stay deleted); PENDING when making the folder, writing or removing
     // failed. Never throws for storage failures.
     //
-    // Screens flush every frame, so a record whose serialised bytes equal
-    // those of this object's last successful write is not written again
-    // (FLUSHED without touching the file). Any change of a field, nested
-    // maps and arrays included, changes the bytes and is written.
+    // Screens flush every frame, so a record equal to the one of this
+    // object's last successful write, or whose serialised bytes equal that
+    // write's, is not written again (FLUSHED without touching the file); an
+    // unchanged record costs a comparison and no allocation. Any change of a
+    // field, nested maps and arrays included, is written.
     SharedObjectFlushStatus flush();
     // A new empty record; the stored entry is removed (failures ignored).
     void clear();
@@ -74,6 +75,8 @@ private:
     // The document of the last successful write; none before the first
     // write of this run and after the entry was removed.
     std::optional<std::string> _lastWritten;
+    // The record as it was at that write.
+    std::optional<Dynamic> _lastWrittenData;
 
     void load();
     // Renames a damaged entry to its backup name. False when that failed

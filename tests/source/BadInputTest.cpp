@@ -30,6 +30,8 @@
 #include "source/MainMenuState.h"
 #include "source/ManifestResources.h"
 #include "source/NullPresence.h"
+#include "source/Options.h"
+#include "source/OptionsMenu.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
 #include "source/StoryMenuState.h"
@@ -62,9 +64,10 @@ enum class Start {
     FreeplayOpen,    // free play, nothing pressed
     StoryOpen,       // story menu, nothing pressed
     Title,           // the title screen's first visit
+    OffsetTest,      // the options screen, the offset test started
 };
 
-enum class Screen { Freeplay, StoryMenu, Title };
+enum class Screen { Freeplay, StoryMenu, Title, Options };
 
 struct Row {
     const char* name;
@@ -178,6 +181,11 @@ protected:
                 ASSERT_NE(start<TitleState>(), nullptr);
                 run(TitleState::INTRO_DELAY + 0.1);
                 break;
+            case Start::OffsetTest:
+                ASSERT_NE(start<OptionsMenu>(), nullptr);
+                // No category lists the entry; its press is the way in.
+                OffsetMenu().press();
+                break;
         }
     }
 
@@ -199,6 +207,10 @@ protected:
             case Screen::Title: {
                 TitleState* title = current<TitleState>();
                 return title ? title->saveNotice.get() : nullptr;
+            }
+            case Screen::Options: {
+                OptionsMenu* options = runUntil<OptionsMenu>(3);
+                return options ? options->noticeText.get() : nullptr;
             }
         }
         return nullptr;
@@ -234,6 +246,10 @@ TEST_F(BadInputTest, EachCaseSaysWhatWentWrongAndTheGameStaysUsable) {
         {"missing font file", Damage::DeletedFile, "assets/fonts/vcr.ttf", Start::StoryOpen, nullptr,
          Screen::StoryMenu, false, nullptr, "[WARNING] Font \"VCR OSD Mono\" could not be read; using",
          "VCR OSD Mono"},
+        {"offset test without its instrumental", Damage::UnlistedSong, "assets/songs/tutorial/Inst.ogg",
+         Start::OffsetTest, nullptr, Screen::Options, true,
+         "Could not load the instrumental \"assets/songs/tutorial/Inst.ogg\": there is no such music asset",
+         "there is no such music asset", nullptr},
         {"damaged save", Damage::GarbageSave, nullptr, Start::Title, nullptr, Screen::Title, false,
          "Your save could not be read: it was kept as a backup and the default settings are used.",
          "could not be read; it was kept as", nullptr},
@@ -257,6 +273,11 @@ TEST_F(BadInputTest, EachCaseSaysWhatWentWrongAndTheGameStaysUsable) {
             EXPECT_TRUE(line->visible);
             EXPECT_GE(line->y, 0);
             EXPECT_LE(line->y + line->get_height(), flx::FlxG::height);
+            if (r.landsOn == Screen::Options) {
+                ASSERT_NE(OptionsMenu::versionShit, nullptr);
+                EXPECT_LE(line->y + line->get_height(), OptionsMenu::versionShit->y) << "above the bottom line";
+                EXPECT_FALSE(PlayState::offsetTesting);
+            }
         } else if (line) {
             EXPECT_EQ(line->text, "");
         }

@@ -158,7 +158,7 @@ TEST_F(MenuTest, ConfirmOpensTheChosenScreenOnceTheFlickerEnds) {
     }
 }
 
-TEST_F(MenuTest, BackGoesToTheTitleAndTheOptionsStandInComesBack) {
+TEST_F(MenuTest, BackGoesToTheTitleAndTheOptionsComeBackToTheMenu) {
     start<MainMenuState>();
     tap(kKeyEscape);
     frame();
@@ -166,7 +166,8 @@ TEST_F(MenuTest, BackGoesToTheTitleAndTheOptionsStandInComesBack) {
 
     OptionsMenu* options = start<OptionsMenu>();
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->title->text, "Options");
+    ASSERT_EQ(options->grpControls->length, 3);
+    EXPECT_EQ(options->grpControls->member(0)->text, "Gameplay");
     tap(kKeyEscape);
     frame();
     EXPECT_NE(current<MainMenuState>(), nullptr);

@@ -452,16 +452,36 @@ TEST_F(PlayStateInputTest, AccuracyWeightsByMode) {
     }
 }
 
-TEST_F(PlayStateInputTest, OffsetTestKeepsOnlyTheLatestTiming) {
+TEST_F(PlayStateInputTest, OffsetTestSuggestsTheStartOffsetPlusTheSignedMean) {
+    struct Row {
+        const char* name;
+        double startOffset;  // the global offset the notes were built with
+        std::vector<double> late;  // each hit's song position - note time
+        double suggested;
+        std::size_t samples;
+    };
+    const Row rows[] = {
+        {"two late hits", 0, {12.3456, 20}, 16.17, 2},
+        {"early and late cancel", 0, {-10, 10}, 0, 2},
+        {"one early hit", 0, {-8}, -8, 1},
+        {"hits on the note are no sample", 0, {0.02, -0.029, 6}, 6, 1},
+        {"a second test refines the first", 10, {0.5, -0.5}, 10, 2},
+    };
     PlayState::offsetTesting = true;
-    Conductor::songPosition = 1000;
-    hitAt(12.3456);
-    EXPECT_DOUBLE_EQ(ps->offsetTest, 12.35);
-    hitAt(12.3456);
-    hitAt(20);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ps->hits.clear();
+        ps->offsetTest = 0;
+        ps->testStartOffset = r.startOffset;
+        Conductor::songPosition = 1000;
+        for (double late : r.late) hitAt(late);
+        EXPECT_DOUBLE_EQ(ps->offsetTest, r.suggested);
+        EXPECT_EQ(ps->hits.size(), r.samples);
+    }
     PlayState::offsetTesting = false;
-    EXPECT_DOUBLE_EQ(ps->offsetTest, 20);
-    EXPECT_EQ(ps->hits, std::vector<double>{20});
+    ps->hits.clear();
+    hitAt(30);
+    EXPECT_TRUE(ps->hits.empty()) << "outside the test nothing is sampled";
 }
 
 TEST_F(PlayStateInputTest, KeyPressesCountsOneAsTwo) {

@@ -1,0 +1,14 @@
+#include "source/GameplayCustomizeState.h"
+
+#include "engine/core/FlxG.h"
+#include "source/Controls.h"
+#include "source/OptionsMenu.h"
+
+namespace game {
+
+void GameplayCustomizeState::update(double elapsed) {
+    if (Controls* c = controls(); c && c->BACK()) flx::FlxG::switchState(flx::make<OptionsMenu>());
+    MusicBeatState::update(elapsed);
+}
+
+}  // namespace game
