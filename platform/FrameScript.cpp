@@ -200,6 +200,7 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
     std::erase_if(_held, [&](const Held& h) {
         if (frame < h.frame + kHoldFrames || nowMs < h.ms + kHoldMs) return false;
         releaseHeld(h);
+        _releasedFrame = frame;
         return true;
     });
     if (!_started) {
@@ -227,14 +228,16 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
             ++_next;
             break;  // the next steps count from this frame on
         }
+        // Presses (keys and pad buttons) come one at a time, each a frame
+        // after the one before went up: on a slow frame several fall due at
+        // once, and pressed together the game would take them as one frame's
+        // input. The steps after a waiting press wait too, so the order
+        // stays; the quit waits for the last press to be taken.
+        const bool press = s.action == Action::Key ||
+                           (s.action == Action::Pad && s.arg != "attach" && s.arg != "detach");
+        if ((press || s.action == Action::Quit) && (!_held.empty() || _releasedFrame == frame)) break;
         switch (s.action) {
             case Action::Key:
-                // A key pressed again while still held goes up first.
-                std::erase_if(_held, [&](const Held& h) {
-                    if (h.pad || h.key != s.key) return false;
-                    pushKey(h.key, false);
-                    return true;
-                });
                 pushKey(s.key, true);
                 _held.push_back({false, s.key, frame, nowMs});
                 std::printf("script %.2f s, frame %llu: key %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());

@@ -5,19 +5,23 @@
 // after a wait from the frame on which the wait ended. '#' starts a comment.
 //   key <NAME>   a key press: down from the next frame on, up once it has
 //                been held for kHoldFrames frames and kHoldMs milliseconds
-//                (the game may draw a frame without an update step)
+//                (the game may draw a frame without an update step); a key
+//                waits until the press before it is up (a frame after its
+//                release), and the steps after it wait with it
 //                (ENTER, ESCAPE, UP, DOWN, LEFT, RIGHT, SPACE, BACKSPACE,
 //                TAB, a letter or digit, or any name the window layer knows)
 //   shot <png>   the frame drawn at that time is written there as PNG
 //   wait <NAME>  holds the script until the screen probe answers NAME (the
 //                innermost open screen, so a screen whose in-wipe is still
 //                open does not count yet); after 60 s the run ends with code 3
-//   quit         closes the window, as a user's close does
+//   quit         closes the window, as a user's close does, once the last
+//                press is up
 //   pad attach   plugs in a virtual game controller (VirtualGamepad); as the
 //                script's first step it is plugged in before the game object
 //                is made, so the game starts with it as pad 0
-//   pad <BUTTON> a button press on that pad, held like a key (A, B, X, Y,
-//                START, BACK, DPAD_UP, DPAD_DOWN, DPAD_LEFT, DPAD_RIGHT)
+//   pad <BUTTON> a button press on that pad, held like a key and, like a
+//                key, one press at a time (A, B, X, Y, START, BACK, DPAD_UP,
+//                DPAD_DOWN, DPAD_LEFT, DPAD_RIGHT)
 //   pad detach   pulls the pad out
 // Times are wall-clock while the game's own clock may run slower on a busy
 // machine (its steps per frame are capped), hence the waits.
@@ -87,6 +91,7 @@ private:
     void releaseHeld(const Held& held);
     std::vector<Held> _held;
     VirtualGamepad _pad;
+    std::uint64_t _releasedFrame = 0;  // the frame after which a press last went up
 };
 
 }  // namespace platform

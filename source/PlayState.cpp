@@ -133,8 +133,13 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     const double step = Conductor::stepCrochet;
     const double halfWidth = flx::FlxG::width / 2.0;
     unspawnNotes.reserve(unspawnNotes.size() + static_cast<std::size_t>(ChartNotes::countNotes(song)));
-    // One sample per hit, kept without a reallocation during the song.
-    if (offsetTesting) hits.reserve(static_cast<std::size_t>(ChartNotes::countNotes(song)));
+    if (offsetTesting) {
+        // Until a sample says otherwise the offset in force is right: a test
+        // without one must not store 0 over it.
+        offsetTest = testStartOffset;
+        // One sample per hit, kept without a reallocation during the song.
+        hits.reserve(static_cast<std::size_t>(ChartNotes::countNotes(song)));
+    }
     for (const Section& section : song.notes) {
         for (const SectionNote& entry : section.sectionNotes) {
             double strumTime = entry[0] + offset;

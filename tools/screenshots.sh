@@ -38,6 +38,9 @@ OUT=$(cd "$OUT" && pwd)
 # The pad run uses a virtual game controller and no key at all: plugged in as
 # the first step (so before the game starts, as pad 0), START skips and
 # confirms the title, the d-pad and A pick "Bopeebo" and START pauses it.
+# The options run opens the options from the main menu's fourth item,
+# selects the second category ("Appearence"), enters it and selects its
+# second entry, so the bottom line shows that entry's description.
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
 # and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s).
@@ -46,6 +49,7 @@ title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key 
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play ; 1.2 key DOWN ; 2.2 shot free-play-bold-rows ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 0.4 shot play-countdown ; 6 shot play-mid-song ; 6.3 key ENTER ; 0 wait PauseSubState ; 1.5 shot play-pause ; 2 key ENTER ; 2.2 wait PlayState ; 0 wait GameOverSubstate ; 2 shot play-game-over
 title    | 0 pad attach ; 6 pad START ; 6.3 shot pad-run-1-title ; 7.5 pad START ; 0 wait MainMenuState ; 0.5 shot pad-run-2-main-menu ; 0.6 pad DPAD_DOWN ; 1.2 pad A ; 0 wait FreeplayState ; 1 pad DPAD_DOWN ; 1.5 pad DPAD_DOWN ; 2.2 shot pad-run-3-free-play ; 2.5 pad A ; 0 wait PlayState ; 4 shot pad-run-4-play ; 4.3 pad START ; 0 wait PauseSubState ; 1.5 shot pad-run-5-pause
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.5 key DOWN ; 1.5 shot options-categories ; 1.7 key ENTER ; 2 key DOWN ; 3 shot options-appearence
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 LIST

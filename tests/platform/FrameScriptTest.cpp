@@ -177,6 +177,45 @@ TEST_F(FrameScriptRun, PadStepsDriveAVirtualController) {
     devices.removeAllEventListeners(GameInputEvent::DEVICE_REMOVED);
 }
 
+// Keys that fall due together (a slow frame, or the same time) arrive one
+// after another, in file order, each a frame after the one before went up.
+TEST_F(FrameScriptRun, KeysDueTogetherArriveOneAfterAnother) {
+    EnvVar script("TORV_SCRIPT", write("0 key A\n0 key B\n0 key A\n0 quit\n").string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    struct Seen {
+        std::uint64_t frame;
+        std::uint32_t key;
+        bool down;
+    };
+    std::vector<Seen> seen;
+    app.stage()->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        seen.push_back({app.frameCount(), static_cast<KeyboardEvent&>(e).keyCode, true});
+    });
+    app.stage()->addEventListener(KeyboardEvent::KEY_UP, [&](Event& e) {
+        seen.push_back({app.frameCount(), static_cast<KeyboardEvent&>(e).keyCode, false});
+    });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+
+    ASSERT_EQ(seen.size(), 6u) << "three presses, the quit after them";
+    const std::uint32_t a = seen[0].key;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].down, i % 2 == 0);
+        if (i > 0) {
+            EXPECT_GT(seen[i].frame, seen[i - 1].frame) << "no two key reports in one frame";
+        }
+    }
+    EXPECT_EQ(seen[2].key, seen[3].key);
+    EXPECT_NE(seen[2].key, a);
+    EXPECT_EQ(seen[4].key, a);
+}
+
 TEST_F(FrameScriptRun, ABadOrMissingScriptEndsTheRunWithCodeTwo) {
     for (bool missing : {false, true}) {
         const fs::path file = missing ? dir / "absent" : write("1 jump\n");

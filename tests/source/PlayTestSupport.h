@@ -30,7 +30,8 @@
 // - runToSongTime(ms) runs frames until Conductor.songPosition reaches ms.
 // - playToEnd() presses each of the player's head notes at its time and holds
 //   it to the end of its hold, until the screen is no longer the same play
-//   screen; it answers what the run saw (SongRun).
+//   screen; it answers what the run saw (SongRun). playPlan(plan) does the
+//   same with key actions of the caller's (keyPlan's, moved, say).
 // - playScreen() / subStateOf<T>() find the play screen and its sub-state.
 #include <algorithm>
 #include <array>
@@ -233,15 +234,28 @@ protected:
     // Plays the current play screen to its end with every note hit (or, with
     // pressNothing, with no key at all), for at most maxSeconds of game time.
     SongRun playToEnd(double maxSeconds = 240, bool pressNothing = false) {
+        PlayState* ps = playScreen();
+        if (!ps) return SongRun{};
+        int heads = 0, pieces = 0;
+        std::vector<KeyAction> plan = keyPlan(*ps, &heads, &pieces);
+        if (pressNothing) plan.clear();
+        SongRun r = playPlan(plan, maxSeconds);
+        r.heads = heads;
+        r.pieces = pieces;
+        return r;
+    }
+
+    // Plays the current play screen to its end with the given key actions
+    // (sorted by time), each sent in time for the first frame whose key step
+    // reads a song time at or after it.
+    SongRun playPlan(const std::vector<KeyAction>& plan, double maxSeconds = 240) {
         SongRun r;
         PlayState* ps = playScreen();
         if (!ps) return r;
         r.screen = flx::Ref<PlayState>(ps);
         if (PlayState::SONG) r.song = PlayState::SONG->song;
-        std::vector<KeyAction> plan = keyPlan(*ps, &r.heads, &r.pieces);
         for (const flx::Ref<Note>& n : ps->unspawnNotes)
             if (n) r.lastNoteTime = std::max(r.lastNoteTime, n->strumTime);
-        if (pressNothing) plan.clear();
         std::size_t next = 0;
         for (int i = static_cast<int>(maxSeconds * 1000 / stepMs) + 1; i > 0; --i) {
             // The clock this frame's key step will read.

@@ -153,6 +153,52 @@ driver-hints)
         [ "$bytes" = "01000000" ] || fail "$sym holds $bytes, expected 1"
     done
     ;;
+options-restart)
+    # Two runs on one save folder. The first, with real key reports, turns
+    # "Upscroll" into "Downscroll" and steps the frame-rate cap down to 50
+    # (allowed while the game runs); the second only starts, and its start-up
+    # puts a cap outside 60..285 back to 120 while the scroll setting stays.
+    cat >"$TMP/script" <<'SCRIPT'
+6 key ENTER
+7.5 key ENTER
+0 wait MainMenuState
+0.5 key DOWN
+0.8 key DOWN
+1.1 key DOWN
+1.5 key ENTER
+0 wait OptionsMenu
+0.5 key DOWN
+0.8 key ENTER
+1.1 key DOWN
+1.4 key ENTER
+1.7 key ESCAPE
+2.0 key ENTER
+2.3 key DOWN
+2.6 key DOWN
+2.9 key LEFT
+3.1 key LEFT
+3.3 key LEFT
+3.5 key LEFT
+3.7 key LEFT
+3.9 key LEFT
+4.1 key LEFT
+4.3 key LEFT
+4.6 key ESCAPE
+4.9 key ESCAPE
+0 wait MainMenuState
+0.5 quit
+SCRIPT
+    TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err" || { cat "$TMP/err" >&2; fail "the scripted run exited $?"; }
+    slot=$(cat "$SLOT_DIR/grooble.json") || fail "no save after the first run"
+    echo "$slot"
+    echo "$slot" | grep -q '"downscroll":true' || fail "downscroll is not true after the options run"
+    echo "$slot" | grep -q '"fpsCap":50[,}]' || fail "fpsCap is not 50 after the options run"
+    TORV_QUIT_AFTER_FRAMES=30 "$TORV" >"$TMP/out" 2>"$TMP/err" || { cat "$TMP/err" >&2; fail "the second run exited $?"; }
+    slot=$(cat "$SLOT_DIR/grooble.json") || fail "no save after the second run"
+    echo "$slot"
+    echo "$slot" | grep -q '"downscroll":true' || fail "downscroll did not survive the restart"
+    echo "$slot" | grep -q '"fpsCap":120[,}]' || fail "the start-up did not reset the cap of 50 to 120"
+    ;;
 screenshot-true | screenshot-false)
     [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "screenshot needs the checker and an output folder"
     mkdir -p "$OUT_DIR"

@@ -10,6 +10,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/util/FlxSave.h"
 #include "platform/Storage.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace flx;
 namespace fs = std::filesystem;
@@ -89,6 +90,28 @@ TEST_F(SaveFlushWrites, OnlyAChangedRecordIsWrittenAgain) {
     }
     EXPECT_NE(text().find("\"bopeebo-hard\":10"), std::string::npos);
     EXPECT_NE(text().find("\"weekUnlocked\":[true]"), std::string::npos);
+}
+
+// Screens flush every frame: an unchanged record costs a comparison, not a
+// serialisation.
+TEST_F(SaveFlushWrites, AnUnchangedRecordIsFlushedWithoutAllocating) {
+    save.data->set("offset", 12.5);
+    save.data->set("downscroll", true);
+    (*save.data)["songScores"].set("bopeebo-hard", 1200);
+    (*save.data)["weekUnlocked"].push(true);
+    ASSERT_TRUE(save.flush());
+    const ino_t written = inode();
+    {
+        testsupport::AllocCounter counter;
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(save.flush());
+        EXPECT_EQ(counter.allocations(), 0u);
+    }
+    EXPECT_EQ(inode(), written);
+    // Changed and changed back between two flushes: nothing to write.
+    save.data->set("offset", 13);
+    save.data->set("offset", 12.5);
+    ASSERT_TRUE(save.flush());
+    EXPECT_EQ(inode(), written);
 }
 
 TEST_F(SaveFlushWrites, AnEmptiedRecordRemovesTheFileAndTheNextRecordIsWritten) {
