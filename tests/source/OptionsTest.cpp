@@ -19,6 +19,7 @@
 #include "source/Main.h"
 #include "source/OptionsMenu.h"
 #include "source/Options.h"
+#include "source/PlayState.h"
 #include "source/PlayerSettings.h"
 #include "source/Ratings.h"
 #include "source/TitleState.h"
@@ -232,6 +233,24 @@ TEST_F(OptionsTest, AValueEntrySteppedWithoutItsScreenWritesNoLine) {
     EXPECT_TRUE(Option::make<Judgement>(kFramesText)->right());
     EXPECT_EQ(data().get("fpsCap").asInt(), 110);
     EXPECT_EQ(line->text, before);
+}
+
+TEST_F(OptionsTest, AnOffsetTestWhoseChartDoesNotLoadChangesNothing) {
+    start<OptionsMenu>();
+    replaceText("assets/data/tutorial/tutorial.json", "{\"song\": {\"song\": \"Tutorial\" \"bpm\": 100}}");
+    PlayState::SONG.reset();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OffsetMenu().press());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[WARNING] The offset test cannot start: Could not load the chart "
+                       "\"assets/data/tutorial/tutorial.json\""),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(PlayState::offsetTesting);
+    EXPECT_FALSE(PlayState::SONG.has_value());
+    EXPECT_TRUE(LoadingState::requests().empty());
+    frame();
+    EXPECT_NE(current<OptionsMenu>(), nullptr);
 }
 
 // The program's own document root on a bare stage: Main makes the game
