@@ -2,10 +2,12 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxFrameType.h"
+#include "engine/graphics/ProvisionalGraphic.h"
 #include "engine/math/FlxMath.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "engine/util/FlxBitmapDataUtil.h"
 
 namespace flx {
 
@@ -96,6 +98,31 @@ FlxImageFrame* FlxImageFrame::findEmptyFrame(FlxGraphic* graphic, const FlxRect*
             return image;
     }
     return nullptr;
+}
+
+Ref<FlxImageFrame> FlxImageFrame::fromFrameAddSpacesAndBorders(FlxFrame* frame, const FlxPoint* border) {
+    if (!frame) return nullptr;
+    return fromBitmapAddSpacesAndBorders(frame->paint(), border, nullptr);
+}
+
+Ref<FlxImageFrame> FlxImageFrame::fromBitmapAddSpacesAndBorders(const FlxGraphicAsset& source, const FlxPoint* border,
+                                                                const FlxRect* region) {
+    ProvisionalGraphic source_(source);
+    const Ref<FlxGraphic>& graphic = source_.graphic();
+    if (!graphic) return nullptr;
+    const std::string key =
+        BitmapFrontEnd::getKeyWithSpacesAndBorders(graphic->key.value_or(""), nullptr, nullptr, border, region);
+    Ref<FlxGraphic> bordered(FlxG::bitmap->get(key));
+    if (!bordered) {
+        Ref<platform::BitmapData> bitmap =
+            FlxBitmapDataUtil::addSpacesAndBorders(*graphic->bitmap, nullptr, nullptr, border, region);
+        bordered = FlxG::bitmap->add(bitmap, false, key);
+    }
+    source_.keep();
+    Ref<FlxImageFrame> inner = fromGraphic(bordered, nullptr);
+    if (!border || !inner) return inner;
+    FlxPoint cut(border->x, border->y);
+    return ref_cast<FlxImageFrame>(inner->addBorder(&cut));
 }
 
 Ref<FlxFramesCollection> FlxImageFrame::addBorder(FlxPoint* add) {

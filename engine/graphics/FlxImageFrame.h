@@ -28,6 +28,17 @@ public:
     static FlxImageFrame* findFrame(FlxGraphic* graphic, const FlxRect* region, const FlxPoint* border = nullptr);
     static FlxImageFrame* findEmptyFrame(FlxGraphic* graphic, const FlxRect* size);
 
+    // The frame painted upright into a bitmap of its own, then
+    // fromBitmapAddSpacesAndBorders of that bitmap.
+    static Ref<FlxImageFrame> fromFrameAddSpacesAndBorders(FlxFrame* frame, const FlxPoint* border);
+    // The image (or its region) copied into a bitmap with `border` pixels of
+    // repeated edge around it, cached under the source key's
+    // getKeyWithSpacesAndBorders key (so made once), and the frame inside the
+    // border. Null when the source gives no graphic. Border and region are
+    // only read.
+    static Ref<FlxImageFrame> fromBitmapAddSpacesAndBorders(const FlxGraphicAsset& source, const FlxPoint* border,
+                                                            const FlxRect* region = nullptr);
+
     // A new image frame with the border added to this one's, cut from the
     // same region; the border point is only read.
     Ref<FlxFramesCollection> addBorder(FlxPoint* border) override;

@@ -118,6 +118,21 @@ public:
                                    int height = 0, bool unique = false, const Key& key = std::nullopt);
     virtual FlxSprite* makeGraphic(int width, int height, std::uint32_t color = 0xFFFFFFFF, bool unique = false,
                                    const Key& key = std::nullopt);
+    // Frames of a sheet of `rotations` copies of the image turned about its
+    // centre, baked once and cached under "<key>[:<tile>]:<rotations>:<auto
+    // buffer>"; the shown frame then follows `angle`. With a frame index of 0
+    // or more the image is read as a strip of square tiles (side = its
+    // height) and that tile is turned. Throws FlxException("Mod by 0 Error.")
+    // for 0 rotations or a strip holding no tile, and the bitmap helpers'
+    // FlxException past the size cap; a throw leaves the sprite and the cache
+    // as they were. (Defined in FlxSpriteRotated.cpp.)
+    virtual FlxSprite* loadRotatedGraphic(const FlxGraphicAsset& graphic, int rotations = 16, int frame = -1,
+                                          bool antialiasing = false, bool autoBuffer = false,
+                                          const Key& key = std::nullopt);
+    // The same for one frame, painted upright once and cached under
+    // "<parent key>:<frame name>" (the rectangle's debug text without a name).
+    FlxSprite* loadRotatedFrame(FlxFrame* frame, int rotations = 16, bool antialiasing = false,
+                                bool autoBuffer = false);
     // Replaces the frames; with keepAnimations the running animation goes on
     // from the same position on the new frames.
     FlxSprite* setFrames(const Ref<FlxFramesCollection>& frames, bool keepAnimations = true);

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxAtlasFrames.h"
+#include "engine/graphics/ProvisionalGraphic.h"
 #include "engine/math/FlxMath.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "engine/util/FlxBitmapDataUtil.h"
 #include "engine/util/FlxDestroyUtil.h"
+#include "engine/util/SaturatingCast.h"
 
 namespace flx {
 
@@ -23,6 +27,7 @@ void putIfGiven(FlxRect* r) {
 void putIfGiven(FlxPoint* p) {
     if (p) p->put();
 }
+int truncated(double v) { return saturatingToInt32(v); }
 }  // namespace
 
 FlxTileFrames::FlxTileFrames(const Ref<FlxGraphic>& parent, FlxPoint* border)
@@ -120,6 +125,185 @@ Ref<FlxTileFrames> FlxTileFrames::fromRectangle(const FlxGraphicAsset& source, F
         return nullptr;
     }
     return fromGraphic(graphic, size, r, spacing);
+}
+
+Ref<FlxTileFrames> FlxTileFrames::fromFrame(FlxFrame* frame, FlxPoint* size, FlxPoint* spacing) {
+    if (!frame || !frame->parent || !frame->frame || !size) {
+        putIfGiven(size);
+        putIfGiven(spacing);
+        return nullptr;
+    }
+    Ref<FlxGraphic> graphic = frame->parent;
+    if (FlxTileFrames* found = findFrame(graphic.get(), size, nullptr, frame, spacing, nullptr)) {
+        putIfGiven(size);
+        putIfGiven(spacing);
+        return Ref<FlxTileFrames>(found);
+    }
+    if (!spacing) spacing = FlxPoint::get(0, 0);
+
+    auto tiles = make<FlxTileFrames>(graphic);
+    tiles->atlasFrame = Ref<FlxFrame>(frame);
+    const FlxRect* r = frame->frame;
+    tiles->region = FlxRect::get(r->x, r->y, r->width, r->height);
+    tiles->tileSize = size;
+    tiles->tileSpacing = spacing;
+    spacing->floor();
+    size->floor();
+
+    const double spacedWidth = size->x + spacing->x;
+    const double spacedHeight = size->y + spacing->y;
+    const int numRows = size->y == 0 ? 1 : countOf((frame->sourceSize->y + spacing->y) / spacedHeight);
+    const int numCols = size->x == 0 ? 1 : countOf((frame->sourceSize->x + spacing->x) / spacedWidth);
+    tiles->frames.reserve(static_cast<std::size_t>(numRows) * static_cast<std::size_t>(numCols));
+    FlxRect cell;
+    for (int row = 0; row < numRows; ++row) {
+        for (int col = 0; col < numCols; ++col) {
+            cell.set(col * spacedWidth, row * spacedHeight, size->x, size->y);
+            tiles->pushFrame(frame->subFrameTo(&cell));
+        }
+    }
+    tiles->numRows = numRows;
+    tiles->numCols = numCols;
+    return tiles;
+}
+
+Ref<FlxTileFrames> FlxTileFrames::fromFrames(const std::vector<Ref<FlxFrame>>& list) {
+    if (list.empty() || !list.front()) return nullptr;
+    const FlxFrame& first = *list.front();
+    for (const auto& f : list) {
+        if (!f || f->parent != first.parent || !f->sourceSize || !near(f->sourceSize->x, first.sourceSize->x) ||
+            !near(f->sourceSize->y, first.sourceSize->y))
+            return nullptr;
+    }
+    auto tiles = make<FlxTileFrames>(first.parent);
+    tiles->tileSize = FlxPoint::get(first.sourceSize->x, first.sourceSize->y);
+    tiles->tileSpacing = FlxPoint::get(0, 0);
+    tiles->numCols = static_cast<int>(list.size());
+    tiles->numRows = 1;
+    tiles->frames = list;
+    // A name given twice maps to the later frame.
+    for (const auto& f : list)
+        if (f->name) tiles->framesHash.insert_or_assign(*f->name, f);
+    return tiles;
+}
+
+Ref<FlxTileFrames> FlxTileFrames::fromAtlasByPrefix(const FlxAtlasFrames* atlas, std::string_view prefix) {
+    if (!atlas) return nullptr;
+    std::vector<Ref<FlxFrame>> matching;
+    for (const auto& f : atlas->frames)
+        if (f && f->name && std::string_view(*f->name).starts_with(prefix)) matching.push_back(f);
+    if (matching.empty()) return nullptr;
+
+    // The number sits between the prefix and the extension of the first name.
+    const std::string& name = *matching.front()->name;
+    const std::size_t dot = name.find('.', prefix.size());
+    const int postfixLength = dot == std::string::npos ? 0 : static_cast<int>(name.size() - dot);
+    FlxFrame::sort(matching, static_cast<int>(prefix.size()), postfixLength);
+    return fromFrames(matching);
+}
+
+Ref<FlxTileFrames> FlxTileFrames::fromBitmapAddSpacesAndBorders(const FlxGraphicAsset& source, FlxPoint* size,
+                                                                FlxPoint* spacing, const FlxPoint* border,
+                                                                const FlxRect* r) {
+    ProvisionalGraphic source_(source);
+    const Ref<FlxGraphic>& graphic = source_.graphic();
+    if (!graphic || !size) {
+        putIfGiven(size);
+        putIfGiven(spacing);
+        return nullptr;
+    }
+    const std::string key =
+        BitmapFrontEnd::getKeyWithSpacesAndBorders(graphic->key.value_or(""), size, spacing, border, r);
+    Ref<FlxGraphic> spaced(FlxG::bitmap->get(key));
+    if (!spaced) {
+        Ref<platform::BitmapData> bitmap;
+        try {
+            bitmap = FlxBitmapDataUtil::addSpacesAndBorders(*graphic->bitmap, size, spacing, border, r);
+        } catch (...) {
+            size->put();
+            putIfGiven(spacing);
+            throw;
+        }
+        spaced = FlxG::bitmap->add(bitmap, false, key);
+    }
+    source_.keep();
+
+    const int bx = border ? truncated(border->x) : 0, by = border ? truncated(border->y) : 0;
+    size->set(size->x + 2 * bx, size->y + 2 * by);
+    Ref<FlxTileFrames> tiles = fromGraphic(spaced, size, nullptr, spacing);
+    if (!border || !tiles) return tiles;
+    FlxPoint cut(border->x, border->y);
+    return ref_cast<FlxTileFrames>(tiles->addBorder(&cut));
+}
+
+Ref<FlxTileFrames> FlxTileFrames::fromFrameAddSpacesAndBorders(FlxFrame* frame, FlxPoint* size, FlxPoint* spacing,
+                                                               const FlxPoint* border) {
+    if (!frame) {
+        putIfGiven(size);
+        putIfGiven(spacing);
+        return nullptr;
+    }
+    return fromBitmapAddSpacesAndBorders(frame->paint(), size, spacing, border, nullptr);
+}
+
+Ref<FlxTileFrames> FlxTileFrames::combineTileSets(const std::vector<FlxGraphicAsset>& sources, const FlxPoint& size,
+                                                  const FlxPoint* spacing, const FlxPoint* border) {
+    std::vector<Ref<FlxTileFrames>> sets;
+    sets.reserve(sources.size());
+    for (const FlxGraphicAsset& source : sources) {
+        Ref<FlxGraphic> graphic = FlxG::bitmap->add(source, false);
+        if (!graphic) continue;  // the cache has named the missing asset
+        if (auto tiles = fromGraphic(graphic, FlxPoint::get(size.x, size.y))) sets.push_back(tiles);
+    }
+    return combineTileFrames(sets, spacing, border);
+}
+
+Ref<FlxTileFrames> FlxTileFrames::combineTileFrames(const std::vector<Ref<FlxTileFrames>>& tileSets,
+                                                    const FlxPoint* spacing, const FlxPoint* border) {
+    if (tileSets.empty() || !tileSets.front() || tileSets.front()->frames.empty()) return nullptr;
+    const FlxFrame& first = *tileSets.front()->frames.front();
+    const int tw = truncated(first.sourceSize->x), th = truncated(first.sourceSize->y);
+    const int sx = spacing ? truncated(spacing->x) : 0, sy = spacing ? truncated(spacing->y) : 0;
+    const int bx = border ? truncated(border->x) : 0, by = border ? truncated(border->y) : 0;
+    const std::int64_t cellWidth = static_cast<std::int64_t>(tw) + 2 * static_cast<std::int64_t>(bx);
+    const std::int64_t cellHeight = static_cast<std::int64_t>(th) + 2 * static_cast<std::int64_t>(by);
+    if (cellWidth <= 0 || cellHeight <= 0) return nullptr;
+
+    const double cellArea = static_cast<double>(cellWidth) * static_cast<double>(cellHeight);
+    double area = 0;
+    for (const auto& set : tileSets)
+        if (set) area += cellArea * set->numCols * set->numRows;
+    // One tile wider than the square root of the whole area would make 0
+    // columns; one column holds it.
+    const std::int64_t columns =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::sqrt(area) / static_cast<double>(cellWidth)));
+    const std::int64_t rows = static_cast<std::int64_t>(std::ceil(area / (cellArea * static_cast<double>(columns))));
+    const std::int64_t width = cellWidth * columns + (columns - 1) * sx;
+    const std::int64_t height = std::max<std::int64_t>(0, cellHeight * rows + (rows - 1) * sy);
+    FlxBitmapDataUtil::checkBitmapSize("combineTileFrames", width, height);
+
+    auto bitmap = make<platform::BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0u);
+    Ref<FlxGraphic> graphic = FlxG::bitmap->add(bitmap, false);
+    auto tiles = make<FlxTileFrames>(graphic);
+    tiles->region = FlxRect::get(0, 0, static_cast<double>(width), static_cast<double>(height));
+    tiles->tileSize = FlxPoint::get(tw, th);
+    tiles->tileSpacing = FlxPoint::get(sx, sy);
+    tiles->numCols = static_cast<int>(columns);
+    tiles->numRows = static_cast<int>(rows);
+
+    platform::Point cursor(bx, by);
+    for (const auto& set : tileSets) {
+        if (!set) continue;
+        for (const auto& frame : set->frames) {
+            frame->paint(bitmap, &cursor, true);
+            tiles->addAtlasFrame(FlxRect::get(cursor.x, cursor.y, tw, th), FlxPoint::get(tw, th), FlxPoint::get(0, 0));
+            cursor.x += tw + sx + 2 * bx;
+            if (cursor.x >= static_cast<double>(width)) cursor.setTo(bx, cursor.y + th + sy + 2 * by);
+        }
+    }
+    FlxBitmapDataUtil::copyBorderPixels(*bitmap, tw, th, sx, sy, bx, by, static_cast<int>(columns),
+                                        static_cast<int>(rows));
+    return tiles;
 }
 
 FlxFrame* FlxTileFrames::getByTilePosition(int column, int row) const {

@@ -411,4 +411,59 @@ TEST_F(FlxFrameTest, DestroyedCollectionLeavesItsGraphicsLists) {
     EXPECT_EQ(again->get_numFrames(), 1);
 }
 
+TEST_F(FlxFrameTest, SpacedAndBorderedImageFrameIsMadeOnce) {
+    auto g = FlxGraphic::fromBitmapData(pattern(20, 10), false, std::string("plate"));
+    FlxPoint border(2, 1);
+    auto image = FlxImageFrame::fromBitmapAddSpacesAndBorders(g, &border);
+    ASSERT_TRUE(image);
+    FlxGraphic* bordered = FlxG::bitmap->get("plate_Border:2_1");
+    ASSERT_TRUE(bordered);
+    EXPECT_EQ(image->parent.get(), bordered);
+    EXPECT_EQ(bordered->width, 24);
+    EXPECT_EQ(bordered->height, 12);
+    const FlxFrame* f = image->get_frame();
+    EXPECT_EQ(f->frame->x, 2);
+    EXPECT_EQ(f->frame->y, 1);
+    EXPECT_EQ(f->frame->width, 20);
+    EXPECT_EQ(f->frame->height, 10);
+    EXPECT_EQ(image->border->x, 2);
+    EXPECT_EQ(image->border->y, 1);
+    // The border repeats the image's edges; the corners its corners.
+    const BitmapData& b = *bordered->bitmap;
+    for (int y = 1; y < 11; ++y) {
+        EXPECT_EQ(b.getPixel32(0, y), px(0, y - 1));
+        EXPECT_EQ(b.getPixel32(1, y), px(0, y - 1));
+        EXPECT_EQ(b.getPixel32(23, y), px(19, y - 1));
+    }
+    EXPECT_EQ(b.getPixel32(0, 0), px(0, 0));
+    EXPECT_EQ(b.getPixel32(23, 11), px(19, 9));
+
+    const std::size_t cached = FlxG::bitmap->_cache.size();
+    auto again = FlxImageFrame::fromBitmapAddSpacesAndBorders(g, &border);
+    EXPECT_EQ(again->parent.get(), bordered);
+    EXPECT_EQ(FlxG::bitmap->_cache.size(), cached);
+    EXPECT_EQ(FlxG::bitmap->get("plate_Border:2_1")->bitmap.get(), &b);
+    EXPECT_TRUE(again->equals(f->frame, &border));
+
+    // A region of the image only, keyed by it.
+    FlxRect region(5, 0, 10, 10);
+    auto part = FlxImageFrame::fromBitmapAddSpacesAndBorders(g, &border, &region);
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(FlxG::bitmap->get("plate_Region:5_0_10_10_Border:2_1"));
+    EXPECT_EQ(part->parent->width, 14);
+    EXPECT_EQ(part->parent->bitmap->getPixel32(2, 1), px(5, 0));
+
+    // A trimmed, turned frame is painted upright before it is bordered.
+    auto atlas = make<FlxAtlasFrames>(g);
+    FlxFrame* trimmed = atlasFrame(*atlas, 4, 2, 6, 3, 1, 1, 8, 5, 0, false, std::string("trimmed"));
+    auto painted = FlxImageFrame::fromFrameAddSpacesAndBorders(trimmed, &border);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->parent->width, 12);
+    EXPECT_EQ(painted->parent->height, 7);
+    EXPECT_EQ(painted->parent->bitmap->getPixel32(2 + 1, 1 + 1), px(4, 2));
+    EXPECT_EQ(painted->parent->bitmap->getPixel32(2, 1), 0u);  // the trim stays transparent
+
+    EXPECT_FALSE(FlxImageFrame::fromBitmapAddSpacesAndBorders(std::string("gfxtest:none.png"), &border));
+}
+
 }  // namespace
