@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxImageFrame.h"
+#include "engine/graphics/atlas/FlxAtlas.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/FlxAssets.h"
 #include "engine/util/FlxDestroyUtil.h"
@@ -442,18 +444,21 @@ void FlxText::applyFormats(platform::TextFormat& formatAdjusted, bool useBorderC
 void FlxText::regenGraphic() {
     if (!textField || !_regen) return;
 
-    const double oldWidth = graphic ? graphic->width : 0;
-    const double oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
+    // Shown from an atlas, the picture's size is the frame's; the atlas
+    // graphic is never drawn into, even when its size equals the text's.
+    const double oldWidth = _onAtlas ? frameWidth : (graphic ? graphic->width : 0);
+    const double oldHeight = _onAtlas ? frameHeight : (graphic ? graphic->height : VERTICAL_GUTTER);
     const double newWidth = textField->width();
     const double laidOut = textField->textHeight();
     const double newHeight = laidOut == 0 ? oldHeight : laidOut + VERTICAL_GUTTER;
 
-    if (newWidth != oldWidth || newHeight != oldHeight) {
+    if (_onAtlas || newWidth != oldWidth || newHeight != oldHeight) {
         set_height(newHeight);
         const std::string key = FlxG::bitmap->getUniqueKey(std::string("text"));
         // A bitmap needs at least one pixel a side.
         makeGraphic(std::max(1, static_cast<int>(newWidth)), std::max(1, static_cast<int>(newHeight)), 0, false,
                     key);
+        _onAtlas = false;
         if (_hasBorderAlpha && graphic) _borderPixels = graphic->bitmap->clone();
         frameHeight = static_cast<int>(get_height());
         textField->setHeight(get_height() * 1.2);
@@ -541,6 +546,31 @@ void FlxText::copyTextWithOffset(double x_, double y_) {
         // Fractional offsets are resampled, not rounded.
         target->draw(textField->rasterBitmap(), &_matrix, nullptr, platform::BlendMode::NORMAL, nullptr, true);
     }
+}
+
+bool FlxText::stampOnAtlas(FlxAtlas* atlas) {
+    if (!atlas) return false;
+    if (_onAtlas) {
+        // Shown from this atlas already; from another one, the picture is
+        // rendered again to be packed (the atlas bitmap is not the text's).
+        if (graphic && graphic.get() == atlas->get_graphic()) return true;
+        _regen = true;
+    }
+    regenGraphic();
+    if (!graphic || !graphic->bitmap || !graphic->key) return false;
+    // Text graphic keys are reused once the old graphic left the cache (the
+    // next "text" after a stamped one is "text" again), and an atlas answers
+    // a key it holds with the picture stored under it: a held key would show
+    // an earlier text. The picture gets a key the atlas does not hold yet.
+    std::string key = *graphic->key;
+    for (int n = 1; atlas->hasNodeWithName(key); ++n) key = *graphic->key + "#" + std::to_string(n);
+    Ref<FlxNode> node = atlas->addNode(graphic->bitmap, key);
+    if (!node) return false;
+    if (Ref<FlxImageFrame> frame = node->getImageFrame()) {
+        set_frames(frame);
+        _onAtlas = true;
+    }
+    return true;
 }
 
 void FlxText::drawTextFieldTo(platform::BitmapData& bitmap) { bitmap.draw(*textField, &_matrix); }

@@ -44,6 +44,8 @@
 
 namespace flx {
 
+class FlxAtlas;
+
 class FlxText : public FlxSprite {
 public:
     using OptString = std::optional<std::string>;
@@ -131,6 +133,13 @@ public:
     FlxText* clearFormats();
 
     void regenGraphic();
+    // Renders the text if needed, packs the picture into the atlas under the
+    // text graphic's key (suffixed "#N" when the atlas holds that key for an
+    // earlier picture) and shows it from there, so many texts share one
+    // graphic. False when the atlas takes no node; the text then shows a
+    // graphic of its own. The next change renders into a graphic of the
+    // text's own again.
+    bool stampOnAtlas(FlxAtlas* atlas);
     static void copyTextFormat(const platform::TextFormat& from, platform::TextFormat& to, bool withAlign = true);
     platform::TextFormat dtfCopy() const;
 
@@ -145,6 +154,9 @@ protected:
     std::vector<FlxTextFormatRange> _formatRanges;
     std::string _font;
     bool _regen = true;
+    // The shown graphic is an atlas's, not one rendered for this text: the
+    // next rendering must not draw into it.
+    bool _onAtlas = false;
     Ref<platform::BitmapData> _borderPixels;
     std::optional<platform::ColorTransform> _borderColorTransform;
     bool _hasBorderAlpha = false;
