@@ -17,32 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Deepest nesting of objects and arrays in the text, strings skipped. Runs
-// before the parser so that a hostile file cannot make it (or the
-// document's destructor) recurse without bound.
-bool nestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // Keys of the wrong type read as missing: 0, false or "".
 double readNumber(const Json& obj, const char* key) {
     auto it = obj.find(key);
@@ -116,6 +90,29 @@ Section readSection(const Json& obj, std::size_t index, const std::string& sourc
 
 Song::Song(std::string song_, std::vector<Section> notes_, int bpm_)
     : song(std::move(song_)), notes(std::move(notes_)), bpm(bpm_) {}
+
+bool Song::nestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
 
 Song Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
     std::string key = "data/" + CoolUtil::toLowerCase(folder) + "/" + CoolUtil::toLowerCase(jsonInput) + ".json";

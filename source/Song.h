@@ -6,6 +6,7 @@
 // read defaults below (a missing key read as 0, false or "", the forced
 // validScore) change only the typed fields, never the document.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,11 @@ struct Song {
     // Nesting deeper than this (objects and arrays, the outer object being
     // level 1) is refused before parsing.
     static constexpr int kMaxNesting = 64;
+    // False when objects and arrays in `text` nest deeper than `limit`
+    // (strings skipped). Run before a JSON parser on outside text, so that a
+    // hostile file cannot make the parser or the document's destructor
+    // recurse without bound.
+    static bool nestingWithin(std::string_view text, int limit = kMaxNesting);
 };
 
 }  // namespace game

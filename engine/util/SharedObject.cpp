@@ -48,48 +48,6 @@ std::string utcStamp() {
     return buf;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes a rename or removal in `dir` survive a crash; best effort.
-void syncFolder(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Temporary file in the target's folder (a rename is only atomic within one
-// file system), synced before it replaces the target. A kill at any point
-// leaves either the old or the new document under the target's name.
-bool writeAtomically(const fs::path& target, const std::string& text) {
-    fs::path tmp = target;
-    tmp += ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    syncFolder(target.parent_path());
-    return true;
-}
-
 }  // namespace
 
 void SharedObject::checkName(std::string_view name, std::string_view localPath) {
@@ -161,7 +119,7 @@ bool SharedObject::keepDamaged() {
              "\"; it is left untouched.");
         return false;
     }
-    syncFolder(fs::path(_filePath).parent_path());
+    platform::syncFolder(fs::path(_filePath).parent_path().string());
     _damaged = false;
     warn("Save slot \"" + _filePath + "\" could not be read; it was kept as \"" + backup + "\".");
     return true;
@@ -170,7 +128,7 @@ bool SharedObject::keepDamaged() {
 bool SharedObject::removeEntry() {
     if (_damaged) return keepDamaged();
     if (::unlink(_filePath.c_str()) == 0) {
-        syncFolder(fs::path(_filePath).parent_path());
+        platform::syncFolder(fs::path(_filePath).parent_path().string());
         return true;
     }
     return errno == ENOENT || errno == ENOTDIR;
@@ -197,7 +155,7 @@ SharedObjectFlushStatus SharedObject::flush() {
     fs::create_directories(target.parent_path(), ec);
     if (ec) return SharedObjectFlushStatus::PENDING;
     if (_damaged && !keepDamaged()) return SharedObjectFlushStatus::PENDING;
-    if (!writeAtomically(target, text)) {
+    if (!platform::writeAtomically(target.string(), text)) {
         _lastWritten.reset();
         _lastWrittenData.reset();
         return SharedObjectFlushStatus::PENDING;

@@ -79,6 +79,10 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         xdg = tmpl;
         setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        // Songs that end save replays: into the test's own folder, never
+        // into the build's data root.
+        Replay::folder = xdg.string() + "/replays/";
+        fs::create_directories(Replay::folder);
 
         platform::Assets::reset();
         ManifestResources::init();
@@ -129,6 +133,7 @@ protected:
             setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
+        Replay::folder = "assets/replays/";
         std::error_code ec;
         fs::remove_all(xdg, ec);
     }

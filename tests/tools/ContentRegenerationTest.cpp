@@ -32,13 +32,17 @@ TEST(ContentRegeneration, SecondRunIsByteIdenticalAndKeepsGameFiles) {
     // Files the game writes: a replay and a per-song offset.
     fs::create_directories(dir / "assets/replays");
     fs::create_directories(dir / "assets/data/tutorial");
-    std::ofstream(dir / "assets/replays/Tutorial-1.replay") << "{}";
+    const std::string replay =
+        R"({"timestamp":"2026-12-16 16:15:00","keyPresses":[{"key":"left","time":-250.5}],"keyReleases":[],)"
+        R"("replayGameVer":"1.0","songDiff":1,"songName":"tutorial"})";
+    const fs::path replayFile = dir / "assets/replays/replay-Tutorial-time1765900000123.torvReplay";
+    std::ofstream(replayFile, std::ios::binary) << replay;
     std::ofstream(dir / "assets/data/tutorial/12.5.offset");
 
     const std::string cmd = std::string("\"") + TORV_CONTENT_EXE + "\" --out \"" + dir.string() + "\" --jobs 2";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-    EXPECT_TRUE(fs::exists(dir / "assets/replays/Tutorial-1.replay"));
+    EXPECT_EQ(readText(replayFile), replay) << "a replay in the tree is kept byte for byte";
     EXPECT_TRUE(fs::exists(dir / "assets/data/tutorial/12.5.offset"));
     const std::string manifest = readText(dir / "manifest/default.json");
     EXPECT_EQ(manifest.find(".offset"), std::string::npos);
