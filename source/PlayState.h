@@ -19,6 +19,7 @@
 //   PlayStateBeat.cpp       stepHit, beatHit, camera tween
 //   PlayStateSong.cpp       startSong, resync, sub-screens, endSong, destroy
 //   PlayStateLua.cpp        the per-song script: start-up, hand-offs, actors
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -203,6 +204,9 @@ public:
     void popUpScore(Note* daNote);
     int getKeyPresses(Note* note) const;
     static bool NearlyEquals(double a, double b, double tolerance = 10);
+    // While a replay plays, the lanes its events hold down (left, down, up,
+    // right); see keyShit for the playback rule.
+    std::array<bool, 4> replayHeld{};
 
     // ---- frame, step and beat ----------------------------------------------
     void update(double elapsed) override;
@@ -254,9 +258,10 @@ public:
     // when the state that started the tween is still the open one.
     static void scriptTweenDone(std::uint64_t generation, const std::string& callback, const std::string& actor);
 
-    // ---- song: replay keeping, resync count, presence texts ----
-    // The replay the last song end kept (no file is written yet).
-    static std::shared_ptr<Replay> savedReplay;
+    // ---- song: replay save, resync count, presence texts ----
+    // The end of the song's replay step: a recording is saved (unless the
+    // chart was edited); a played-back replay is dropped and loadRep cleared.
+    void saveOrDropReplay(const std::string& song, bool validScore);
     // Resyncs of the clock to the music since create (tests, debugger).
     int resyncCount = 0;
     // lead + " " + song + " (" + difficulty text + ") " + ranking.
@@ -337,6 +342,20 @@ private:
     // time so a frame allocates nothing.
     std::vector<Note*> _hittable;
     void gatherHittable();
+    // Step 5 of the key step: one press of the lanes set in `pressed`.
+    void pressNotes(const bool (&pressed)[4]);
+    // Playback: replaces the frame's key states with the replay's events;
+    // false once both of its lists are used up (the controls count again).
+    bool playbackKeys(bool (&held)[4], bool (&pressed)[4], bool (&released)[4]);
+    // The song time a press is judged at: its event's time while a replay
+    // press applied after its time is judged, else the clock.
+    std::optional<double> _judgeAt;
+    double judgeTime() const;
+    // Whether a note can be hit by the press being judged: the note's own
+    // flags, or for a late replay press the hit window at its time.
+    bool hittable(const Note* n) const;
+    // Song time of each lane's latest applied replay press.
+    std::array<double, 4> _replayPressTime{};
     // The one timing text, made on the first hit and reset by each later
     // one, with the line it shows built in place.
     flx::Ref<flx::FlxText> _timingText;

@@ -56,6 +56,13 @@ std::string_view animName(const flx::FlxSprite* sprite) {
 
 bool validLane(int lane) { return lane >= 0 && lane < 4; }
 
+// The lane a replay event names; -1 for any other key.
+int laneOf(std::string_view key) {
+    for (std::size_t i = 0; i < kLaneNames.size(); ++i)
+        if (key == kLaneNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
 int randomInt(int min, int max) { return flx::FlxG::random ? flx::FlxG::random->int_(min, max) : min; }
 double randomFloat(double min, double max) { return flx::FlxG::random ? flx::FlxG::random->float_(min, max) : min; }
 
@@ -89,11 +96,21 @@ bool PlayState::NearlyEquals(double a, double b, double tolerance) {
     return std::abs(flx::FlxMath::roundDecimal(a, 1) - flx::FlxMath::roundDecimal(b, 1)) < tolerance;
 }
 
+double PlayState::judgeTime() const { return _judgeAt ? *_judgeAt : Conductor::songPosition; }
+
+bool PlayState::hittable(const Note* n) const {
+    if (!n->mustPress) return false;
+    if (!_judgeAt || *_judgeAt == Conductor::songPosition) return n->canBeHit && !n->tooLate;
+    // The window Note::update applies, taken at the press's own time.
+    const double t = *_judgeAt;
+    return n->strumTime > t - Conductor::safeZoneOffset && n->strumTime < t + 0.5 * Conductor::safeZoneOffset;
+}
+
 void PlayState::gatherHittable() {
     _hittable.clear();
     if (!notes) return;
     notes->forEachAlive([this](Note* n) {
-        if (n->canBeHit && n->mustPress && !n->tooLate) _hittable.push_back(n);
+        if (hittable(n)) _hittable.push_back(n);
     });
     // By exact time: a comparison of whole-millisecond differences would not
     // be an ordering (0, 0.6 and 1.2 ms apart), so notes closer than 1 ms
@@ -113,10 +130,101 @@ int PlayState::getKeyPresses(Note* /*note*/) const {
     if (notes) {
         for (int i = 0; i < notes->length; ++i) {
             const Note* n = notes->member(i);
-            if (n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate) ++count;
+            if (n && n->exists && n->alive && hittable(n)) ++count;
         }
     }
     return count == 1 ? 2 : count;
+}
+
+// Replay playback. The recorded events stand in for the keys, so that a
+// replay played under the frame times it was recorded with judges every note
+// exactly as the run did:
+// - Presses: every press event from the cursor on whose time is at or before
+//   the clock is applied, the events of one time together (one recorded
+//   frame's presses share its time, so a chord or a mash arrives as played).
+//   Each such group is one press step, judged at its own time: the notes it
+//   can hit, its rating and its timing come from the event, not from the
+//   frame in which a slower playback happens to apply it.
+// - Releases: every release event from its cursor on whose time is at or
+//   before the clock, but never in the frame that applied its lane's press
+//   (the lane is held for at least that frame, as it was when recorded). A
+//   release older than the lane's latest applied press is spent without
+//   letting the lane go.
+// - A lane is held from its press to its release; the hold pieces go by
+//   these held lanes as in live play.
+// Both cursors move past what they applied. Once both lists are used up the
+// controls are read again.
+bool PlayState::playbackKeys(bool (&held)[4], bool (&pressed)[4], bool (&released)[4]) {
+    const std::vector<ReplayKeyEvent>& presses = rep->replay.keyPresses;
+    const std::vector<ReplayKeyEvent>& releases = rep->replay.keyReleases;
+    const auto pressCount = static_cast<int>(presses.size());
+    const auto releaseCount = static_cast<int>(releases.size());
+    if (repPresses >= pressCount && repReleases >= releaseCount) return false;
+
+    const double now = Conductor::songPosition;
+    bool pressedThisFrame[4] = {false, false, false, false};
+    for (int lane = 0; lane < 4; ++lane) pressed[lane] = released[lane] = false;
+
+    while (repPresses >= 0 && repPresses < pressCount && presses[static_cast<std::size_t>(repPresses)].time <= now) {
+        const double t = presses[static_cast<std::size_t>(repPresses)].time;
+        bool group[4] = {false, false, false, false};
+        for (; repPresses < pressCount && presses[static_cast<std::size_t>(repPresses)].time == t; ++repPresses) {
+            const int lane = laneOf(presses[static_cast<std::size_t>(repPresses)].key);
+            if (lane < 0) continue;
+            group[lane] = pressed[lane] = pressedThisFrame[lane] = true;
+            replayHeld[static_cast<std::size_t>(lane)] = true;
+            _replayPressTime[static_cast<std::size_t>(lane)] = t;
+        }
+        _judgeAt = t;
+        pressNotes(group);
+        _judgeAt.reset();
+    }
+
+    while (repReleases >= 0 && repReleases < releaseCount &&
+           releases[static_cast<std::size_t>(repReleases)].time <= now) {
+        const ReplayKeyEvent& e = releases[static_cast<std::size_t>(repReleases)];
+        const int lane = laneOf(e.key);
+        if (lane >= 0) {
+            const auto l = static_cast<std::size_t>(lane);
+            if (pressedThisFrame[lane] && _replayPressTime[l] <= e.time) break;  // next frame
+            if (_replayPressTime[l] <= e.time && replayHeld[l]) {
+                replayHeld[l] = false;
+                released[lane] = true;
+            }
+        }
+        ++repReleases;
+    }
+
+    for (int lane = 0; lane < 4; ++lane) held[lane] = replayHeld[static_cast<std::size_t>(lane)];
+    leftHold = held[0];
+    downHold = held[1];
+    upHold = held[2];
+    rightHold = held[3];
+    return true;
+}
+
+void PlayState::pressNotes(const bool (&pressed)[4]) {
+    if (!(pressed[0] || pressed[1] || pressed[2] || pressed[3]) || !boyfriend || boyfriend->stunned || !generatedMusic)
+        return;
+    // The replay's cursor is its own during playback.
+    if (!loadRep) repPresses += 1;
+    boyfriend->holdTimer = 0;
+    gatherHittable();
+    if (_hittable.empty()) return;
+    Note* first = _hittable[0];
+    if (_hittable.size() == 1) {
+        noteCheck(pressed, first);
+    } else if (_hittable[0]->strumTime == _hittable[1]->strumTime) {
+        // A chord: every note of a pressed lane goes, the rest wait.
+        for (Note* n : _hittable)
+            if (validLane(n->noteData) && pressed[n->noteData]) goodNoteHit(n);
+    } else if (_hittable[0]->noteData == _hittable[1]->noteData) {
+        noteCheck(pressed, first);
+    } else {
+        for (Note* n : _hittable) noteCheck(pressed, n);
+    }
+    // A hit `first` was already retired by goodNoteHit; retiring is
+    // deferred and happens once, so nothing is left to do for it.
 }
 
 void PlayState::keyShit() {
@@ -139,9 +247,10 @@ void PlayState::keyShit() {
         released[1] = c->DOWN_R();
         released[0] = c->LEFT_R();
     }
-    // Replay playback takes its keys from the replay picker's issue; until
-    // then a loaded replay is played with the live keys. Nothing is recorded
-    // over it, so the loaded record stays as it was read.
+    // A replay's presses are judged inside playbackKeys, each at its own
+    // time; nothing is recorded over a replay, so the loaded record stays as
+    // it was read.
+    const bool playingBack = loadRep && rep && playbackKeys(held, pressed, released);
     if (!loadRep && rep) {
         for (int lane : kRecordOrder)
             if (pressed[lane]) recordKey(rep->replay.keyPresses, lane);
@@ -149,30 +258,8 @@ void PlayState::keyShit() {
             if (released[lane]) recordKey(rep->replay.keyReleases, lane);
     }
 
-    const bool anyPressed = pressed[0] || pressed[1] || pressed[2] || pressed[3];
     const bool anyHeld = held[0] || held[1] || held[2] || held[3];
-
-    if (anyPressed && boyfriend && !boyfriend->stunned && generatedMusic) {
-        repPresses += 1;
-        boyfriend->holdTimer = 0;
-        gatherHittable();
-        if (!_hittable.empty()) {
-            Note* first = _hittable[0];
-            if (_hittable.size() == 1) {
-                noteCheck(pressed, first);
-            } else if (_hittable[0]->strumTime == _hittable[1]->strumTime) {
-                // A chord: every note of a pressed lane goes, the rest wait.
-                for (Note* n : _hittable)
-                    if (validLane(n->noteData) && pressed[n->noteData]) goodNoteHit(n);
-            } else if (_hittable[0]->noteData == _hittable[1]->noteData) {
-                noteCheck(pressed, first);
-            } else {
-                for (Note* n : _hittable) noteCheck(pressed, n);
-            }
-            // A hit `first` was already retired by goodNoteHit; retiring is
-            // deferred and happens once, so nothing is left to do for it.
-        }
-    }
+    if (!playingBack) pressNotes(pressed);
 
     if (anyHeld && generatedMusic && notes) {
         notes->forEachAlive([&](Note* n) {
@@ -232,7 +319,7 @@ void PlayState::noteCheck(const bool (&pressed)[4], Note* note) {
 
 void PlayState::goodNoteHit(Note* note, bool resetMashViolation) {
     if (!note) return;
-    note->rating = Ratings::CalculateRating(std::abs(note->strumTime - Conductor::songPosition));
+    note->rating = Ratings::CalculateRating(std::abs(note->strumTime - judgeTime()));
     if (!note->isSustainNote) {
         if (notesHitArray.capacity() == notesHitArray.size())
             notesHitArray.reserve(std::max<std::size_t>(256, notesHitArray.size() * 2));
@@ -321,7 +408,7 @@ flx::FlxText* PlayState::timingText() {
 
 void PlayState::popUpScore(Note* daNote) {
     if (!daNote) return;
-    const double noteDiff = std::abs(Conductor::songPosition - daNote->strumTime);
+    const double noteDiff = std::abs(judgeTime() - daNote->strumTime);
     if (vocals) vocals->set_volume(1);
 
     const flx::Dynamic* accuracyMod = TorvEngineData::field("accuracyMod");
@@ -397,7 +484,7 @@ void PlayState::popUpScore(Note* daNote) {
     // The signed mean of every sample, on top of the offset already in the
     // notes: early presses pull it down, and a second test refines the first.
     if (offsetTesting) {
-        const double sample = Conductor::songPosition - daNote->strumTime;
+        const double sample = judgeTime() - daNote->strumTime;
         if (std::abs(sample) >= kOffsetTestMinSample) {
             hits.push_back(sample);
             double total = 0;

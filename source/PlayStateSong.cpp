@@ -31,7 +31,6 @@
 
 namespace game {
 
-std::shared_ptr<Replay> PlayState::savedReplay;
 
 namespace {
 
@@ -198,7 +197,6 @@ void PlayState::closeSubState() {
 }
 
 void PlayState::endSong() {
-    if (!loadRep) savedReplay = rep;
     if (executeModchart) closeLua();
 
     canPause = false;
@@ -207,6 +205,7 @@ void PlayState::endSong() {
 
     const std::string song = SONG ? SONG->song : curSong;
     const bool validScore = SONG && SONG->validScore;
+    saveOrDropReplay(song, validScore);
     if (validScore) Highscore::saveScore(song, songScore, storyDifficulty);
 
     if (offsetTesting) {
@@ -286,6 +285,25 @@ void PlayState::endSong() {
     SONG = std::move(nextChart);
     if (flx::FlxSound* m = music()) m->stop();
     LoadingState::loadAndSwitchState(flx::make<PlayState>(), false);
+}
+
+void PlayState::saveOrDropReplay(const std::string& song, bool validScore) {
+    if (loadRep) {
+        // The played-back replay is done with: the next song from a menu
+        // records again instead of playing it once more.
+        loadRep = false;
+        rep.reset();
+        return;
+    }
+    if (!rep) return;
+    if (!validScore) {
+        // An edited chart: its file may not hold what was played.
+        FLX_TRACE("Replay not saved: the chart \"" + song + "\" was edited");
+        return;
+    }
+    // A failed write is warned about and the song ends as usual.
+    if (std::optional<std::string> name = rep->SaveReplay(song, storyDifficulty))
+        FLX_TRACE("Replay saved as " + Replay::folder + *name);
 }
 
 void PlayState::destroy() {

@@ -650,6 +650,183 @@ TEST_F(PlayStateInputTest, WarmHeldFrameAllocatesNothing) {
     EXPECT_EQ(counter.allocations(), 0u);
 }
 
+// ---- replay playback ------------------------------------------------------
+
+// A replay with these events being played back from the start.
+void playBack(std::vector<game::ReplayKeyEvent> presses, std::vector<game::ReplayKeyEvent> releases) {
+    PlayState::rep = std::make_shared<game::Replay>("test.torvReplay");
+    PlayState::rep->replay.keyPresses = std::move(presses);
+    PlayState::rep->replay.keyReleases = std::move(releases);
+    PlayState::repPresses = PlayState::repReleases = 0;
+    PlayState::loadRep = true;
+}
+
+TEST_F(PlayStateInputTest, PlaybackPressesALaneOnTheFirstFrameAtOrAfterItsTime) {
+    Note* n = addNote({1000, 2});
+    playBack({{"up", 1000}}, {{"up", 1100}});
+    for (double t : {990.0, 999.99}) {
+        Conductor::songPosition = t;
+        frame();
+        ps->keyShit();
+        EXPECT_FALSE(n->wasGoodHit) << "at " << t;
+        EXPECT_FALSE(ps->replayHeld[2]);
+    }
+    Conductor::songPosition = 1000;
+    frame();
+    ps->keyShit();
+    EXPECT_TRUE(n->wasGoodHit);
+    EXPECT_EQ(n->rating, "sick");
+    EXPECT_EQ(PlayState::repPresses, 1);
+    EXPECT_TRUE(ps->replayHeld[2]);
+    EXPECT_TRUE(ps->upHold);
+    // Nothing recorded over the replay; the receptors do not react.
+    EXPECT_EQ(PlayState::rep->replay.keyPresses.size(), 1u);
+    EXPECT_EQ(animOf(ps->playerStrums->member(2)), "static");
+}
+
+TEST_F(PlayStateInputTest, PlaybackPressesOfOneRecordedFrameArriveTogetherAndJudgeAsLive) {
+    struct Row {
+        const char* name;
+        std::vector<NoteSpec> notes;
+        std::vector<int> lanes;  // pressed in one recorded frame
+        std::vector<bool> hit;
+        double health;
+    };
+    const Row rows[] = {
+        {"one note, two lanes", {{1000, 0}}, {0, 1}, {true}, 1.1},
+        {"one note, three lanes: mash", {{1000, 0}}, {0, 1, 2}, {false}, 0.8},
+        {"chord 0+3, both pressed", {{1000, 0}, {1000, 3}}, {0, 3}, {true, true}, 1.2},
+        {"a lane without a note", {{1000, 0}}, {3}, {false}, 1.0},
+    };
+    const char* names[4] = {"left", "down", "up", "right"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (bool replay : {false, true}) {
+            SCOPED_TRACE(replay ? "played back" : "live");
+            TearDown();
+            SetUp();
+            std::vector<Note*> notes;
+            for (const NoteSpec& n : r.notes) notes.push_back(addNote(n));
+            Conductor::songPosition = 1000;
+            if (replay) {
+                std::vector<game::ReplayKeyEvent> presses;
+                for (int lane : r.lanes) presses.push_back({names[lane], 995});
+                playBack(presses, {});
+                frame();
+                ps->keyShit();
+                EXPECT_EQ(PlayState::repPresses, static_cast<int>(r.lanes.size()));
+            } else {
+                for (int lane : r.lanes) keyDown(lane);
+                frame();
+                ps->keyShit();
+            }
+            for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i]->wasGoodHit, r.hit[i]) << "note " << i;
+            EXPECT_NEAR(ps->health, r.health, 1e-9);
+        }
+    }
+}
+
+TEST_F(PlayStateInputTest, PlaybackHoldsALaneFromItsPressToItsRelease) {
+    playBack({{"left", 990}, {"right", 990}, {"up", 1040}}, {{"left", 1000}, {"right", 1000}, {"up", 1040}});
+    Conductor::songPosition = 990;
+    frame();
+    ps->keyShit();
+    EXPECT_TRUE(ps->replayHeld[0] && ps->replayHeld[3]);
+    // A hold piece in play while the lane is held is hit, as live.
+    Note* piece = addNote({995, 0, true});
+    Conductor::songPosition = 999.9;
+    frame();
+    ps->keyShit();
+    EXPECT_TRUE(piece->wasGoodHit);
+    EXPECT_EQ(PlayState::repReleases, 0);
+    EXPECT_TRUE(ps->leftHold && ps->rightHold);
+
+    Note* after = addNote({1005, 0, true});
+    Conductor::songPosition = 1000;
+    frame();
+    ps->keyShit();
+    EXPECT_EQ(PlayState::repReleases, 2) << "both releases in the first frame at or after their time";
+    EXPECT_FALSE(ps->replayHeld[0] || ps->replayHeld[3]);
+    EXPECT_FALSE(ps->leftHold || ps->rightHold);
+    EXPECT_FALSE(after->wasGoodHit) << "a released lane hits no hold pieces";
+
+    // A press and its release of one time: held for the press's frame, let
+    // go in the next.
+    Conductor::songPosition = 1050;
+    frame();
+    ps->keyShit();
+    EXPECT_TRUE(ps->replayHeld[2]);
+    EXPECT_EQ(PlayState::repReleases, 2);
+    Conductor::songPosition = 1060;
+    frame();
+    ps->keyShit();
+    EXPECT_FALSE(ps->replayHeld[2]);
+    EXPECT_EQ(PlayState::repReleases, 3);
+
+    // Both lists used up: the keys count again (and are not recorded).
+    Note* live = addNote({1070, 1});
+    Conductor::songPosition = 1070;
+    pressFrame({1});
+    EXPECT_TRUE(live->wasGoodHit);
+    EXPECT_EQ(PlayState::rep->replay.keyPresses.size(), 3u);
+}
+
+TEST_F(PlayStateInputTest, PlaybackAppliedLateJudgesEachPressAtItsOwnTime) {
+    // Recorded 8 ms late on the first note and 30 ms early on the second;
+    // played back two or more frames after those times.
+    Note* first = addNote({1000, 0});
+    Note* second = addNote({1100, 1});
+    // What Note::update would have set at the late frame's time.
+    first->canBeHit = false;
+    first->tooLate = true;
+    playBack({{"left", 1008}, {"down", 1070}}, {});
+    Conductor::songPosition = 1200;
+    frame();
+    ps->keyShit();
+    ASSERT_TRUE(first->wasGoodHit) << "hittable at the press's time";
+    ASSERT_TRUE(second->wasGoodHit);
+    EXPECT_EQ(first->rating, "sick");
+    EXPECT_EQ(second->rating, "sick");
+    ASSERT_TRUE(ps->currentTimingShown);
+    EXPECT_EQ(ps->currentTimingShown->text, "30ms") << "the timing of the last press as recorded";
+    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(ps->songScore, 700);
+
+    // A note whose window opens only after the press's time is not hit by
+    // it, however late the frame.
+    TearDown();
+    SetUp();
+    Note* ahead = addNote({1200, 0});
+    playBack({{"left", 1000}}, {});
+    Conductor::songPosition = 1150;
+    frame();
+    ps->keyShit();
+    EXPECT_FALSE(ahead->wasGoodHit);
+    EXPECT_EQ(PlayState::repPresses, 1);
+}
+
+TEST_F(PlayStateInputTest, WarmPlaybackFrameAllocatesNothing) {
+    for (int i = 0; i < 8; ++i) addNote({3000.0 + 50 * i, i % 4})->canBeHit = false;
+    std::vector<game::ReplayKeyEvent> presses, releases;
+    const char* names[4] = {"left", "down", "up", "right"};
+    for (int i = 0; i < 64; ++i) {
+        presses.push_back({names[i % 4], 1000.0 + 20 * i});
+        releases.push_back({names[i % 4], 1010.0 + 20 * i});
+    }
+    playBack(presses, releases);
+    for (int i = 0; i < 8; ++i) {
+        Conductor::songPosition = 1000.0 + 10 * i;
+        frame();
+        ps->keyShit();
+    }
+    Conductor::songPosition = 1090;
+    frame();
+    testsupport::AllocCounter counter;
+    ps->keyShit();
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_EQ(PlayState::repPresses, 5);
+}
+
 TEST(PopupPoolTest, HandlesGoStaleWhenTheSpriteIsGivenBack) {
     PopupPool pool;
     int made = 0;

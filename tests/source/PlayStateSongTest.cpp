@@ -51,7 +51,6 @@ protected:
         MenuTest::SetUp();
         savedWeeks = StoryMenuState::weekUnlocked;
         PlayState::prevCamFollow = nullptr;
-        PlayState::savedReplay = nullptr;
         PlayState::offsetTesting = false;
         PlayState::misses = PlayState::goods = PlayState::bads = PlayState::shits = 0;
         start<OptionsMenu>();
@@ -66,11 +65,16 @@ protected:
         }
         StoryMenuState::weekUnlocked = savedWeeks;
         PlayState::prevCamFollow = nullptr;
-        PlayState::savedReplay = nullptr;
         PlayState::rep = nullptr;
         PlayState::offsetTesting = false;
         Conductor::songPosition = 0;
         MenuTest::TearDown();
+    }
+
+    static std::vector<std::string> replayFiles() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Replay::folder)) names.push_back(e.path().filename().string());
+        return names;
     }
 
     // A play screen of the chart `chart` in folder `folder` with a camera
@@ -315,6 +319,7 @@ TEST_F(PlayStateSongTest, EndOfSongStoresScoresAndUnlocksWeeksAsTheModeSays) {
         PlayState::storyPlaylist = {"Bopeebo"};
         PlayState::campaignScore = 500;
         PlayState::rep = std::make_shared<Replay>("na");
+        const std::size_t replaysBefore = replayFiles().size();
         ps->songScore = 4200;
         ps->startSong();
         ps->endSong();
@@ -323,7 +328,8 @@ TEST_F(PlayStateSongTest, EndOfSongStoresScoresAndUnlocksWeeksAsTheModeSays) {
         if (!c.story) {
             EXPECT_EQ(flx::FlxG::sound->music->get_volume(), 0);
         }
-        EXPECT_EQ(PlayState::savedReplay, PlayState::rep) << "the replay is kept";
+        EXPECT_EQ(replayFiles().size(), replaysBefore + (c.validScore ? 1u : 0u))
+            << "a replay file is saved, unless the chart was edited";
 
         const std::string week = "week" + std::to_string(c.week) + "-hard";
         EXPECT_EQ(Highscore::songScores.count("Bopeebo-hard"), c.validScore ? 1u : 0u);
