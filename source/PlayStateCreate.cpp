@@ -27,6 +27,7 @@
 #include "source/FreeplayState.h"
 #include "source/Main.h"
 #include "source/MainMenuState.h"
+#include "source/LoadReplayState.h"
 #include "source/MenuNotice.h"
 #include "source/OptionsMenu.h"
 #include "source/Paths.h"
@@ -286,6 +287,14 @@ std::optional<std::string> PlayState::missingInstrumental(const std::string& son
 
 void PlayState::leaveForMenu(const std::string& message) {
     MenuNotice::leave(message);
+    if (loadRep) {
+        // A replay that cannot be played goes back to the picker, and the
+        // next song from a menu records instead of playing it.
+        loadRep = false;
+        rep.reset();
+        flx::FlxG::switchState(flx::make<LoadReplayState>());
+        return;
+    }
     if (offsetTesting) {
         offsetTesting = false;
         flx::FlxG::switchState(flx::make<OptionsMenu>());
