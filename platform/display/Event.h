@@ -1,6 +1,7 @@
 #pragma once
 // String-typed display-list events. One event object may be reused for many
-// dispatches (the frame loop does so to stay allocation-free).
+// dispatches (the frame loop does so to stay allocation-free): every dispatch
+// starts with the propagation and default-prevented flags clear.
 #include <cstdint>
 #include <string>
 
@@ -16,11 +17,21 @@ public:
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* FULLSCREEN = "fullScreen";
+    // Loading: a preloader screen gets "progress" per library and a
+    // cancelable "complete" at the end; it answers with "unload" once done.
+    static constexpr const char* PROGRESS = "progress";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* UNLOAD = "unload";
 
-    explicit Event(std::string type_) : type(std::move(type_)) {}
+    explicit Event(std::string type_, bool bubbles_ = false, bool cancelable_ = false)
+        : type(std::move(type_)), bubbles(bubbles_), cancelable(cancelable_) {}
     virtual ~Event() = default;
 
     std::string type;
+    // Recorded for listeners; the dispatcher delivers to the target only.
+    bool bubbles = false;
+    // Whether preventDefault can cancel the dispatcher's default action.
+    bool cancelable = false;
     // The object the event was dispatched on, and the one whose listener
     // runs now (the same here: events do not bubble).
     EventDispatcher* target = nullptr;
@@ -37,10 +48,29 @@ public:
     bool isImmediatePropagationStopped() const { return _stopImmediate; }
     bool isPropagationStopped() const { return _stopped; }
 
+    // Cancels the default action of a cancelable event (dispatchEvent then
+    // answers false); does nothing to an event that is not cancelable.
+    void preventDefault() {
+        if (cancelable) _defaultPrevented = true;
+    }
+    bool isDefaultPrevented() const { return _defaultPrevented; }
+
 private:
     friend class EventDispatcher;
     bool _stopImmediate = false;
     bool _stopped = false;
+    bool _defaultPrevented = false;
+};
+
+// "progress" while something loads: bytes so far and of the whole load.
+class ProgressEvent : public Event {
+public:
+    explicit ProgressEvent(std::string type_, bool bubbles_ = false, bool cancelable_ = false,
+                           double bytesLoaded_ = 0, double bytesTotal_ = 0)
+        : Event(std::move(type_), bubbles_, cancelable_), bytesLoaded(bytesLoaded_), bytesTotal(bytesTotal_) {}
+
+    double bytesLoaded = 0;
+    double bytesTotal = 0;
 };
 
 // "keyDown" / "keyUp". keyCode uses the classic display-list codes

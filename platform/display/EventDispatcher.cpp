@@ -72,6 +72,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.currentTarget = this;
     event._stopImmediate = false;
     event._stopped = false;
+    event._defaultPrevented = false;
     if (!slot || slot->list->empty()) return true;
     // Holding the list keeps it (and its entries) alive even when a
     // listener changes the listeners or destroys this dispatcher.
@@ -82,7 +83,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
         e->fn(event);
         if (event._stopImmediate) break;
     }
-    return true;
+    return !event._defaultPrevented;
 }
 
 }  // namespace platform

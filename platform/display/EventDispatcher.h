@@ -31,8 +31,8 @@ public:
     void removeAllEventListeners(std::string_view type);
     bool hasEventListener(std::string_view type) const;
 
-    // Runs every listener of event.type on this object. Returns true (the
-    // classic API's "not cancelled").
+    // Runs every listener of event.type on this object. Returns false when
+    // a listener prevented the default of a cancelable event.
     bool dispatchEvent(Event& event);
 
 private:

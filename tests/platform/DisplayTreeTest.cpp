@@ -75,6 +75,42 @@ TEST(EventDispatcherTest, ListenerMayDropTheLastReferenceToItsDispatcher) {
     EXPECT_GE(calls, 1);
 }
 
+// preventDefault cancels only a cancelable event, dispatchEvent reports it,
+// and a reused event object starts its next dispatch uncancelled.
+TEST(EventDispatcherTest, PreventDefaultCancelsOnlyCancelableEvents) {
+    struct Row {
+        bool cancelable;
+        bool prevent;
+        bool dispatched;  // what dispatchEvent answers
+    };
+    const Row rows[] = {{true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "cancelable " << r.cancelable << ", prevent " << r.prevent);
+        Sprite s;
+        bool prevent = r.prevent;
+        bool seenPrevented = false;
+        s.addEventListener(Event::COMPLETE, [&](Event& e) {
+            if (prevent) e.preventDefault();
+        });
+        // A later listener sees the flag of the earlier one.
+        s.addEventListener(Event::COMPLETE, [&](Event& e) { seenPrevented = e.isDefaultPrevented(); });
+        Event e(Event::COMPLETE, false, r.cancelable);
+        EXPECT_EQ(s.dispatchEvent(e), r.dispatched);
+        EXPECT_EQ(e.isDefaultPrevented(), !r.dispatched);
+        EXPECT_EQ(seenPrevented, !r.dispatched);
+        prevent = false;
+        EXPECT_TRUE(s.dispatchEvent(e));
+        EXPECT_FALSE(e.isDefaultPrevented());
+    }
+    // Nobody listening: not cancelled; a progress event carries its counts.
+    Sprite quiet;
+    ProgressEvent p(Event::PROGRESS, false, false, 5, 9);
+    EXPECT_TRUE(quiet.dispatchEvent(p));
+    EXPECT_EQ(p.bytesLoaded, 5);
+    EXPECT_EQ(p.bytesTotal, 9);
+    EXPECT_EQ(p.target, &quiet);
+}
+
 TEST(DisplayTreeTest, ChildManagement) {
     auto root = named("root");
     auto a = named("a"), b = named("b"), c = named("c");
