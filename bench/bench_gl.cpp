@@ -1,6 +1,10 @@
 // Textured quads through the display list's GL path on the offscreen driver:
 // each frame records N quads of one 32 × 32 texture with drawQuads under the
 // default batch shader and renders the stage (events, enterFrame, draw, swap).
+// The vector path: the engine logo's five polygons on a display sprite,
+// unchanged over the run, against a bitmap of the same on-screen size (the
+// sprite's drawing is rasterised once into a texture and then drawn as one
+// quad, so the two should cost about the same).
 // Run with SDL_VIDEODRIVER=offscreen; skips when no GL context can be made.
 #include <benchmark/benchmark.h>
 
@@ -9,10 +13,13 @@
 #include <vector>
 
 #include "engine/render/FlxGraphicsShader.h"
+#include "engine/system/FlxAssets.h"
 #include "platform/Application.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
 
 namespace {
 
@@ -90,7 +97,65 @@ void BM_RecordQuads(benchmark::State& state) {
     state.counters["quads"] = n;
 }
 
+std::unique_ptr<platform::Application> openWindow(benchmark::State& state) {
+    auto app = std::make_unique<platform::Application>();
+    platform::WindowAttributes attrs;
+    attrs.title = "bench_gl";
+    attrs.width = 1280;
+    attrs.height = 720;
+    try {
+        app->createWindow(attrs);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+    app->stage()->setFrameRate(0);
+    return app;
+}
+
+// The logo (100 units square) shown 360 pixels square.
+constexpr double kLogoScale = 3.6;
+
+void BM_VectorLogoFrame(benchmark::State& state) {
+    auto app = openWindow(state);
+    if (!app) return;
+    auto logo = platform::make<platform::Sprite>();
+    flx::FlxAssets::drawLogo(logo->graphics());
+    logo->x = 460;
+    logo->y = 180;
+    logo->scaleX = logo->scaleY = kLogoScale;
+    app->stage()->addChild(logo);
+    int rasters = 0;
+    for (int i = 0; i < 5; ++i) {
+        app->frame();
+        rasters += platform::gl::Renderer::current()->stats().vectorRasters;
+    }
+    for (auto _ : state) {
+        app->frame();
+        rasters += platform::gl::Renderer::current()->stats().vectorRasters;
+    }
+    state.counters["rasters"] = rasters;
+}
+
+void BM_BitmapLogoFrame(benchmark::State& state) {
+    auto app = openWindow(state);
+    if (!app) return;
+    platform::Graphics g;
+    flx::FlxAssets::drawLogo(g);
+    auto pixels = platform::make<platform::BitmapData>(360, 360, true, 0);
+    platform::Matrix m(kLogoScale, 0, 0, kLogoScale, 0, 0);
+    pixels->draw(g, &m);
+    auto logo = platform::make<platform::Bitmap>(pixels);
+    logo->x = 460;
+    logo->y = 180;
+    app->stage()->addChild(logo);
+    for (int i = 0; i < 5; ++i) app->frame();
+    for (auto _ : state) app->frame();
+}
+
 }  // namespace
 
+BENCHMARK(BM_VectorLogoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BitmapLogoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecordQuads)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawQuadsFrame)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

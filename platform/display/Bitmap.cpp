@@ -21,6 +21,14 @@ double Bitmap::width() const { return bitmapData ? bitmapData->width() * scaleX 
 
 double Bitmap::height() const { return bitmapData ? bitmapData->height() * scaleY : 0; }
 
+void Bitmap::setWidth(double w) {
+    if (bitmapData && bitmapData->width() > 0) scaleX = w / bitmapData->width();
+}
+
+void Bitmap::setHeight(double h) {
+    if (bitmapData && bitmapData->height() > 0) scaleY = h / bitmapData->height();
+}
+
 void Bitmap::renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) {
     const BitmapData* bd = bitmapData.get();
     if (!bd || bd->width() <= 0 || bd->height() <= 0) return;
@@ -39,7 +47,7 @@ void Bitmap::renderSelf(gl::Renderer& renderer, const Matrix& world, double worl
         _convertedVersion = bd->version();
         _uploadVersion = ++gUploadVersion;
     }
-    renderer.drawImage(this, _uploadVersion, _rgba.data(), bd->width(), bd->height(), world, worldAlpha);
+    renderer.drawImage(this, _uploadVersion, _rgba.data(), bd->width(), bd->height(), world, worldAlpha, smoothing);
 }
 
 }  // namespace platform

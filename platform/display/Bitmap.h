@@ -19,11 +19,15 @@ public:
 
     Ref<BitmapData> bitmapData;
     PixelSnapping pixelSnapping;
+    // Bilinear sampling when scaled (nearest otherwise).
     bool smoothing;
 
     // The bitmap's size times the scale; 0 without a bitmap.
     double width() const;
     double height() const;
+    // Scale the bitmap to that size; nothing changes without pixels.
+    void setWidth(double w);
+    void setHeight(double h);
 
     void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
 

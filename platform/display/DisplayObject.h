@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/RefCounted.h"
+#include "platform/display/BlendMode.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
@@ -37,6 +38,10 @@ public:
     // Applied to this object and its children on top of the parent's. Its
     // alphaMultiplier multiplies with `alpha`.
     ColorTransform colorTransform;
+    // How this object's drawing, and that of its descendants left at
+    // NORMAL, combines with what is under it. There is no group
+    // compositing: each descendant blends on its own (see gl::Renderer).
+    BlendMode blendMode = BlendMode::NORMAL;
     // When set, the object's drawing and children are shifted by (-x, -y)
     // and clipped to (0, 0, width, height) of the object's own space.
     std::optional<Rectangle> scrollRect;

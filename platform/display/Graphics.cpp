@@ -10,6 +10,7 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
     _fillBitmap = nullptr;
     _vectorFillOpen = true;
     _commands.emplace_back(BeginFill{color & 0x00FFFFFFu, alpha});
+    noteVector(false);
 }
 
 void Graphics::beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
@@ -20,36 +21,51 @@ void Graphics::beginGradientFill(GradientType type, std::vector<std::uint32_t> c
     _vectorFillOpen = true;
     _commands.emplace_back(BeginGradientFill{type, std::move(colors), std::move(alphas), std::move(ratios),
                                              matrix ? *matrix : Matrix(), spread, interpolation, focalPointRatio});
+    noteVector(true);
 }
 
 void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, CapsStyle caps, JointStyle joints, double miterLimit) {
     _commands.emplace_back(
         LineStyle{thickness, color & 0x00FFFFFFu, alpha, pixelHinting, scaleMode, caps, joints, miterLimit});
+    noteVector(!std::isnan(thickness));
 }
 
-void Graphics::moveTo(double x, double y) { _commands.emplace_back(MoveTo{x, y}); }
+void Graphics::moveTo(double x, double y) {
+    _commands.emplace_back(MoveTo{x, y});
+    noteVector(true);
+}
 
-void Graphics::lineTo(double x, double y) { _commands.emplace_back(LineTo{x, y}); }
+void Graphics::lineTo(double x, double y) {
+    _commands.emplace_back(LineTo{x, y});
+    noteVector(true);
+}
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
     _commands.emplace_back(CurveTo{controlX, controlY, anchorX, anchorY});
+    noteVector(true);
 }
 
 void Graphics::drawRect(double x, double y, double width, double height) {
     _commands.emplace_back(DrawRect{x, y, width, height});
+    noteVector(false);
 }
 
 void Graphics::drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                              double ellipseHeight) {
     if (std::isnan(ellipseHeight)) ellipseHeight = ellipseWidth;
     _commands.emplace_back(DrawRoundRect{x, y, width, height, ellipseWidth, ellipseHeight});
+    noteVector(true);
 }
 
-void Graphics::drawCircle(double x, double y, double radius) { _commands.emplace_back(DrawCircle{x, y, radius}); }
+void Graphics::drawCircle(double x, double y, double radius) {
+    _commands.emplace_back(DrawCircle{x, y, radius});
+    noteVector(true);
+}
 
 void Graphics::drawEllipse(double x, double y, double width, double height) {
     _commands.emplace_back(DrawEllipse{x, y, width, height});
+    noteVector(true);
 }
 
 void Graphics::endFill() {
@@ -57,10 +73,13 @@ void Graphics::endFill() {
     _fillBitmap = nullptr;
     _vectorFillOpen = false;
     _commands.emplace_back(EndFill{});
+    noteVector(false);
 }
 
 void Graphics::clear() {
     _commands.clear();
+    ++_vectorVersion;
+    _cpuShapes = 0;
     _vectorFillOpen = false;
     _gpu.commands.clear();
     _gpu.shaderStates.clear();
@@ -80,6 +99,7 @@ void Graphics::endVectorFill() {
     if (!_vectorFillOpen) return;
     _vectorFillOpen = false;
     _commands.emplace_back(EndFill{});
+    noteVector(false);
 }
 
 void Graphics::overrideBlendMode(BlendMode mode) {

@@ -5,9 +5,11 @@
 //
 // GPU fills (shader-filled quads, bitmap-filled triangles) and blend
 // overrides go to a second list, each anchored at the number of vector
-// commands before it; the GL renderer replays both lists in one order and
-// draws, of the vector commands, the rectangles under a solid fill. The CPU
-// rasteriser ignores the GPU list.
+// commands before it; the GL renderer replays both lists in one order. Vector
+// commands that are only rectangles under solid fills it draws itself; any
+// other shape (paths, curves, ellipses, lines, gradients) makes it rasterise
+// the whole vector list on the CPU into a texture kept in `raster`, again only
+// after the drawing changed. The CPU rasteriser ignores the GPU list.
 //
 // Rendering rules: a fill covers the path drawn from its beginFill or
 // beginGradientFill up to endFill, the next fill or the end of the list;
@@ -128,6 +130,25 @@ public:
     const std::vector<Command>& commands() const { return _commands; }
     bool empty() const { return _commands.empty() && _gpu.commands.empty(); }
 
+    // Moves with every vector command recorded and with clear().
+    std::uint64_t vectorVersion() const { return _vectorVersion; }
+    // Whether the vector commands hold anything besides rectangles under
+    // solid fills, which GL cannot draw without the CPU rasteriser.
+    bool hasCpuOnlyShapes() const { return _cpuShapes > 0; }
+
+    // The GL renderer's raster of the vector commands (see above), kept with
+    // the drawing so that it goes when the drawing goes. Only the renderer
+    // reads or writes it.
+    struct Raster {
+        Ref<BitmapData> bitmap;
+        std::uint64_t version = 0;      // the vectorVersion() it shows
+        double keyX = 0, keyY = 0;      // the on-screen scale it was made for
+        double x = 0, y = 0;            // where it lies in the drawing's space
+        double width = 0, height = 0;
+        bool valid = false;
+    };
+    mutable Raster raster;
+
     // ---- GPU fills ----------------------------------------------------------
     //
     // Snapshot rule: a fill keeps its own copy of the shader's uniform
@@ -238,8 +259,14 @@ public:
 private:
     enum class GpuFill : std::uint8_t { NONE, SHADER, BITMAP };
     void endVectorFill();
+    void noteVector(bool cpuOnly) {
+        ++_vectorVersion;
+        if (cpuOnly) ++_cpuShapes;
+    }
 
     std::vector<Command> _commands;
+    std::uint64_t _vectorVersion = 0;
+    std::size_t _cpuShapes = 0;
     bool _vectorFillOpen = false;
     GpuList _gpu;
     GpuFill _gpuFill = GpuFill::NONE;

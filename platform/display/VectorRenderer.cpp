@@ -134,7 +134,21 @@ struct Extent {
 // points included, which bounds the curves), and the widest stroke reach.
 void drawingBounds(const Graphics& g, Extent& e, double& strokeReach) {
     strokeReach = 0;
+    // The pen starts at the origin: a line or curve before any move or shape
+    // reaches back to it.
+    bool penPlaced = false;
     for (const Graphics::Command& cmd : g.commands()) {
+        if (!penPlaced) {
+            if (std::holds_alternative<Graphics::LineTo>(cmd) || std::holds_alternative<Graphics::CurveTo>(cmd)) {
+                e.add(0, 0);
+                penPlaced = true;
+            } else if (!std::holds_alternative<Graphics::BeginFill>(cmd) &&
+                       !std::holds_alternative<Graphics::BeginGradientFill>(cmd) &&
+                       !std::holds_alternative<Graphics::LineStyle>(cmd) &&
+                       !std::holds_alternative<Graphics::EndFill>(cmd)) {
+                penPlaced = true;
+            }
+        }
         std::visit(
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
@@ -170,8 +184,6 @@ void drawingBounds(const Graphics& g, Extent& e, double& strokeReach) {
             },
             cmd);
     }
-    // The pen starts at the origin, so a first lineTo reaches back to it.
-    if (e.valid()) e.add(0, 0);
 }
 
 // [SECTION] fills and strokes on Cairo
@@ -445,8 +457,18 @@ int centreEdge(double v) {
 
 // [SECTION] compositing back into straight alpha
 
+Rectangle VectorRenderer::bounds(const Graphics& source) {
+    Extent e;
+    double strokeReach = 0;
+    drawingBounds(source, e, strokeReach);
+    if (!e.valid()) return Rectangle();
+    return Rectangle(e.minX - strokeReach, e.minY - strokeReach, e.maxX - e.minX + 2 * strokeReach,
+                     e.maxY - e.minY + 2 * strokeReach);
+}
+
 void VectorRenderer::render(BitmapData& target, const Graphics& source, const Matrix& matrix,
-                            const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect) {
+                            const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect,
+                            bool antialias) {
     if (target.width() == 0 || target.height() == 0 || source.empty()) return;
     const Matrix& m = matrix;
     if (!finite({m.a, m.b, m.c, m.d, m.tx, m.ty}) || m.a * m.d - m.b * m.c == 0) return;
@@ -484,7 +506,7 @@ void VectorRenderer::render(BitmapData& target, const Graphics& source, const Ma
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx - x0, m.ty - y0);
     cairo_set_matrix(cr, &cm);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     Painter(cr).run(source);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -1,7 +1,7 @@
 #pragma once
 // CPU rasteriser of vector drawing into a BitmapData (BitmapData::draw of a
 // Shape or a Sprite's graphics). Paths, strokes and gradients are rendered
-// anti-aliased into a premultiplied scratch surface covering only the
+// anti-aliased (unless asked not to) into a premultiplied scratch surface covering only the
 // affected pixels; that surface is then unpremultiplied, colour-transformed
 // and composited onto the straight-alpha bitmap with the blend mode.
 //
@@ -20,9 +20,16 @@ class Graphics;
 class VectorRenderer {
 public:
     // `matrix` maps the drawing's space to the target's pixels; only pixels
-    // whose centre lies in `clipRect` (when given) change.
+    // whose centre lies in `clipRect` (when given) change. Without
+    // `antialias` every pixel is in or out by its centre, so fills that
+    // share an edge leave no seam between them.
     static void render(BitmapData& target, const Graphics& source, const Matrix& matrix,
-                       const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect);
+                       const ColorTransform* colorTransform, BlendMode blendMode, const Rectangle* clipRect,
+                       bool antialias = true);
+    // The box the drawing can reach in its own space, strokes included
+    // (control points bound the curves); an empty rectangle at (0, 0) for
+    // a drawing that reaches nothing.
+    static Rectangle bounds(const Graphics& source);
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Stage.h"
+#include "platform/display/VectorRenderer.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/gl/TextureCache.h"
 
@@ -103,6 +104,55 @@ void main() {
 }
 )";
 
+// A premultiplied texture under an alpha alone: the rasterised vector
+// drawing's usual case. The software rasteriser runs every branch of a
+// shader for every fragment, so this stays apart from the fill program.
+const char* kTextureFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUV) * uAlpha; }
+)";
+
+// Overlay: the source over a copy of the destination taken just before the
+// draw (uDestination, window-sized, read at the fragment's own pixel). Per
+// channel d < 0.5 gives 2sd, else 1 - 2(1 - s)(1 - d); the result is laid
+// over the destination with the source's alpha by the normal blend.
+const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+uniform mat4 uMatrix;
+out vec2 vUV;
+void main() {
+    vUV = aUV;
+    gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform sampler2D uDestination;
+uniform bool uPremultiplied;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUV);
+    if (uPremultiplied && c.a > 0.0) c.rgb /= c.a;
+    float a = c.a * uAlpha;
+    vec3 d = texelFetch(uDestination, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 low = 2.0 * c.rgb * d;
+    vec3 high = 1.0 - 2.0 * (1.0 - c.rgb) * (1.0 - d);
+    vec3 o = mix(high, low, vec3(lessThan(d, vec3(0.5))));
+    fragColor = vec4(clamp(o, 0.0, 1.0) * a, a);
+}
+)";
+
+// Largest side of a vector drawing's raster; a drawing shown larger is
+// rasterised at a lower scale and stretched.
+constexpr double kMaxRasterSide = 4096;
+
 // Roles of the inputs the renderer feeds to shader-filled quads.
 enum Role {
     PARAMETER = 0,
@@ -164,7 +214,7 @@ struct Renderer::Impl {
     int viewportW = 1, viewportH = 1;
     FrameStats stats;
 
-    std::unique_ptr<ShaderProgram> image, solid, fill;
+    std::unique_ptr<ShaderProgram> image, solid, fill, texture, overlay;
     GLuint imageVbo = 0;
     std::unordered_map<const void*, ImageTexture> images;
 
@@ -197,6 +247,13 @@ struct Renderer::Impl {
     GLuint currentProgram = 0;
     BlendMode blend = BlendMode::NORMAL;
     bool blendKnown = false;
+    // The blend mode of the object being drawn (its own, else its nearest
+    // ancestor's that is not NORMAL).
+    BlendMode nodeBlend = BlendMode::NORMAL;
+
+    // The destination copy overlay draws read (the window's size).
+    GLuint destinationFbo = 0, destinationTexture = 0;
+    int destinationW = 0, destinationH = 0;
     static constexpr int kUnits = 8;
     GLuint boundSampler[kUnits] = {};
     // What this renderer bound last per texture unit, and the active unit;
@@ -634,6 +691,160 @@ struct Renderer::Impl {
         if (clips.empty()) glDisable(GL_SCISSOR_TEST);
     }
 
+    // ---- overlay ------------------------------------------------------------
+
+    // Copies the window pixels under the quad (window coordinates, top row
+    // 0) into the destination texture at the same place. A clip's scissor
+    // limits the copy as it limits the draw.
+    void copyDestination(const float* xs, const float* ys) {
+        if (destinationW != viewportW || destinationH != viewportH) {
+            if (!destinationFbo) glGenFramebuffers(1, &destinationFbo);
+            if (!destinationTexture) glGenTextures(1, &destinationTexture);
+            bindTexture(1, destinationTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportW, viewportH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, destinationTexture, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            destinationW = viewportW;
+            destinationH = viewportH;
+        }
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (int k = 0; k < 4; ++k) {
+            minX = std::min(minX, double(xs[k]));
+            maxX = std::max(maxX, double(xs[k]));
+            minY = std::min(minY, double(ys[k]));
+            maxY = std::max(maxY, double(ys[k]));
+        }
+        const int x0 = std::clamp(static_cast<int>(std::floor(minX)), 0, viewportW);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(maxX)), 0, viewportW);
+        const int y0 = std::clamp(static_cast<int>(std::floor(minY)), 0, viewportH);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)), 0, viewportH);
+        if (x1 <= x0 || y1 <= y0) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
+        glBlitFramebuffer(x0, viewportH - y1, x1, viewportH - y0, x0, viewportH - y1, x1, viewportH - y0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Draws a texture already bound to unit 0 as the quad `verts` (x, y, u,
+    // v in strip order, in the space `matrix` maps to the window) under the
+    // overlay formula.
+    void drawOverlay(const float verts[16], const float matrix[16], bool premultiplied, double alpha) {
+        float xs[4], ys[4];
+        for (int k = 0; k < 4; ++k) {
+            const float x = verts[4 * k], y = verts[4 * k + 1];
+            // Clip space back to window pixels.
+            const float cx = matrix[0] * x + matrix[4] * y + matrix[12];
+            const float cy = matrix[1] * x + matrix[5] * y + matrix[13];
+            xs[k] = (cx + 1) * 0.5f * static_cast<float>(viewportW);
+            ys[k] = (1 - cy) * 0.5f * static_cast<float>(viewportH);
+        }
+        copyDestination(xs, ys);
+        use(*overlay);
+        setBlend(BlendMode::NORMAL);
+        bindTexture(1, destinationTexture);
+        bindSampler(1, samplers[0][0]);
+        activeTexture(0);
+        overlay->setUniform(*overlay->uniform("uMatrix"), matrix, 16);
+        const float units[2] = {0, 1};
+        overlay->setUniform(*overlay->uniform("uTexture"), &units[0], 1);
+        overlay->setUniform(*overlay->uniform("uDestination"), &units[1], 1);
+        const float pre = premultiplied ? 1.0f : 0.0f;
+        overlay->setUniform(*overlay->uniform("uPremultiplied"), &pre, 1);
+        const float a = static_cast<float>(alpha);
+        overlay->setUniform(*overlay->uniform("uAlpha"), &a, 1);
+        drawQuadStrip(verts);
+    }
+
+    // One textured quad (x, y, u, v per corner, strip order) with the bound
+    // program, from the small buffer images use as well: a frame with only
+    // such quads never orphans the stream.
+    void drawQuadStrip(const float verts[16]) {
+        glBindBuffer(GL_ARRAY_BUFFER, imageVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, 16 * sizeof(float), verts);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(2 * sizeof(float)));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.glDrawCalls;
+    }
+
+    // ---- vector drawing through the CPU rasteriser --------------------------
+
+    // Brings the drawing's raster up to date for an on-screen scale of
+    // (sx, sy): its pixels then lie on the window's pixels for an unturned
+    // object at whole-pixel positions.
+    void rasterise(const Graphics& g, double sx, double sy) {
+        Graphics::Raster& r = g.raster;
+        r.version = g.vectorVersion();
+        r.keyX = sx;
+        r.keyY = sy;
+        r.valid = true;
+        r.width = r.height = 0;
+        const Rectangle b = VectorRenderer::bounds(g);
+        if (!(b.width > 0) && !(b.height > 0)) return;
+        if (b.width * sx > kMaxRasterSide) sx = kMaxRasterSide / b.width;
+        if (b.height * sy > kMaxRasterSide) sy = kMaxRasterSide / b.height;
+        const double px0 = std::floor(b.x * sx), py0 = std::floor(b.y * sy);
+        const int w = std::max(1, static_cast<int>(std::ceil((b.x + b.width) * sx) - px0));
+        const int h = std::max(1, static_cast<int>(std::ceil((b.y + b.height) * sy) - py0));
+        if (r.bitmap && r.bitmap->width() == w && r.bitmap->height() == h)
+            r.bitmap->fillRect(r.bitmap->rect(), 0);
+        else
+            r.bitmap = make<BitmapData>(w, h, true, 0);
+        const Matrix m(sx, 0, 0, sy, -px0, -py0);
+        VectorRenderer::render(*r.bitmap, g, m, nullptr, BlendMode::NORMAL, nullptr, false);
+        r.x = px0 / sx;
+        r.y = py0 / sy;
+        r.width = w / sx;
+        r.height = h / sy;
+        ++stats.vectorRasters;
+    }
+
+    // The whole vector list as one quad of its raster.
+    void drawRaster(const Graphics& g, const Matrix& world, const float matrix[16], const ColorTransform& color) {
+        const double sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
+        if (!(sx > 0) || !(sy > 0)) return;
+        const Graphics::Raster& r = g.raster;
+        auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+        if (!r.valid || r.version != g.vectorVersion() || !near(r.keyX, sx) || !near(r.keyY, sy))
+            rasterise(g, sx, sy);
+        if (!r.bitmap || !(r.width > 0) || !(r.height > 0)) return;
+        const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+        const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
+        const float verts[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
+        activeTexture(0);
+        if (!textures.texture(*r.bitmap, boundTexture[0])) return;
+        bindSampler(0, samplers[0][0]);
+        if (nodeBlend == BlendMode::OVERLAY) {
+            drawOverlay(verts, matrix, true, color.alphaMultiplier);
+            return;
+        }
+        if (!hasColorTransform(color)) {
+            use(*texture);
+            texture->setUniform(*texture->uniform("uMatrix"), matrix, 16);
+            const float a = static_cast<float>(color.alphaMultiplier);
+            texture->setUniform(*texture->uniform("uAlpha"), &a, 1);
+        } else {
+            use(*fill);
+            fill->setUniform(*fill->uniform("uMatrix"), matrix, 16);
+            const float hasCt = 1.0f;
+            fill->setUniform(*fill->uniform("uHasColorTransform"), &hasCt, 1);
+            const float mult[4] = {static_cast<float>(color.redMultiplier), static_cast<float>(color.greenMultiplier),
+                                   static_cast<float>(color.blueMultiplier),
+                                   static_cast<float>(color.alphaMultiplier)};
+            fill->setUniform(*fill->uniform("uMultiplier"), mult, 4);
+            if (ShaderProgram::Uniform* off = fill->uniform("uOffset")) {
+                const float o[4] = {static_cast<float>(color.redOffset / 255),
+                                    static_cast<float>(color.greenOffset / 255),
+                                    static_cast<float>(color.blueOffset / 255),
+                                    static_cast<float>(color.alphaOffset / 255)};
+                fill->setUniform(*off, o, 4);
+            }
+        }
+        drawQuadStrip(verts);
+    }
+
     // Replays vector commands [from, to): rectangles under a solid fill are
     // drawn, one call per run; other shapes are drawn only by the CPU rasteriser.
     void drawVector(const Graphics& g, std::size_t from, std::size_t to, VectorState& vs, const Matrix& world,
@@ -690,6 +901,10 @@ Renderer::~Renderer() {
     _impl->image.reset();
     _impl->solid.reset();
     _impl->fill.reset();
+    _impl->texture.reset();
+    _impl->overlay.reset();
+    if (_impl->destinationFbo) glDeleteFramebuffers(1, &_impl->destinationFbo);
+    if (_impl->destinationTexture) glDeleteTextures(1, &_impl->destinationTexture);
     const GLuint buffers[] = {_impl->imageVbo, _impl->vertexStream.buffer, _impl->indexStream.buffer,
                               _impl->quadIndex};
     for (GLuint b : buffers)
@@ -707,6 +922,8 @@ void Renderer::init() {
     m.image = std::make_unique<ShaderProgram>(kImageVertex, kImageFragment);
     m.solid = std::make_unique<ShaderProgram>(kSolidVertex, kSolidFragment);
     m.fill = std::make_unique<ShaderProgram>(kFillVertex, kFillFragment);
+    m.texture = std::make_unique<ShaderProgram>(kFillVertex, kTextureFragment);
+    m.overlay = std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment);
 
     glGenBuffers(1, &m.imageVbo);
     for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) {
@@ -724,7 +941,7 @@ void Renderer::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, byteOffset(sizeof(float) * 2));
 
     m.ensureQuadIndices(1024);
-    for (ShaderProgram* p : {m.solid.get(), m.fill.get()}) {
+    for (ShaderProgram* p : {m.solid.get(), m.fill.get(), m.texture.get(), m.overlay.get()}) {
         glBindVertexArray(p->vao());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.indexStream.buffer : m.quadIndex);
         glEnableVertexAttribArray(0);
@@ -767,6 +984,7 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     glEnable(GL_BLEND);
     m.blendKnown = false;
     m.setBlend(BlendMode::NORMAL);
+    m.nodeBlend = BlendMode::NORMAL;
     m.currentProgram = 0;
     for (int u = 0; u < Impl::kUnits; ++u) {
         glBindSampler(static_cast<GLuint>(u), 0);
@@ -823,10 +1041,13 @@ void Renderer::renderNode(DisplayObject& node, const Matrix& parentWorld, const 
         content = Matrix(1, 0, 0, 1, -r.x, -r.y);
         content.concat(world);
     }
+    const BlendMode inherited = _impl->nodeBlend;
+    if (node.blendMode != BlendMode::NORMAL) _impl->nodeBlend = node.blendMode;
     if (const Graphics* g = node.vectorGraphics(); g && !g->empty()) renderGraphics(*g, content, color);
     node.renderSelf(*this, content, color.alphaMultiplier);
     if (DisplayObjectContainer* c = node.asContainer())
         for (int i = 0; i < c->numChildren(); ++i) renderNode(*c->getChildAt(i), content, color);
+    _impl->nodeBlend = inherited;
     if (clipped) _impl->popClip();
 }
 
@@ -838,12 +1059,21 @@ void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const Colo
     std::size_t vertexBase = 0;
     if (!gpu.vertexData.empty())
         vertexBase = m.streamVertices(gpu.vertexData.data(), gpu.vertexData.size() * sizeof(float));
-    m.setBlend(BlendMode::NORMAL);
+    m.setBlend(m.nodeBlend);
     Impl::VectorState vs;
+    // A drawing GL cannot draw by rectangles is one quad of its raster,
+    // drawn where its first vector command stands among the GPU fills.
+    const bool raster = g.hasCpuOnlyShapes();
+    bool rasterDrawn = false;
     std::size_t next = 0;
     for (const Graphics::GpuCommand& c : gpu.commands) {
         if (c.anchor > next) {
-            m.drawVector(g, next, c.anchor, vs, world, matrix, color);
+            if (!raster) {
+                m.drawVector(g, next, c.anchor, vs, world, matrix, color);
+            } else if (!rasterDrawn) {
+                m.drawRaster(g, world, matrix, color);
+                rasterDrawn = true;
+            }
             next = c.anchor;
         }
         switch (c.kind) {
@@ -852,16 +1082,24 @@ void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const Colo
             case Graphics::GpuKind::TRIANGLES: m.drawTriangles(gpu, c, vertexBase, matrix, color); break;
         }
     }
-    if (next < g.commands().size()) m.drawVector(g, next, g.commands().size(), vs, world, matrix, color);
+    if (next < g.commands().size()) {
+        if (!raster)
+            m.drawVector(g, next, g.commands().size(), vs, world, matrix, color);
+        else if (!rasterDrawn)
+            m.drawRaster(g, world, matrix, color);
+    }
 }
 
 void Renderer::drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,
-                         const Matrix& world, double alpha) {
+                         const Matrix& world, double alpha, bool smooth) {
     if (w <= 0 || h <= 0 || !rgba) return;
     Impl& m = *_impl;
-    m.use(*m.image);
-    m.setBlend(BlendMode::NORMAL);
-    m.bindSampler(0, m.samplers[0][0]);
+    const bool overlay = m.nodeBlend == BlendMode::OVERLAY;
+    if (!overlay) {
+        m.use(*m.image);
+        m.setBlend(m.nodeBlend);
+    }
+    m.bindSampler(0, m.samplers[smooth ? 1 : 0][0]);
     ImageTexture& tex = m.images[owner];
     if (!tex.id) glGenTextures(1, &tex.id);
     m.bindTexture(0, tex.id);
@@ -874,6 +1112,14 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
         tex.version = version;
         tex.w = w;
         tex.h = h;
+    }
+    if (overlay) {
+        float matrix[16];
+        m.projection(world, matrix);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float verts[16] = {0, 0, 0, 0, fw, 0, 1, 0, 0, fh, 0, 1, fw, fh, 1, 1};
+        m.drawOverlay(verts, matrix, false, alpha);
+        return;
     }
     const float viewport[2] = {static_cast<float>(m.viewportW), static_cast<float>(m.viewportH)};
     m.image->setUniform(*m.image->uniform("uViewport"), viewport, 2);

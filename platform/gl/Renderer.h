@@ -4,7 +4,15 @@
 //
 // Per object: the concatenated transform, alpha and colour transform; the
 // object's vector drawing (GPU fills and solid rectangles, in recording
-// order; see Graphics), then its children. `scrollRect` shifts and clips a
+// order; other vector shapes as one quad of a raster the CPU rasteriser
+// makes when the drawing or its on-screen scale changed; see Graphics), then
+// its children. An object's blend mode applies to its drawing and to its
+// descendants left at NORMAL, each drawn on its own (no group layer):
+// normal, add, multiply, screen, subtract, erase and alpha are fixed
+// functions; overlay reads a copy of the window pixels under the object,
+// taken just before it draws (bitmaps, text and rasterised vector drawing;
+// solid rectangles and shader fills draw it as normal); the other modes
+// draw as normal. `scrollRect` shifts and clips a
 // subtree: a scissor when the clip is axis-aligned on screen, the stencil
 // buffer when it is turned (nested clips intersect).
 //
@@ -46,10 +54,11 @@ public:
     void renderStage(Stage& stage, int viewportWidth, int viewportHeight);
 
     // Draws an RGBA image of w x h (straight alpha) owned by `owner`,
-    // placed by `world` in stage pixels. The texture is uploaded again only
-    // when `version` differs from the cached one.
+    // placed by `world` in stage pixels, sampled bilinear when `smooth`,
+    // under the blend mode of the object being drawn. The texture is
+    // uploaded again only when `version` differs from the cached one.
     void drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,
-                   const Matrix& world, double alpha);
+                   const Matrix& world, double alpha, bool smooth = false);
 
     // Drops the cached texture of an owner (it went away).
     void forget(const void* owner);
@@ -70,6 +79,9 @@ public:
         int textureUploads = 0;
         int textureUpdates = 0;
         int programsCompiled = 0;
+        // Vector drawings rasterised on the CPU (changed or shown at a new
+        // scale since their last draw).
+        int vectorRasters = 0;
     };
     const FrameStats& stats() const;
 

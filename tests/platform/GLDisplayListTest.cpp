@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Sprite.h"
@@ -443,6 +444,161 @@ TEST_F(GLDisplayListTest, SolidRectanglesOverAClipReplaceOrBlendAsDrawn) {
         EXPECT_PRED2(within1, rgb(8, 12), c.leftColumn) << c.what;
         for (auto [ox, oy] : {std::pair{7, 12}, std::pair{24, 12}, std::pair{12, 7}, std::pair{12, 24}})
             EXPECT_EQ(rgb(ox, oy), 0x404040u) << c.what << " outside the clip at " << ox << "," << oy;
+    }
+}
+
+// Vector shapes GL cannot draw as rectangles go through the CPU rasteriser
+// into a texture: once per change of the drawing or of its on-screen scale,
+// never for a move or a fade, with hard edges (every pixel is one of the
+// fills or the background), rectangles of the same drawing included.
+TEST_F(GLDisplayListTest, VectorShapesAreRasterisedOnceAndDrawnFromTheirTexture) {
+    auto back = child();
+    back->graphics().beginFill(0x000000, 1);
+    back->graphics().drawRect(0, 0, kW, kH);
+    back->graphics().endFill();
+    auto shape = child(8, 8);
+    Graphics& g = shape->graphics();
+    g.beginFill(0xFF0000, 1);
+    g.moveTo(0, 0);
+    g.lineTo(20, 0);
+    g.lineTo(0, 20);
+    g.lineTo(0, 0);
+    g.endFill();
+    g.beginFill(0x0000FF, 1);
+    g.drawRect(24, 0, 8, 8);
+    g.endFill();
+    ASSERT_TRUE(g.hasCpuOnlyShapes());
+
+    auto onlyFillColours = [&] {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t c = rgb(x, y);
+                if (c != 0 && c != 0xFF0000 && c != 0x0000FF) return false;
+            }
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int rasters;
+        std::pair<int, int> red, blue, black;
+    };
+    const Step steps[] = {
+        {"first draw", [] {}, 1, {10, 10}, {34, 12}, {26, 26}},
+        {"unchanged", [] {}, 0, {10, 10}, {34, 12}, {26, 26}},
+        {"moved by a fraction", [&] { shape->x = 13.25; }, 0, {15, 10}, {39, 12}, {31, 26}},
+        {"faded out", [&] { shape->alpha = 0; }, 0, {-1, -1}, {-1, -1}, {15, 10}},
+        {"faded in", [&] { shape->alpha = 1; }, 0, {15, 10}, {39, 12}, {31, 26}},
+        {"scaled", [&] { shape->x = 0, shape->y = 0, shape->scaleX = shape->scaleY = 1.5; }, 1, {10, 10},
+         {42, 6}, {28, 28}},
+        {"a shape added", [&] {
+             g.beginFill(0x0000FF, 1);
+             g.drawCircle(10, 24, 4);
+             g.endFill();
+         }, 1, {10, 10}, {15, 36}, {28, 28}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        frame();
+        EXPECT_EQ(renderer().stats().vectorRasters, st.rasters);
+        if (st.red.first >= 0) {
+            EXPECT_EQ(rgb(st.red.first, st.red.second), 0xFF0000u);
+        }
+        if (st.blue.first >= 0) {
+            EXPECT_EQ(rgb(st.blue.first, st.blue.second), 0x0000FFu);
+        }
+        EXPECT_EQ(rgb(st.black.first, st.black.second), 0u);
+        EXPECT_TRUE(onlyFillColours());
+    }
+    // Cleared to rectangles only, the drawing goes back to the GL path.
+    g.clear();
+    g.beginFill(0x00FF00, 1);
+    g.drawRect(0, 0, 4, 4);
+    g.endFill();
+    EXPECT_FALSE(g.hasCpuOnlyShapes());
+    frame();
+    EXPECT_EQ(renderer().stats().vectorRasters, 0);
+    EXPECT_EQ(rgb(2, 2), 0x00FF00u);
+}
+
+// An object's blend mode applies to its bitmaps, text and rasterised vector
+// drawing and to descendants left at normal. Overlay composes over a copy of
+// the destination: d < 0.5 gives 2sd, else 1 - 2(1 - s)(1 - d), laid over
+// with the source alpha; screen is the fixed-function s + d(1 - s).
+TEST_F(GLDisplayListTest, ObjectBlendModesOverlayAndScreen) {
+    enum class Source { Bitmap, Vector, ChildOfBlendedParent };
+    struct Case {
+        const char* name;
+        BlendMode mode;
+        Source source;
+        std::uint32_t dst;  // 0xRRGGBB, opaque
+        std::uint32_t src;  // straight ARGB
+        double objectAlpha;
+    };
+    const Case cases[] = {
+        {"overlay, dark and light channels", BlendMode::OVERLAY, Source::Bitmap, 0x2080C0, 0xFF80FF40, 1},
+        {"overlay, white over dark at 0.25", BlendMode::OVERLAY, Source::Bitmap, 0x00345E, 0xFFFFFFFF, 0.25},
+        {"overlay, black over dark at 0.25", BlendMode::OVERLAY, Source::Bitmap, 0x00345E, 0xFF000000, 0.25},
+        {"overlay, half texel", BlendMode::OVERLAY, Source::Bitmap, 0x40C080, 0x80FF0000, 1},
+        {"overlay, vector drawing", BlendMode::OVERLAY, Source::Vector, 0x2080C0, 0xFF80FF40, 0.5},
+        {"overlay from the parent", BlendMode::OVERLAY, Source::ChildOfBlendedParent, 0xC04010, 0xFF3090E0, 1},
+        {"screen, bitmap", BlendMode::SCREEN, Source::Bitmap, 0x804020, 0xFF808080, 1},
+        {"screen, vector drawing", BlendMode::SCREEN, Source::Vector, 0x804020, 0xFF40C0FF, 0.5},
+    };
+    std::vector<Ref<DisplayObject>> keep;
+    int i = 0;
+    for (const Case& c : cases) {
+        auto cell = child((i % 8) * 8, (i / 8) * 8);
+        cell->graphics().beginFill(c.dst, 1);
+        cell->graphics().drawRect(0, 0, 6, 6);
+        cell->graphics().endFill();
+        Ref<DisplayObject> top;
+        if (c.source == Source::Vector) {
+            auto s = make<Sprite>();
+            s->graphics().beginFill(c.src & 0xFFFFFF, (c.src >> 24) / 255.0);
+            s->graphics().drawCircle(3, 3, 3);
+            s->graphics().endFill();
+            top = s;
+        } else {
+            auto b = make<Bitmap>(bitmapOf(1, 1, {c.src}));
+            b->scaleX = b->scaleY = 6;
+            top = b;
+        }
+        top->alpha = c.objectAlpha;
+        if (c.source == Source::ChildOfBlendedParent) {
+            auto parent = make<Sprite>();
+            parent->blendMode = c.mode;
+            parent->addChild(top);
+            cell->addChild(parent);
+        } else {
+            top->blendMode = c.mode;
+            cell->addChild(top);
+        }
+        keep.push_back(top);
+        ++i;
+    }
+    frame();
+
+    i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double a = (c.src >> 24) / 255.0 * c.objectAlpha;
+        const RGBA got = at((i % 8) * 8 + 3, (i / 8) * 8 + 3);
+        const int gotv[3] = {got.r, got.g, got.b};
+        for (int k = 0; k < 3; ++k) {
+            const double d = ((c.dst >> (16 - 8 * k)) & 0xFF) / 255.0;
+            const double sv = ((c.src >> (16 - 8 * k)) & 0xFF) / 255.0;
+            double out;
+            if (c.mode == BlendMode::OVERLAY) {
+                const double o = d < 0.5 ? 2 * sv * d : 1 - 2 * (1 - sv) * (1 - d);
+                out = d + a * (o - d);
+            } else {
+                out = sv * a + d * (1 - sv * a);
+            }
+            EXPECT_NEAR(gotv[k], out * 255, 1.5) << "channel " << k;
+        }
+        ++i;
     }
 }
 
