@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -135,7 +136,8 @@ std::string innermostScreenName() {
 // Picture runs: TORV_SCRIPT (see platform/FrameScript.h) can wait for a
 // screen by its class name; TORV_RANDOM_SEED=<n> fixes the random generator's seed from
 // every game reset on (and logs it), TORV_START_SCREEN=<scene> starts on a
-// PictureState scene in place of the title. TORV_STARTUP_TIMES (see
+// PictureState scene in place of the title, or with "splash" shows the
+// engine's splash before the title. TORV_STARTUP_TIMES (see
 // platform/Application.h) reports the first frame drawn with the title that
 // startIntro built.
 void Main::applyRunHooks() {
@@ -156,7 +158,10 @@ void Main::applyRunHooks() {
     if (const char* script = std::getenv("TORV_SCRIPT"); script && *script)
         platform::FrameScript::setScreenProbe([] { return innermostScreenName(); });
     if (const char* scene = std::getenv("TORV_START_SCREEN"); scene && *scene) {
-        if (PictureState::knows(scene)) {
+        if (std::string_view(scene) == "splash") {
+            // The engine's splash, then the title as in a normal start.
+            skipSplash = false;
+        } else if (PictureState::knows(scene)) {
             PictureState::scene = scene;
             initialState = flx::FlxStateClass::of<PictureState>();
         } else {

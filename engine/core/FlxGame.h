@@ -68,6 +68,9 @@ public:
 
 private:
     friend class FlxG;
+    // Its end marks the game as just started (the game-start signals then
+    // fire with the first real state).
+    friend class FlxSplash;
 
     bool _gameJustStarted = false;
     FlxStateClass _initialState;
