@@ -511,6 +511,7 @@ bool Application::frame() {
     ++_impl->frames;
     _impl->capture.afterFrame(*this, _impl->frames);
     if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+    if (_impl->stage) _impl->stage->runFrameEnd();
     if (_impl->startup.afterPresent()) exit(0);
     return _impl->running;
 }

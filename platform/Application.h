@@ -94,7 +94,8 @@ public:
     bool running() const;
 
     // One turn of the loop, without pacing: events, "enterFrame", drawing,
-    // the buffer swap. Returns false once the loop should end.
+    // the buffer swap, the stage's frame-end tasks. Returns false once the
+    // loop should end.
     bool frame();
     // Takes every pending window event; false once a close was seen.
     bool pumpEvents();

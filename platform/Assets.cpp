@@ -302,19 +302,36 @@ void AssetPreloader::addLibrary(const Ref<AssetLibrary>& library) {
 
 void AssetPreloader::addLibraryName(const std::string& name) { _names.push_back(name); }
 
+namespace {
+
+std::uint64_t recordBytes(const AssetLibrary& library) {
+    std::uint64_t sum = 0;
+    for (const AssetRecord& r : library.manifest().assets) sum += r.size;
+    return sum;
+}
+
+}  // namespace
+
 void AssetPreloader::load() {
     int total = static_cast<int>(_libraries.size() + _names.size());
     int loaded = 0;
+    _sizes.clear();
     // Libraries handed over as objects are already in memory.
-    for (std::size_t i = 0; i < _libraries.size(); ++i) {
+    for (const Ref<AssetLibrary>& library : _libraries) {
+        _sizes.push_back(recordBytes(*library));
         ++loaded;
         if (onProgress) onProgress(loaded, total);
     }
     for (const std::string& name : _names) {
-        Assets::loadLibrary(name);
+        Ref<AssetLibrary> library = Assets::loadLibrary(name);
+        _sizes.push_back(recordBytes(*library));
         ++loaded;
         if (onProgress) onProgress(loaded, total);
     }
+    loadFinished();
+}
+
+void AssetPreloader::loadFinished() {
     if (onComplete) onComplete();
 }
 

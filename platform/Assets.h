@@ -121,18 +121,29 @@ public:
 // step. Libraries given by name are read through Assets::loadLibrary.
 class AssetPreloader {
 public:
+    virtual ~AssetPreloader() = default;
+
     std::function<void(int loaded, int total)> onProgress;
     std::function<void()> onComplete;
 
     void addLibrary(const Ref<AssetLibrary>& library);
     void addLibraryName(const std::string& name);
-    // Throws AssetLoadError at the first library that fails (onComplete is
-    // then not called).
-    void load();
+    // Throws AssetLoadError at the first library that fails (loadFinished
+    // and onComplete are then not called).
+    virtual void load();
+
+    // Per library, in load order: the sum of its records' sizes in bytes
+    // (complete once load() has returned).
+    const std::vector<std::uint64_t>& librarySizes() const { return _sizes; }
+
+protected:
+    // Runs once every library has loaded; calls onComplete.
+    virtual void loadFinished();
 
 private:
     std::vector<Ref<AssetLibrary>> _libraries;
     std::vector<std::string> _names;
+    std::vector<std::uint64_t> _sizes;
 };
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/system/FlxPreloader.h"
 #include "engine/util/SharedObject.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/display/Event.h"
+#include "platform/display/Preloader.h"
 #include "platform/display/Stage.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
@@ -96,10 +98,13 @@ int Launcher::create(int argc, const char* const* argv) {
     if (!app.hasWindow()) applyWindowOptions(argc, argv, attrs);
     app.createWindow(attrs);
 
-    // The preloader runs synchronously: a library that cannot be loaded
-    // throws here, before the game starts, and main reports it.
-    platform::AssetPreloader preloader;
+    // The loading screen joins the stage and the libraries load here, in
+    // one go: a library that cannot be loaded throws (the screen leaves the
+    // stage first) and main reports it. The game starts once the screen has
+    // unloaded, on the loop's first frame (its minimum display time is 0),
+    // and its first frame follows.
     platform::Stage* stage = app.stage();
+    platform::Preloader preloader(*stage, flx::make<flx::FlxPreloader>());
     preloader.onComplete = [stage] { start(stage); };
     for (const auto& library : ManifestResources::preloadLibraries) preloader.addLibrary(library);
     for (const std::string& name : ManifestResources::preloadLibraryNames) preloader.addLibraryName(name);

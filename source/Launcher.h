@@ -31,7 +31,8 @@ public:
     // Runs the application; returns the event loop's result code.
     static int main(int argc, const char* const* argv);
     static int create(int argc, const char* const* argv);
-    // Called once the preloader has finished.
+    // Called once the preloader has finished: the libraries are loaded and
+    // the loading screen has gone.
     static void start(platform::Stage* stage);
 };
 

@@ -43,7 +43,9 @@ OUT=$(cd "$OUT" && pwd)
 # second entry, so the bottom line shows that entry's description.
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
-# and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s).
+# and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s), or
+# "splash" (the engine's logo splash before the title: two pieces at 0.26 s,
+# the whole logo fading at 0.9 s).
 RUNS=$(cat <<'LIST'
 title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu ; 1.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
@@ -52,6 +54,7 @@ title    | 0 pad attach ; 6 pad START ; 6.3 shot pad-run-1-title ; 7.5 pad START
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.5 key DOWN ; 1.5 shot options-categories ; 1.7 key ENTER ; 2 key DOWN ; 3 shot options-appearence
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
+splash   | 0.26 shot splash-two-pieces ; 0.9 shot splash-logo ; 0 wait TitleState
 LIST
 )
 

@@ -64,7 +64,23 @@ void Stage::setDisplayState(StageDisplayState state) {
 }
 
 void Stage::broadcastEnterFrame() {
+    struct Flag {
+        bool& f;
+        explicit Flag(bool& flag) : f(flag) { f = true; }
+        ~Flag() { f = false; }
+    } running(_inEnterFrame);
     broadcast(*this, _enterFrame);
+}
+
+void Stage::callAtFrameEnd(std::function<void()> task) {
+    if (task) _frameEnd.push_back(std::move(task));
+}
+
+void Stage::runFrameEnd() {
+    if (_frameEnd.empty()) return;
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(_frameEnd);
+    for (auto& task : tasks) task();
 }
 
 bool Stage::updateFocus(bool focused) {

@@ -2,8 +2,10 @@
 // The root of the display tree: one per window. Holds the frame rate the
 // loop paces to and the window-facing settings.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
 
@@ -80,6 +82,17 @@ public:
     // Sends "enterFrame" to the stage and to every display object on it
     // that listens; allocates nothing.
     void broadcastEnterFrame();
+    // Whether broadcastEnterFrame is running.
+    bool inEnterFrame() const { return _inEnterFrame; }
+
+    // Work for after the frame being made has been drawn and shown: the
+    // window layer runs the tasks after each buffer swap (runFrameEnd), in
+    // the order given. A listener of "enterFrame" uses it to change the
+    // display tree for the next frame without touching this one (the
+    // preloader starts the game so). Tasks added while they run wait for
+    // the next frame's end.
+    void callAtFrameEnd(std::function<void()> task);
+    void runFrameEnd();
 
     // Records a focus report from the window and sends "activate" or
     // "deactivate" only when the focus really changed. Returns whether an
@@ -105,6 +118,8 @@ private:
     std::string _contextType = "opengl";
     Stage* _previous = nullptr;
     Event _enterFrame{Event::ENTER_FRAME};
+    bool _inEnterFrame = false;
+    std::vector<std::function<void()>> _frameEnd;
 };
 
 }  // namespace platform

@@ -2,6 +2,13 @@
 //   torv_png_check notblack <png>
 //   torv_png_check light <png> x y w h     some light pixel inside the box
 //   torv_png_check dark <png> x y w h      no light pixel inside the box
+//   torv_png_check black <png> x y w h     every pixel inside the box is black
+//   torv_png_check uniform <png> RRGGBB    every pixel is that colour
+//   torv_png_check hue <png> x y w h RRGGBB
+//                                          some saturated pixel inside the box has
+//                                          that colour's hue (for fading colours)
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +19,34 @@
 namespace {
 
 bool isLight(const unsigned char* p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; }
+bool isBlack(const unsigned char* p) { return p[0] <= 16 && p[1] <= 16 && p[2] <= 16; }
+
+struct Hsv {
+    double h, s, v;  // degrees, 0..1, 0..1
+};
+Hsv hsv(double r, double g, double b) {
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    double h = 0;
+    if (d > 0) {
+        if (mx == r) h = 60 * std::fmod((g - b) / d + 6, 6);
+        else if (mx == g) h = 60 * ((b - r) / d + 2);
+        else h = 60 * ((r - g) / d + 4);
+    }
+    return {h, mx > 0 ? d / mx : 0, mx};
+}
+bool sameHue(const unsigned char* p, unsigned long rgb) {
+    const Hsv want = hsv((rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    const Hsv got = hsv(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+    double dh = std::fabs(got.h - want.h);
+    dh = std::min(dh, 360 - dh);
+    return dh <= 12 && got.s >= want.s * 0.6 && got.v >= 0.08;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark <png> [x y w h]\n");
+        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|black|uniform|hue <png> [x y w h] [RRGGBB]\n");
         return 2;
     }
     int w = 0, h = 0, n = 0;
@@ -36,6 +65,34 @@ int main(int argc, char** argv) {
             }
         }
         if (result) std::fprintf(stderr, "%s (%dx%d) is uniformly black\n", argv[2], w, h);
+    } else if (std::strcmp(argv[1], "uniform") == 0 && argc == 4) {
+        const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
+        long off = 0;
+        for (long i = 0; i < static_cast<long>(w) * h; ++i) {
+            const unsigned char* p = px + i * 4;
+            const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - want[c]) > 1) {
+                    ++off;
+                    break;
+                }
+        }
+        result = off == 0 ? 0 : 1;
+        std::fprintf(stderr, "%ld pixels of %s differ from %06lx\n", off, argv[2], rgb);
+    } else if ((std::strcmp(argv[1], "black") == 0 && argc == 7) || (std::strcmp(argv[1], "hue") == 0 && argc == 8)) {
+        const int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
+        const bool black = std::strcmp(argv[1], "black") == 0;
+        const unsigned long rgb = black ? 0 : std::strtoul(argv[7], nullptr, 16);
+        int matching = 0, inside = 0;
+        for (int y = std::max(by, 0); y < by + bh && y < h; ++y)
+            for (int x = std::max(bx, 0); x < bx + bw && x < w; ++x) {
+                const unsigned char* p = px + (static_cast<long>(y) * w + x) * 4;
+                ++inside;
+                if (black ? isBlack(p) : sameHue(p, rgb)) ++matching;
+            }
+        result = inside > 0 && (black ? matching == inside : matching > 0) ? 0 : 1;
+        std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are %s\n", matching, inside, bx, by, bw, bh,
+                     argv[2], black ? "black" : argv[7]);
     } else if ((std::strcmp(argv[1], "light") == 0 || std::strcmp(argv[1], "dark") == 0) && argc == 7) {
         int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
         int light = 0;

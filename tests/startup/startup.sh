@@ -143,6 +143,120 @@ pad-script)
     grep -q "pad attached before the game" "$TMP/out" || fail "the pad was not attached before the game"
     grep -q "reached MainMenuState" "$TMP/out" || fail "START on the pad never reached the main menu"
     ;;
+preloader-first-frame)
+    # The loop's first frame is the loading screen's: at 100 % its buffer is
+    # transparent, so only the stage colour shows. The game draws from the
+    # next frame on.
+    [ -n "$PNG_CHECK" ] || fail "preloader-first-frame needs the checker"
+    TORV_CAPTURE_FRAME="$TMP/first.png" TORV_CAPTURE_AFTER=1 TORV_QUIT_AFTER_FRAMES=2 "$TORV" >"$TMP/out" 2>"$TMP/err" ||
+        { cat "$TMP/err" >&2; fail "torv exited $?"; }
+    [ -f "$TMP/first.png" ] || fail "no frame captured"
+    "$PNG_CHECK" uniform "$TMP/first.png" 000000 || fail "the first frame is not the stage colour alone"
+    ! grep -q "asset not found" "$TMP/err" || { cat "$TMP/err" >&2; fail "a normal start misses an asset"; }
+    ;;
+splash)
+    # The engine's splash before the title. The pieces come at moments of
+    # game time while the script's times are wall-clock: a frame slower than
+    # the 0.1 s step cap (the first ones, where the software driver compiles
+    # its shaders, on a busy machine; a shot's PNG) puts the game's clock
+    # behind, by more in one run than in another. So each moment is one run
+    # with one shot, taken again a little later when the shot came too early
+    # for the game, a little earlier when too late (at most eight runs). Points
+    # inside the pieces: the logo's centre is (640, 340) at scale 1, the
+    # pieces' insides 42 logo units off it diagonally.
+    [ -n "$PNG_CHECK" ] || fail "splash needs the checker"
+    piece() { # <png> <name>: that piece is drawn (by hue: the fade may have begun)
+        case "$2" in
+        green) "$PNG_CHECK" hue "$1" 638 338 5 5 00B922 ;;
+        yellow) "$PNG_CHECK" hue "$1" 596 296 5 5 FFC132 ;;
+        red) "$PNG_CHECK" hue "$1" 680 296 5 5 F5274E ;;
+        blue) "$PNG_CHECK" hue "$1" 596 380 5 5 3641FF ;;
+        lightblue) "$PNG_CHECK" hue "$1" 680 380 5 5 04CDFB ;;
+        esac
+    }
+    shot() { # <seconds> <png>: a splash run that quits just after its one shot
+        printf '%s shot %s\n%s quit\n' "$1" "$2" "$(awk -v t="$1" 'BEGIN { print t + 0.05 }')" >"$TMP/script"
+        TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+        [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc"; }
+        [ -f "$2" ] || fail "no shot at $1 s"
+    }
+    later() { awk -v t="$1" -v d="$2" 'BEGIN { print t + d }'; }
+
+    # About 0.26 s: only the green and the yellow piece.
+    t=0.26
+    early=
+    for attempt in 1 2 3 4 5 6 7 8; do
+        png="$TMP/early-$attempt.png"
+        shot "$t" "$png"
+        if piece "$png" green && piece "$png" yellow && "$PNG_CHECK" black "$png" 680 296 5 5 &&
+            "$PNG_CHECK" black "$png" 596 380 5 5 && "$PNG_CHECK" black "$png" 680 380 5 5; then
+            early=$png
+            break
+        fi
+        if piece "$png" yellow; then
+            t=$(awk -v t="$t" 'BEGIN { print (t > 0.25 ? t - 0.05 : 0.2) }')
+        else
+            t=$(later "$t" 0.1)
+        fi
+    done
+    [ -n "$early" ] || fail "no shot shows only the green and yellow pieces"
+
+    # About 0.9 s: all five pieces, fading, and the title in the fifth's colour.
+    t=0.9
+    late=
+    for attempt in 1 2 3 4 5 6 7 8; do
+        png="$TMP/late-$attempt.png"
+        shot "$t" "$png"
+        if piece "$png" green && piece "$png" yellow && piece "$png" red && piece "$png" blue &&
+            piece "$png" lightblue && "$PNG_CHECK" hue "$png" 0 420 1280 24 04CDFB; then
+            late=$png
+            break
+        fi
+        piece "$png" lightblue && fail "at $t s the logo is complete but the title is not light blue"
+        t=$(later "$t" 0.5)
+    done
+    [ -n "$late" ] || fail "no shot shows all five pieces and the title in light blue"
+
+    # After the fade, the title screen.
+    printf '0 wait TitleState\n0.2 quit\n' >"$TMP/script"
+    TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc (did it reach TitleState?)"; }
+    ;;
+missing-corners | missing-jingle)
+    # A hard-linked copy of the data root; the damaged file is removed from
+    # the copy only (unlinking leaves the build's file alone).
+    # (another file system than the build's gets a plain copy)
+    cp -al "$DATA_ROOT" "$TMP/root" 2>/dev/null || { rm -rf "$TMP/root" && cp -a "$DATA_ROOT" "$TMP/root"; } ||
+        fail "cannot copy the data root"
+    case "$CASE" in
+    missing-corners)
+        id=flx/images/logo/corners.png
+        rm "$TMP/root/assets/$id"
+        # The loading screen goes on without it and the title is reached.
+        TORV_STARTUP_TIMES=quit "$TMP/root/torv" >"$TMP/out" 2>"$TMP/err" ||
+            { cat "$TMP/err" >&2; fail "torv exited $?"; }
+        grep -q "^startup: title built " "$TMP/err" || { cat "$TMP/err" >&2; fail "the title was not reached"; }
+        ;;
+    missing-jingle)
+        id=flx/sounds/flx.ogg
+        rm "$TMP/root/assets/$id"
+        printf '0 wait TitleState\n0 quit\n' >"$TMP/script"
+        start=$(date +%s%N)
+        TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TMP/root/torv" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+        [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc (did it reach TitleState?)"; }
+        ms=$((($(date +%s%N) - start) / 1000000))
+        # The splash takes 3.636 s of game time and no longer without its sound.
+        [ "$ms" -ge 3600 ] && [ "$ms" -le 30000 ] || fail "the splash run took $ms ms"
+        ;;
+    esac
+    cat "$TMP/err" >&2
+    n=$(grep -c "$id" "$TMP/err")
+    [ "$n" -eq 1 ] || fail "$id named $n times on stderr, expected once"
+    ! grep "asset not found" "$TMP/err" | grep -vq "$id" || fail "another asset is missing"
+    ;;
 driver-hints)
     for sym in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
         line=$(nm -D --defined-only "$TORV" | awk -v s="$sym" '$3 == s')
