@@ -108,12 +108,15 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
         } else if (action == "quit") {
             step.action = Action::Quit;
             if (!arg.empty()) return fail("quit takes no argument");
+        } else if (action == "next") {
+            step.action = Action::Next;
+            if (!arg.empty()) return fail("next takes no argument");
         } else {
-            return fail("\"" + action + "\" is not an action (key, shot, wait, quit, pad)");
+            return fail("\"" + action + "\" is not an action (key, shot, wait, next, quit, pad)");
         }
         // A wait's own time may be earlier: the steps run in order anyway.
         if (step.action != Action::Wait && at < segmentTime) return fail("the time goes back");
-        segmentTime = step.action == Action::Wait ? 0 : at;
+        segmentTime = step.action == Action::Wait || step.action == Action::Next ? 0 : at;
         steps.push_back(std::move(step));
     }
     return steps;
@@ -228,6 +231,11 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
             ++_next;
             break;  // the next steps count from this frame on
         }
+        if (s.action == Action::Next) {
+            _startMs = nowMs;
+            ++_next;
+            break;  // the rest waits for the next frame
+        }
         // Presses (keys and pad buttons) come one at a time, each a frame
         // after the one before went up: on a slow frame several fall due at
         // once, and pressed together the game would take them as one frame's
@@ -257,6 +265,7 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
                 padStep(s, t, frame, nowMs);
                 break;
             case Action::Wait:
+            case Action::Next:
                 break;
             case Action::Quit: {
                 std::printf("script %.2f s, frame %llu: quit\n", t, static_cast<unsigned long long>(frame));

@@ -14,6 +14,9 @@
 //   wait <NAME>  holds the script until the screen probe answers NAME (the
 //                innermost open screen, so a screen whose in-wipe is still
 //                open does not count yet); after 60 s the run ends with code 3
+//   next         the steps after it run from the next frame on, their times
+//                counting from there (so "0 shot a / 0 next / 0 shot b" shoots
+//                two frames in a row)
 //   quit         closes the window, as a user's close does, once the last
 //                press is up
 //   pad attach   plugs in a virtual game controller (VirtualGamepad); as the
@@ -39,7 +42,7 @@ class Application;
 
 class FrameScript {
 public:
-    enum class Action { Key, Shot, Wait, Quit, Pad };
+    enum class Action { Key, Shot, Wait, Quit, Pad, Next };
     struct Step {
         double at = 0;  // seconds after the first frame
         Action action = Action::Quit;

@@ -31,17 +31,20 @@ TEST(FrameScriptParse, StepsInFileOrderWithTheirTimes) {
         "2 key x\n"
         "0 wait MainMenuState\n"
         "0.5 shot /tmp/a.png\n"
-        "3 quit\n",
+        "3 quit\n"
+        "3 next\n"
+        "0 shot /tmp/b.png\n",
         error);
     ASSERT_TRUE(steps.has_value()) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 8u);
     using A = FrameScript::Action;
     const struct {
         double at;
         A action;
         const char* arg;
     } want[] = {{1.5, A::Key, "ENTER"}, {2, A::Key, "down"},          {2, A::Key, "x"},
-                {0, A::Wait, "MainMenuState"}, {0.5, A::Shot, "/tmp/a.png"}, {3, A::Quit, ""}};
+                {0, A::Wait, "MainMenuState"}, {0.5, A::Shot, "/tmp/a.png"}, {3, A::Quit, ""},
+                {3, A::Next, ""},          {0, A::Shot, "/tmp/b.png"}};
     for (std::size_t i = 0; i < steps->size(); ++i) {
         EXPECT_EQ((*steps)[i].at, want[i].at) << i;
         EXPECT_EQ((*steps)[i].action, want[i].action) << i;
@@ -79,13 +82,15 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1 shot a.png b.png\n", "line 1: more than one argument"},
         {"1 quit now\n", "line 1: quit takes no argument"},
         {"1 wait\n", "line 1: wait needs a screen name"},
-        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, quit, pad)"},
+        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, next, quit, pad)"},
+        {"1 next frame\n", "line 1: next takes no argument"},
         {"1 pad\n", "line 1: pad needs attach, detach or a button"},
         {"1 pad GUIDE\n", "line 1: \"GUIDE\" is not a pad button"},
         {"1 pad A B\n", "line 1: more than one argument"},
         // Times count up between waits; a wait starts them again.
         {"2 key A\n1 key B\n", "line 2: the time goes back"},
         {"2 key A\n0 wait S\n1 key B\n0.5 key C\n", "line 4: the time goes back"},
+        {"2 next\n1 key A\n0.5 key B\n", "line 3: the time goes back"},
     };
     for (const auto& r : rows) {
         std::string error;
@@ -144,6 +149,35 @@ TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
     EXPECT_GE(ups[0], downs[0] + FrameScript::kHoldFrames);
     EXPECT_GE(app.frameCount(), readyFrame) << "the shot and the quit waited for the screen";
     EXPECT_TRUE(fs::exists(png));
+}
+
+// "next" holds the steps after it for one frame: shots on either side are
+// taken in consecutive frames, and two in a row, with nothing between them,
+// in one. A shot's file is there from the frame after it was taken (the
+// last "next" gives that frame to the last two).
+TEST_F(FrameScriptRun, NextMovesTheFollowingStepsToTheNextFrame) {
+    const fs::path png[] = {dir / "a.png", dir / "b.png", dir / "c.png", dir / "d.png"};
+    EnvVar script("TORV_SCRIPT", write("0 shot " + png[0].string() + "\n0 next\n0 shot " + png[1].string() +
+                                       "\n0 next\n0 shot " + png[2].string() + "\n0 shot " + png[3].string() +
+                                       "\n0 next\n0 quit\n")
+                                     .string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    std::uint64_t seen[4] = {};  // the frame in which each file was first there
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        for (int i = 0; i < 4; ++i)
+            if (!seen[i] && fs::exists(png[i])) seen[i] = app.frameCount();
+    });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_NE(seen[i], 0u) << png[i];
+    EXPECT_EQ(seen[1], seen[0] + 1);
+    EXPECT_EQ(seen[2], seen[1] + 1);
+    EXPECT_EQ(seen[3], seen[2]);
 }
 
 // A first "pad attach" plugs the pad in before anything else runs (the
