@@ -1,5 +1,9 @@
 #include "engine/system/FlxSplash.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
 #include "engine/input/FlxKeyboard.h"
@@ -11,6 +15,7 @@
 #include "engine/tweens/FlxTween.h"
 #include "engine/util/DisplayObjectProperties.h"
 #include "engine/util/FlxTimer.h"
+#include "platform/Assets.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -28,6 +33,18 @@ namespace {
 constexpr double kLogoRise = 20;
 constexpr double kTitleDrop = 80;
 constexpr double kTitleSize = 16;
+
+// A listed jingle whose file has gone is as missing as an unlisted one (the
+// sound layer would otherwise take it for a damaged file and play silence).
+bool jingleOnDisk() {
+    const std::string id = std::string(FlxSplash::kJingle) + ".ogg";
+    const std::optional<std::string> path = platform::Assets::getPath(id);
+    if (!path) return true;  // unlisted: the sound lookup names it
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*path, ec)) return true;
+    platform::Assets::reportMissing(id);
+    return false;
+}
 
 void removeFromParent(platform::DisplayObject* object) {
     if (object && object->parent()) object->parent()->removeChild(object);
@@ -71,8 +88,8 @@ void FlxSplash::create() {
 
     if (stage) onResize(static_cast<int>(stage->stageWidth()), static_cast<int>(stage->stageHeight()));
 
-    // A missing jingle is reported by the asset layer; the splash runs on silently.
-    if (!muted && FlxG::sound) {
+    // A missing jingle is named by the asset layer; the splash runs on silently.
+    if (!muted && FlxG::sound && jingleOnDisk()) {
         if (Ref<platform::Sound> jingle = FlxAssets::getSound(kJingle)) {
             if (FlxSound* sound = FlxG::sound->load(jingle)) sound->play();
         }

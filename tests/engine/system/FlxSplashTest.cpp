@@ -114,14 +114,15 @@ protected:
         FlxG::autoPause = true;
     }
 
-    // The engine's jingle, as the content build wrote it.
-    void listJingle() {
+    // The engine's jingle, as the content build wrote it, or listed with
+    // its file gone.
+    void listJingle(bool fileThere = true) {
         platform::AssetManifest m;
         platform::AssetRecord r;
         r.id = "flx/sounds/flx.ogg";
         r.path = "assets/flx/sounds/flx.ogg";
         r.type = platform::AssetType::SOUND;
-        r.resolvedPath = (fs::path(TORV_DATA_ROOT) / r.path).string();
+        r.resolvedPath = (fs::path(TORV_DATA_ROOT) / (fileThere ? r.path : "assets/flx/sounds/gone.ogg")).string();
         m.assets.push_back(r);
         platform::Assets::registerLibrary("default", make<platform::AssetLibrary>(m));
     }
@@ -174,18 +175,25 @@ TEST_F(FlxSplashTest, PiecesTitleFadeAndHandOver) {
         const char* name;
         bool muted;
         bool jingleListed;
-        int sounds;  // sound objects while the splash plays
+        bool jingleFile;
+        int sounds;        // sound objects while the splash plays
+        bool namedMissing;  // the one "asset not found" line on stderr
     };
-    const Row rows[] = {{"with the jingle", false, true, 1},
-                        {"muted", true, true, 0},
-                        {"jingle asset missing", false, false, 0}};
+    const Row rows[] = {{"with the jingle", false, true, true, 1, false},
+                        {"muted", true, true, true, 0, false},
+                        {"jingle asset missing", false, false, false, 0, true},
+                        {"jingle listed, its file gone", false, true, false, 0, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
         FlxSplash::muted = row.muted;
-        if (row.jingleListed) listJingle();
+        if (row.jingleListed) listJingle(row.jingleFile);
+        testing::internal::CaptureStderr();
         start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string line = "asset not found: \"flx/sounds/flx.ogg\"\n";
+        EXPECT_EQ(err, row.namedMissing ? line : std::string()) << err;
 
         FlxSplash* s = splash();
         ASSERT_NE(s, nullptr);
