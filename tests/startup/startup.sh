@@ -153,18 +153,36 @@ preloader-first-frame)
     [ -f "$TMP/first.png" ] || fail "no frame captured"
     "$PNG_CHECK" uniform "$TMP/first.png" 000000 || fail "the first frame is not the stage colour alone"
     ! grep -q "asset not found" "$TMP/err" || { cat "$TMP/err" >&2; fail "a normal start misses an asset"; }
+    # The second is the game's: the title's first frame is black but for
+    # the game's mouse cursor at the window's corner.
+    TORV_CAPTURE_FRAME="$TMP/second.png" TORV_CAPTURE_AFTER=2 TORV_QUIT_AFTER_FRAMES=3 "$TORV" >"$TMP/out" 2>"$TMP/err" ||
+        { cat "$TMP/err" >&2; fail "torv exited $?"; }
+    "$PNG_CHECK" light "$TMP/second.png" 0 0 16 16 || fail "the second frame does not show the game's cursor"
     ;;
 splash)
-    # The engine's splash before the title. The pieces come at moments of
-    # game time while the script's times are wall-clock: a frame slower than
-    # the 0.1 s step cap (the first ones, where the software driver compiles
-    # its shaders, on a busy machine; a shot's PNG) puts the game's clock
-    # behind, by more in one run than in another. So each moment is one run
-    # with one shot, taken again a little later when the shot came too early
-    # for the game, a little earlier when too late (at most eight runs). Points
-    # inside the pieces: the logo's centre is (640, 340) at scale 1, the
-    # pieces' insides 42 logo units off it diagonally.
+    # The engine's splash before the title, shot on consecutive frames (the
+    # script's "next"). Its pieces come at moments of game time, and a frame
+    # moves the game's clock by at most its 0.1 s step cap, whatever the
+    # machine's load: so some frame falls between the yellow piece (0.184 s)
+    # and the red one (0.334 s), and some while all five fade (from 0.636 s).
+    # Points inside the pieces: the logo's centre is (640, 340) at scale 1,
+    # the pieces' insides 42 logo units off it diagonally.
     [ -n "$PNG_CHECK" ] || fail "splash needs the checker"
+    frames=70
+    {
+        echo "0 wait FlxSplash"
+        i=1
+        while [ "$i" -le "$frames" ]; do
+            echo "0 shot $TMP/frame-$i.png"
+            echo "0 next"
+            i=$((i + 1))
+        done
+        echo "0 wait TitleState"
+        echo "0.2 quit"
+    } >"$TMP/script"
+    TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/out" "$TMP/err" >&2; fail "torv exited $rc (did it reach TitleState?)"; }
     piece() { # <png> <name>: that piece is drawn (by hue: the fade may have begun)
         case "$2" in
         green) "$PNG_CHECK" hue "$1" 638 338 5 5 00B922 ;;
@@ -173,56 +191,27 @@ splash)
         blue) "$PNG_CHECK" hue "$1" 596 380 5 5 3641FF ;;
         lightblue) "$PNG_CHECK" hue "$1" 680 380 5 5 04CDFB ;;
         esac
-    }
-    shot() { # <seconds> <png>: a splash run that quits just after its one shot
-        printf '%s shot %s\n%s quit\n' "$1" "$2" "$(awk -v t="$1" 'BEGIN { print t + 0.05 }')" >"$TMP/script"
-        TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
-        rc=$?
-        [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc"; }
-        [ -f "$2" ] || fail "no shot at $1 s"
-    }
-    later() { awk -v t="$1" -v d="$2" 'BEGIN { print t + d }'; }
-
-    # About 0.26 s: only the green and the yellow piece.
-    t=0.26
+    } 2>/dev/null
     early=
-    for attempt in 1 2 3 4 5 6 7 8; do
-        png="$TMP/early-$attempt.png"
-        shot "$t" "$png"
-        if piece "$png" green && piece "$png" yellow && "$PNG_CHECK" black "$png" 680 296 5 5 &&
-            "$PNG_CHECK" black "$png" 596 380 5 5 && "$PNG_CHECK" black "$png" 680 380 5 5; then
-            early=$png
-            break
-        fi
-        if piece "$png" yellow; then
-            t=$(awk -v t="$t" 'BEGIN { print (t > 0.25 ? t - 0.05 : 0.2) }')
-        else
-            t=$(later "$t" 0.1)
-        fi
-    done
-    [ -n "$early" ] || fail "no shot shows only the green and yellow pieces"
-
-    # About 0.9 s: all five pieces, fading, and the title in the fifth's colour.
-    t=0.9
     late=
-    for attempt in 1 2 3 4 5 6 7 8; do
-        png="$TMP/late-$attempt.png"
-        shot "$t" "$png"
-        if piece "$png" green && piece "$png" yellow && piece "$png" red && piece "$png" blue &&
-            piece "$png" lightblue && "$PNG_CHECK" hue "$png" 0 420 1280 24 04CDFB; then
-            late=$png
+    i=1
+    while [ "$i" -le "$frames" ]; do
+        png="$TMP/frame-$i.png"
+        [ -f "$png" ] || fail "frame $i was not shot"
+        if [ -z "$early" ]; then
+            piece "$png" green && piece "$png" yellow && "$PNG_CHECK" black "$png" 680 296 5 5 2>/dev/null &&
+                "$PNG_CHECK" black "$png" 596 380 5 5 2>/dev/null &&
+                "$PNG_CHECK" black "$png" 680 380 5 5 2>/dev/null && early=$i
+        elif piece "$png" green && piece "$png" yellow && piece "$png" red && piece "$png" blue &&
+            piece "$png" lightblue && "$PNG_CHECK" hue "$png" 0 420 1280 24 04CDFB 2>/dev/null; then
+            late=$i
             break
         fi
-        piece "$png" lightblue && fail "at $t s the logo is complete but the title is not light blue"
-        t=$(later "$t" 0.5)
+        i=$((i + 1))
     done
-    [ -n "$late" ] || fail "no shot shows all five pieces and the title in light blue"
-
-    # After the fade, the title screen.
-    printf '0 wait TitleState\n0.2 quit\n' >"$TMP/script"
-    TORV_START_SCREEN=splash TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
-    rc=$?
-    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc (did it reach TitleState?)"; }
+    [ -n "$early" ] || fail "no frame shows only the green and yellow pieces"
+    [ -n "$late" ] || fail "no frame after $early shows all five pieces and the title in light blue"
+    echo "frame $early: the green and yellow pieces; frame $late: all five, the title light blue"
     ;;
 missing-corners | missing-jingle)
     # A hard-linked copy of the data root; the damaged file is removed from
@@ -255,6 +244,7 @@ missing-corners | missing-jingle)
     cat "$TMP/err" >&2
     n=$(grep -c "$id" "$TMP/err")
     [ "$n" -eq 1 ] || fail "$id named $n times on stderr, expected once"
+    grep -q "^asset not found: \"$id\"$" "$TMP/err" || fail "$id is not named as a missing asset"
     ! grep "asset not found" "$TMP/err" | grep -vq "$id" || fail "another asset is missing"
     ;;
 driver-hints)
