@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/FrameCapture.h"
+#include "platform/TouchPointTable.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "platform/gameinput/GameControllers.h"
@@ -190,10 +191,17 @@ bool translate(const SDL_Event& e, WindowEvent& out) {
             int steps = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
             out.wheel = steps;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            // The event's own pointer position: a queued wheel report then
+            // lands where it was made, not where the pointer is now.
+            out.x = e.wheel.mouseX;
+            out.y = e.wheel.mouseY;
+#else
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
             out.x = mx;
             out.y = my;
+#endif
             return steps != 0;
         }
         default:
@@ -273,6 +281,7 @@ struct Application::Impl : StageHost {
     std::unique_ptr<gl::Renderer> renderer;
     FrameCapture capture;
     StartupTimes startup;
+    TouchPointTable touches;
     bool running = false;
     int exitCode = 0;
     std::uint64_t frames = 0;
@@ -362,6 +371,9 @@ std::vector<std::string> Application::applyCommandLine(int argc, const char* con
 
 void Application::createWindow(const WindowAttributes& attrs) {
     if (_impl->window) throw std::runtime_error("The application already has a window");
+    // A finger on a touch screen is a touch only: the library would
+    // otherwise also move and click the mouse with it.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
     _impl->videoInit = true;
@@ -458,6 +470,17 @@ bool Application::pumpEvents() {
         }
         if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
             GameControllers::onControllerRemoved(e.cdevice.which);
+            continue;
+        }
+        if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
+            using K = WindowEvent::Kind;
+            const K kind = e.type == SDL_FINGERDOWN ? K::TouchBegin : e.type == SDL_FINGERUP ? K::TouchEnd : K::TouchMove;
+            int w = 0, h = 0;
+            if (_impl->window) SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+            WindowEvent we;
+            if (_impl->touches.translate(kind, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, w, h,
+                                         we))
+                handleWindowEvent(we);
             continue;
         }
         WindowEvent we;

@@ -44,6 +44,18 @@ bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
             stage.dispatchEvent(event);
             return true;
         }
+        case K::TouchBegin:
+        case K::TouchMove:
+        case K::TouchEnd: {
+            TouchEvent event(we.kind == K::TouchBegin  ? TouchEvent::TOUCH_BEGIN
+                             : we.kind == K::TouchMove ? TouchEvent::TOUCH_MOVE
+                                                       : TouchEvent::TOUCH_END);
+            event.stageX = we.x;
+            event.stageY = we.y;
+            event.touchPointID = we.touchPointID;
+            stage.dispatchEvent(event);
+            return true;
+        }
         case K::MouseLeave: {
             // The last position stays: the pointer is simply no longer seen.
             MouseEvent event(MouseEvent::MOUSE_LEAVE);

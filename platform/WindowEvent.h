@@ -20,6 +20,9 @@ struct WindowEvent {
         MouseMove,
         MouseWheel,
         MouseLeave,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
     };
     Kind kind = Kind::Quit;
     int width = 0, height = 0;          // Resized
@@ -28,15 +31,17 @@ struct WindowEvent {
     int keyLocation = 0;
     bool shift = false, ctrl = false, alt = false;
     bool repeat = false;                // KeyDown: the window's auto-repeat
-    double x = 0, y = 0;                // mouse, window pixels
+    double x = 0, y = 0;                // mouse and touch, window pixels
     int button = 0;                     // 0 left, 1 middle, 2 right
     int wheel = 0;                      // MouseWheel steps
+    int touchPointID = 0;               // Touch*: the finger (TouchPointTable)
 };
 
-// Sends a key, mouse or mouse-leave report to the stage as its display-list
-// event; a mouse report first moves the stage's pointer position. Returns
-// false for the other kinds, which the application handles itself. This is
-// the seam tests drive input through without a window.
+// Sends a key, mouse, mouse-leave or touch report to the stage as its
+// display-list event; a mouse report first moves the stage's pointer
+// position (a touch leaves it). Returns false for the other kinds, which the
+// application handles itself. This is the seam tests drive input through
+// without a window.
 bool dispatchInputToStage(Stage& stage, const WindowEvent& event);
 
 // Display-list key code for a windowing-library key code (0 when there is

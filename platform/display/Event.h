@@ -121,4 +121,19 @@ public:
     bool buttonDown = false;
 };
 
+// "touchBegin" / "touchMove" / "touchEnd" of one finger, in stage
+// coordinates. touchPointID names the finger from its begin to its end.
+class TouchEvent : public Event {
+public:
+    static constexpr const char* TOUCH_BEGIN = "touchBegin";
+    static constexpr const char* TOUCH_MOVE = "touchMove";
+    static constexpr const char* TOUCH_END = "touchEnd";
+
+    explicit TouchEvent(std::string type_) : Event(std::move(type_)) {}
+
+    double stageX = 0;
+    double stageY = 0;
+    int touchPointID = 0;
+};
+
 }  // namespace platform

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <limits>
+
 #include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "platform/Multitouch.h"
 #include "platform/Timer.h"
+#include "platform/WindowEventQueue.h"
 #include "platform/display/FPS.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -133,6 +137,65 @@ TEST_F(ApplicationTest, ResizeKeysAndMouseReachTheStage) {
     m.button = 2;
     app->handleWindowEvent(m);
     EXPECT_EQ(mouse, (std::vector<std::string>{"mouseDown@12,34", "rightMouseUp@12,34"}));
+}
+
+// Fingers and the mouse put into the windowing library's queue arrive at the
+// stage through the application's own pump, as the user's do.
+TEST_F(ApplicationTest, QueuedFingersAndMouseReachTheStage) {
+    Stage* stage = app->stage();
+    int w = 0, h = 0;
+    ASSERT_TRUE(app->drawableSize(w, h));
+    std::vector<std::string> seen;
+    auto onTouch = [&](Event& e) {
+        auto& t = static_cast<TouchEvent&>(e);
+        seen.push_back(e.type + "#" + std::to_string(t.touchPointID) + "@" + std::to_string(static_cast<int>(t.stageX)) +
+                       "," + std::to_string(static_cast<int>(t.stageY)));
+    };
+    auto onMouse = [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        seen.push_back(e.type + "@" + std::to_string(static_cast<int>(m.stageX)) + "," +
+                       std::to_string(static_cast<int>(m.stageY)) + " " + std::to_string(m.delta));
+    };
+    for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE, TouchEvent::TOUCH_END})
+        stage->addEventListener(type, onTouch);
+    for (const char* type : {MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_DOWN, MouseEvent::RIGHT_MOUSE_UP,
+                             MouseEvent::MOUSE_WHEEL, MouseEvent::MOUSE_LEAVE})
+        stage->addEventListener(type, onMouse);
+    app->pumpEvents();
+    seen.clear();
+
+    using K = WindowEvent::Kind;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchBegin, 1000, 0.5f, 0.25f));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchBegin, 2000, 0.25f, 0.5f));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchMove, 1000, nan, 0.5f));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchBegin, 3000, std::numeric_limits<float>::infinity(), 0));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchMove, 1000, 0.75f, 0.5f));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchEnd, 1000, 0.75f, 0.5f));
+    ASSERT_TRUE(pushWindowTouchEvent(K::TouchBegin, 4000, 0, 0));
+    ASSERT_TRUE(pushWindowMouseEvent(K::MouseMove, 12, 34));
+    ASSERT_TRUE(pushWindowMouseEvent(K::MouseDown, 12, 34, 0));
+    ASSERT_TRUE(pushWindowMouseEvent(K::MouseUp, 13, 35, 2));
+    ASSERT_TRUE(pushWindowMouseEvent(K::MouseWheel, 14, 36, 0, -2));
+    ASSERT_TRUE(pushWindowMouseEvent(K::MouseLeave));
+    EXPECT_FALSE(pushWindowMouseEvent(K::KeyDown));
+    EXPECT_FALSE(pushWindowMouseEvent(K::MouseDown, 0, 0, 3));
+    EXPECT_FALSE(pushWindowTouchEvent(K::MouseMove, 1, 0, 0));
+    app->pumpEvents();
+    auto at = [](double v) { return std::to_string(static_cast<int>(v)); };
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "touchBegin#0@" + at(w * 0.5) + "," + at(h * 0.25),
+                        "touchBegin#1@" + at(w * 0.25) + "," + at(h * 0.5),
+                        "touchMove#0@" + at(w * 0.75) + "," + at(h * 0.5),
+                        "touchEnd#0@" + at(w * 0.75) + "," + at(h * 0.5),
+                        "touchBegin#0@0,0",
+                        "mouseMove@12,34 0",
+                        "mouseDown@12,34 0",
+                        "rightMouseUp@13,35 0",
+                        "mouseWheel@14,36 -2",
+                        "mouseLeave@14,36 0",
+                    }));
+    EXPECT_FALSE(Multitouch::touchesMoveTheMouse()) << "a finger must not also be the mouse";
 }
 
 TEST_F(ApplicationTest, WindowKeyCodesMapToDisplayListCodes) {

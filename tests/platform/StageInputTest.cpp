@@ -67,6 +67,33 @@ TEST(StageInputTest, WindowReportsBecomeStageEventsAtThePointer) {
     }
 }
 
+TEST(StageInputTest, TouchReportsBecomeTouchEventsAndLeaveThePointer) {
+    Ref<Stage> stage = make<Stage>(640, 480);
+    std::vector<std::string> seen;
+    auto onTouch = [&](Event& e) {
+        auto& t = static_cast<TouchEvent&>(e);
+        seen.push_back(e.type + "#" + std::to_string(t.touchPointID) + "@" + std::to_string(t.stageX) + "," +
+                       std::to_string(t.stageY));
+    };
+    for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE, TouchEvent::TOUCH_END})
+        stage->addEventListener(type, onTouch);
+    stage->setMousePosition(5, 6);
+    using K = WindowEvent::Kind;
+    const K kinds[] = {K::TouchBegin, K::TouchMove, K::TouchEnd};
+    for (int i = 0; i < 3; ++i) {
+        WindowEvent e;
+        e.kind = kinds[i];
+        e.x = 10.5 + i;
+        e.y = -0.25;
+        e.touchPointID = 2;
+        EXPECT_TRUE(dispatchInputToStage(*stage, e));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"touchBegin#2@10.500000,-0.250000", "touchMove#2@11.500000,-0.250000",
+                                              "touchEnd#2@12.500000,-0.250000"}));
+    EXPECT_EQ(stage->mouseX(), 5) << "a finger is not the mouse";
+    EXPECT_EQ(stage->mouseY(), 6);
+}
+
 TEST(StageInputTest, StagesKnowWhetherTheyAreStillAlive) {
     Stage* raw = nullptr;
     {

@@ -27,7 +27,7 @@
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/ui/FlxBar.h"
-#include "platform/KeyEventQueue.h"
+#include "platform/WindowEventQueue.h"
 #include "source/GameOverSubstate.h"
 #include "source/MainMenuState.h"
 #include "source/PauseSubState.h"

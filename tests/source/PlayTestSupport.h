@@ -46,7 +46,7 @@
 #include "engine/core/FlxSubState.h"
 #include "engine/math/FlxRandom.h"
 #include "platform/Application.h"
-#include "platform/KeyEventQueue.h"
+#include "platform/WindowEventQueue.h"
 #include "source/Conductor.h"
 #include "tests/source/MenuTestSupport.h"
 
