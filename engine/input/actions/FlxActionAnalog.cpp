@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "engine/input/actions/FlxActionInputAnalogClickAndDragMouseMotion.h"
+#include "engine/input/actions/FlxActionInputAnalogGamepad.h"
+#include "engine/input/actions/FlxActionInputAnalogMouseMotion.h"
+#include "engine/input/actions/FlxActionInputAnalogMousePosition.h"
 #include "engine/util/NumberText.h"
 
 namespace flx {
@@ -16,8 +20,8 @@ bool FlxActionAnalog::check() {
 }
 
 void FlxActionAnalog::update() {
-    _x.reset();
-    _y.reset();
+    // The evaluation itself clears the value; clearing it here as well would
+    // leave a cached answer (a second step in the frame) without one.
     check();
 }
 
@@ -29,6 +33,27 @@ void FlxActionAnalog::destroy() {
 FlxActionAnalog& FlxActionAnalog::add(const Ref<FlxActionInput>& input) {
     addGenericInput(input);
     return *this;
+}
+
+FlxActionAnalog& FlxActionAnalog::addGamepad(int inputID, std::int32_t trigger, std::int32_t axis,
+                                             std::int32_t gamepadID) {
+    return add(make<FlxActionInputAnalogGamepad>(inputID, trigger, axis, gamepadID));
+}
+
+FlxActionAnalog& FlxActionAnalog::addMouseMotion(std::int32_t trigger, std::int32_t axis, std::int32_t pixelsPerUnit,
+                                                 double deadZone, bool invertY, bool invertX) {
+    return add(make<FlxActionInputAnalogMouseMotion>(trigger, axis, pixelsPerUnit, deadZone, invertY, invertX));
+}
+
+FlxActionAnalog& FlxActionAnalog::addMousePosition(std::int32_t trigger, std::int32_t axis) {
+    return add(make<FlxActionInputAnalogMousePosition>(trigger, axis));
+}
+
+FlxActionAnalog& FlxActionAnalog::addMouseClickAndDragMotion(int buttonID, std::int32_t trigger, std::int32_t axis,
+                                                             std::int32_t pixelsPerUnit, double deadZone,
+                                                             bool invertY, bool invertX) {
+    return add(make<FlxActionInputAnalogClickAndDragMouseMotion>(buttonID, trigger, axis, pixelsPerUnit, deadZone,
+                                                                 invertY, invertX));
 }
 
 std::string FlxActionAnalog::toString() const {

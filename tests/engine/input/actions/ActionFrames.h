@@ -3,6 +3,8 @@
 // stage, a game object on it with a fake millisecond clock, window key codes
 // sent through the platform's key bridge, and frames broadcast as
 // "enterFrame". Checks made between two frame() calls belong to one frame.
+// Mouse and touch reports go through the same bridge, in window pixels
+// (the stage is the game's size, so they are game pixels too).
 #include <cstdint>
 #include <functional>
 
@@ -64,10 +66,35 @@ public:
     void down(std::int32_t windowKey) { send(platform::WindowEvent::Kind::KeyDown, windowKey); }
     void up(std::int32_t windowKey) { send(platform::WindowEvent::Kind::KeyUp, windowKey); }
 
+    // button: 0 left, 1 middle, 2 right.
+    void mouseMove(double x, double y) { pointer(platform::WindowEvent::Kind::MouseMove, x, y); }
+    void mouseDown(int button = 0) { pointer(platform::WindowEvent::Kind::MouseDown, lastX, lastY, button); }
+    void mouseUp(int button = 0) { pointer(platform::WindowEvent::Kind::MouseUp, lastX, lastY, button); }
+    void wheel(int steps) { pointer(platform::WindowEvent::Kind::MouseWheel, lastX, lastY, 0, steps); }
+    void touch(platform::WindowEvent::Kind kind, int id, double x, double y) {
+        platform::WindowEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.touchPointID = id;
+        platform::dispatchInputToStage(*stage, e);
+    }
+
     flx::Ref<platform::Stage> stage;
     flx::Ref<flx::FlxGame> game;
 
 private:
+    double lastX = 0, lastY = 0;
+
+    void pointer(platform::WindowEvent::Kind kind, double x, double y, int button = 0, int steps = 0) {
+        platform::WindowEvent e;
+        e.kind = kind;
+        e.x = lastX = x;
+        e.y = lastY = y;
+        e.button = button;
+        e.wheel = steps;
+        platform::dispatchInputToStage(*stage, e);
+    }
     static int& now() {
         static int ms = 0;
         return ms;
