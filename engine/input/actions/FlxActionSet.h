@@ -3,9 +3,18 @@
 // While active, update() evaluates every action once, which runs their
 // callbacks. The set owns its actions; the lists handed to the constructor
 // are shared with the caller, not copied.
+//
+// Two JSON forms: toJson writes the whole set (actions as objects, for a
+// reader of the set's state); fromJson reads one entry of the action
+// manager's file, whose actions are bare names. So toJson's text is not one
+// fromJson reads. Neither throws, whatever the set or the document holds.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/actions/FlxActionAnalog.h"
 #include "engine/input/actions/FlxActionDigital.h"
@@ -39,6 +48,30 @@ public:
     virtual void update();
     // Destroys every action and drops both lists.
     void destroy() override;
+
+    // Binds (attach) or unbinds the actions that carry a Steam handle to one
+    // Steam controller: each gets one Steam input for that controller, or
+    // loses it (not destroyed). Actions with steamHandle -1 are left alone.
+    void attachSteamController(std::int32_t handle, bool attach = true);
+    // One kind: the digital list for DIGITAL, else the analog one.
+    void attachSteamControllerSub(std::int32_t handle, bool attach, FlxInputType type, DigitalList* digital,
+                                  AnalogList* analog);
+
+    // {"name", "digitalActions", "analogActions", "active"}, each action as
+    // {"steamHandle", "name", "type"}; one tab per level. Names that are not
+    // UTF-8 are written with U+FFFD in place of the bad bytes.
+    std::string toJson() const;
+    // A new active set from one entry of the manager's file: "name" and the
+    // arrays "digitalActions" and "analogActions" of names (an entry that is
+    // not a string is named by its JSON text). No set without a document or
+    // without "name". Nothing else of the entry is read. Entries past 256
+    // actions and names longer than 256 bytes are skipped, with one warning.
+    static Ref<FlxActionSet> fromJson(const nlohmann::ordered_json& document,
+                                      const FlxActionDigital::Callback& digitalCallback = {},
+                                      const FlxActionAnalog::Callback& analogCallback = {});
+    static Ref<FlxActionSet> fromJson(const std::optional<nlohmann::ordered_json>& document,
+                                      const FlxActionDigital::Callback& digitalCallback = {},
+                                      const FlxActionAnalog::Callback& analogCallback = {});
 };
 
 }  // namespace flx

@@ -6,8 +6,12 @@
 
 #include "engine/input/FlxInputState.h"
 #include "engine/input/FlxKey.h"
+#include "engine/input/actions/FlxActionInputAnalogSteam.h"
+#include "engine/input/actions/FlxActionInputDigitalSteam.h"
 #include "engine/input/actions/FlxActionSet.h"
 #include "tests/engine/input/actions/ActionFrames.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace flx;
 using actiontest::ActionFrames;
@@ -133,6 +137,160 @@ TEST(FlxActionSetTest, DirectionSetAnswersKeysSentThroughTheBridge) {
             for (const auto& a : *set->digitalActions) EXPECT_FALSE(a->triggered) << a->name;
         }
     }
+}
+
+TEST(FlxActionSetTest, ToJsonWritesTheWholeSet) {
+    FlxActionSet set("menu");
+    set.add(make<FlxActionDigital>("accept"));
+    auto move = make<FlxActionAnalog>("move");
+    move->steamHandle = 3;
+    set.add(move);
+    set.active = false;
+    EXPECT_EQ(set.toJson(),
+              "{\n"
+              "\t\"name\": \"menu\",\n"
+              "\t\"digitalActions\": [\n"
+              "\t\t{\n"
+              "\t\t\t\"steamHandle\": -1,\n"
+              "\t\t\t\"name\": \"accept\",\n"
+              "\t\t\t\"type\": 0\n"
+              "\t\t}\n"
+              "\t],\n"
+              "\t\"analogActions\": [\n"
+              "\t\t{\n"
+              "\t\t\t\"steamHandle\": 3,\n"
+              "\t\t\t\"name\": \"move\",\n"
+              "\t\t\t\"type\": 1\n"
+              "\t\t}\n"
+              "\t],\n"
+              "\t\"active\": false\n"
+              "}");
+    // Destroyed (no lists) and with a name that is not UTF-8: still written.
+    FlxActionSet broken("bad\xff");
+    broken.destroy();
+    const std::string text = broken.toJson();
+    EXPECT_NE(text.find("\"bad\xEF\xBF\xBD\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"digitalActions\": []"), std::string::npos) << text;
+}
+
+TEST(FlxActionSetTest, FromJsonReadsOneEntryOfTheFile) {
+    using nlohmann::ordered_json;
+    int digitalCalls = 0, analogCalls = 0;
+    FlxActionDigital::Callback onDigital = [&](FlxActionDigital&) { ++digitalCalls; };
+    FlxActionAnalog::Callback onAnalog = [&](FlxActionAnalog&) { ++analogCalls; };
+    auto set = FlxActionSet::fromJson(
+        ordered_json::parse(R"({"name": "menu", "digitalActions": ["accept", "back"], "active": false})"), onDigital,
+        onAnalog);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->name, "menu");
+    EXPECT_TRUE(set->active) << "\"active\" is not read";
+    ASSERT_EQ(set->digitalActions->size(), 2u);
+    EXPECT_EQ((*set->digitalActions)[1]->name, "back");
+    EXPECT_TRUE(set->analogActions->empty());
+    for (const auto& a : *set->digitalActions) {
+        ASSERT_TRUE(a->callback);
+        a->callback(*a);
+    }
+    EXPECT_EQ(digitalCalls, 2);
+
+    struct Row {
+        const char* json;
+        const char* name;  // null: no set
+        std::vector<std::string> digital, analog;
+    };
+    const Row rows[] = {
+        {R"({"digitalActions": ["accept"]})", nullptr, {}, {}},
+        {R"(["menu"])", nullptr, {}, {}},
+        {R"({"name": 5, "digitalActions": [1, true, null, {"a": [2]}], "analogActions": "move"})", "5",
+         {"1", "true", "null", "{\"a\":[2]}"}, {}},
+        {R"({"name": "pad", "analogActions": ["move", "look"], "digitalActions": {}})", "pad", {}, {"move", "look"}},
+    };
+    for (const Row& r : rows) {
+        auto got = FlxActionSet::fromJson(ordered_json::parse(r.json), onDigital, onAnalog);
+        ASSERT_EQ(got != nullptr, r.name != nullptr) << r.json;
+        if (!got) continue;
+        EXPECT_EQ(got->name, r.name);
+        std::vector<std::string> d, a;
+        for (const auto& x : *got->digitalActions) d.push_back(x->name);
+        for (const auto& x : *got->analogActions) {
+            a.push_back(x->name);
+            EXPECT_TRUE(x->callback) << r.json;
+        }
+        EXPECT_EQ(d, r.digital) << r.json;
+        EXPECT_EQ(a, r.analog) << r.json;
+    }
+    EXPECT_EQ(FlxActionSet::fromJson(std::optional<ordered_json>()), nullptr);
+}
+
+// toJson writes actions as objects; fromJson wants bare names, so reading
+// toJson's text back names each action by its object's JSON text.
+TEST(FlxActionSetTest, ToJsonIsNotTheFormFromJsonReads) {
+    FlxActionSet set("menu");
+    set.add(make<FlxActionDigital>("accept"));
+    auto back = FlxActionSet::fromJson(nlohmann::ordered_json::parse(set.toJson()));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->digitalActions->size(), 1u);
+    EXPECT_NE((*back->digitalActions)[0]->name, "accept");
+    EXPECT_EQ((*back->digitalActions)[0]->name, R"({"steamHandle":-1,"name":"accept","type":0})");
+}
+
+TEST(FlxActionSetTest, FromJsonCapsActionsAndNames) {
+    nlohmann::ordered_json doc = {{"name", "big"}};
+    doc["digitalActions"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < 200; ++i) doc["digitalActions"].push_back("d" + std::to_string(i));
+    doc["digitalActions"].push_back(std::string(257, 'x'));
+    doc["digitalActions"].push_back(std::string(256, 'y'));
+    doc["analogActions"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < 100; ++i) doc["analogActions"].push_back("a" + std::to_string(i));
+    ::testing::internal::CaptureStderr();
+    auto set = FlxActionSet::fromJson(doc);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->digitalActions->size(), 201u);
+    EXPECT_EQ(set->digitalActions->back()->name.size(), 256u) << "256 bytes is still a name";
+    EXPECT_EQ(set->analogActions->size(), 55u) << "256 actions in all";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("[WARNING] ", 0), 0u) << err;
+    EXPECT_NE(err.find("45 actions"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 entry"), std::string::npos) << err;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FlxActionSet::fromJson(nlohmann::ordered_json{{"name", std::string(300, 'n')}}), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("[WARNING] "), std::string::npos);
+}
+
+TEST(FlxActionSetTest, SteamControllersAttachToActionsWithAHandle) {
+    FlxActionSet set("pad");
+    auto jump = make<FlxActionDigital>("jump");
+    jump->steamHandle = 2;
+    auto move = make<FlxActionAnalog>("move");
+    move->steamHandle = 5;
+    auto plain = make<FlxActionDigital>("plain");
+    set.add(jump);
+    set.add(move);
+    set.add(plain);
+    set.attachSteamController(0);
+    set.attachSteamController(0);
+    ASSERT_EQ(jump->inputs->size(), 1u);
+    auto* d = dynamic_cast<FlxActionInputDigitalSteam*>((*jump->inputs)[0].get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->inputID, 2);
+    EXPECT_EQ(d->trigger, S::JUST_PRESSED);
+    EXPECT_EQ(d->deviceID, 0);
+    ASSERT_EQ(move->inputs->size(), 1u);
+    auto* a = dynamic_cast<FlxActionInputAnalogSteam*>((*move->inputs)[0].get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->trigger, S::PRESSED);
+    EXPECT_EQ(a->axis, 3);
+    EXPECT_TRUE(plain->inputs->empty());
+    set.attachSteamController(1);
+    EXPECT_EQ(jump->inputs->size(), 2u) << "one input per controller";
+
+    Ref<FlxActionInput> held = (*jump->inputs)[0];
+    set.attachSteamController(0, false);
+    EXPECT_EQ(jump->inputs->size(), 1u);
+    EXPECT_EQ(move->inputs->size(), 0u + 1u) << "controller 1's stays";
+    EXPECT_FALSE(held->destroyed) << "taken out, not destroyed";
 }
 
 }  // namespace
