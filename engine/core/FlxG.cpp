@@ -18,7 +18,7 @@
 #include "engine/input/FlxKeyboard.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxSwipe.h"
-#include "engine/input/FlxTouchManager.h"
+#include "engine/input/touch/FlxTouchManager.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/math/FlxMath.h"
 #include "engine/math/FlxRandom.h"

@@ -1,6 +1,7 @@
 #include "engine/input/FlxSwipe.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
@@ -16,6 +17,32 @@ FlxSwipe::FlxSwipe(std::int32_t ID_, const FlxPoint& start, const FlxPoint& end,
       _endTimeInTicks(FlxG::game ? FlxG::game->ticks : 0) {}
 
 FlxSwipe::FlxSwipe() : FlxSwipe(0, FlxPoint(), FlxPoint(), -1) {}
+
+Ref<FlxSwipe> FlxSwipe::recycled(std::int32_t ID_, const FlxPoint& start, const FlxPoint& end,
+                                 std::int32_t startTimeInTicks) {
+    // More swipes than fingers and buttons can make in one step; beyond it
+    // (consumers keeping many) new swipes are made and simply not pooled.
+    constexpr std::size_t kPoolSize = 16;
+    // Lives for the run, like the point pool.
+    static auto* pool = [] {
+        auto* p = new std::vector<Ref<FlxSwipe>>();
+        p->reserve(kPoolSize);
+        return p;
+    }();
+    for (const Ref<FlxSwipe>& swipe : *pool) {
+        // Held by the pool alone: out of FlxG::swipes and kept by nobody.
+        if (swipe->refCount() != 1) continue;
+        swipe->ID = ID_;
+        swipe->startPosition.set(start.x, start.y);
+        swipe->endPosition.set(end.x, end.y);
+        swipe->_startTimeInTicks = startTimeInTicks;
+        swipe->_endTimeInTicks = FlxG::game ? FlxG::game->ticks : 0;
+        return swipe;
+    }
+    Ref<FlxSwipe> swipe = make<FlxSwipe>(ID_, start, end, startTimeInTicks);
+    if (pool->size() < kPoolSize) pool->push_back(swipe);
+    return swipe;
+}
 
 double FlxSwipe::get_distance() const {
     const double dx = startPosition.x - endPosition.x;

@@ -6,6 +6,10 @@
 //
 // Both points are the swipe's own copies: a swipe kept past its step still
 // shows where that press began, whatever its pointer does next.
+//
+// The pointers make their swipes with recycled(), from a small run-long
+// pool: a swipe nobody holds any more (it left FlxG::swipes and no consumer
+// kept it) is filled again, so releases cost no allocation once warm.
 #include <cstdint>
 #include <string>
 
@@ -22,8 +26,12 @@ public:
     FlxSwipe(std::int32_t ID, const FlxPoint& startPosition, const FlxPoint& endPosition,
              std::int32_t startTimeInTicks);
 
+    // A swipe with those values, reused from the pool when one is free.
+    static Ref<FlxSwipe> recycled(std::int32_t ID, const FlxPoint& startPosition, const FlxPoint& endPosition,
+                                  std::int32_t startTimeInTicks);
+
     // A mouse button id (-1 left, -2 middle, -3 right) or a touch point id.
-    const std::int32_t ID;
+    std::int32_t ID;
     FlxPoint startPosition;
     FlxPoint endPosition;
     // -1 when the pointer was never seen pressed.

@@ -3,7 +3,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
 #include "engine/input/mouse/FlxMouse.h"
-#include "engine/input/FlxTouch.h"
+#include "engine/input/touch/FlxTouch.h"
 
 namespace flx {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/input/mouse/FlxMouse.h"
-#include "engine/input/FlxTouch.h"
+#include "engine/input/touch/FlxTouch.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/util/FlxException.h"

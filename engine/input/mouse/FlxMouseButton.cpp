@@ -34,7 +34,7 @@ void FlxMouseButton::update() {
     } else if (current == FlxInputState::JUST_RELEASED) {
         if (!FlxG::swipes) return;
         FlxPoint* end = m->getScreenPosition(nullptr, FlxPointer::_cachedPoint());
-        FlxG::swipes->push_back(make<FlxSwipe>(ID, justPressedPosition, *end, justPressedTimeInTicks));
+        FlxG::swipes->push_back(FlxSwipe::recycled(ID, justPressedPosition, *end, justPressedTimeInTicks));
     }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
 #include "engine/input/mouse/FlxMouse.h"
-#include "engine/input/FlxTouch.h"
+#include "engine/input/touch/FlxTouch.h"
 #include "engine/math/FlxAngle.h"
 #include "engine/math/FlxMath.h"
 #include "engine/render/FlxCamera.h"

@@ -1,8 +1,0 @@
-#pragma once
-#include "engine/input/IFlxInputManager.h"
-
-namespace flx {
-
-class FlxTouchManager : public FlxInputManagerStandIn {};
-
-}  // namespace flx
