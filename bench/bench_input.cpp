@@ -10,7 +10,11 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
 #include "engine/input/FlxKeyboard.h"
+#include "engine/input/FlxSwipe.h"
+#include "engine/input/actions/FlxActionManager.h"
 #include "engine/input/gamepad/FlxGamepadManager.h"
+#include "engine/input/mouse/FlxMouse.h"
+#include "engine/input/touch/FlxTouchManager.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "source/Controls.h"
@@ -81,6 +85,65 @@ void BM_ControlsTwelveActionsPerFrame(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 12);
 }
 BENCHMARK(BM_ControlsTwelveActionsPerFrame);
+
+// The action manager's update as it runs early in every step: the player's
+// control set (its seventeen digital actions, the twelve direction ones and
+// five more, under the Solo keys plus gamepad 0's buttons) registered for
+// every device, and a second set with one analog action reading the mouse
+// twice (motion and position). One key is held and the mouse moves.
+void BM_ActionManagerControlsAndMouse(benchmark::State& state) {
+    flx::FlxG::boot();
+    auto stage = flx::make<platform::Stage>(1280, 720);
+    auto game = flx::make<flx::FlxGame>(1280, 720);
+    auto manager = flx::make<flx::FlxActionManager>();
+    auto controls = flx::make<game::Controls>("player0", game::KeyboardScheme::Solo());
+    controls->addDefaultGamepad(0);
+    auto pointer = flx::make<flx::FlxActionSet>("pointer");
+    auto look = flx::make<flx::FlxActionAnalog>("look");
+    look->addMouseMotion(flx::FlxInputState::PRESSED).addMousePosition(flx::FlxInputState::RELEASED);
+    pointer->add(look);
+    manager->addSet(controls);
+    manager->addSet(pointer);
+    manager->activateSet(0, flx::FlxInputDevice::ALL, flx::FlxInputDeviceID::ALL);
+    manager->activateSet(1, flx::FlxInputDevice::MOUSE, flx::FlxInputDeviceID::ALL);
+    flx::FlxG::keys->updateKeyStates(flx::FlxKey::J, true);
+    flx::FlxG::keys->update();
+    int frame = 0;
+    for (auto _ : state) {
+        ++game->frameCount;
+        flx::FlxG::mouse->x = frame % 1280;
+        ++frame;
+        manager->update();
+        benchmark::DoNotOptimize(look->x());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 18);
+    manager->destroy();
+}
+BENCHMARK(BM_ActionManagerControlsAndMouse);
+
+// A tap every step: the begin and end events through the stage, the touch
+// manager's update (the release makes a swipe from the pool) and the end of
+// the step's swipes.
+void BM_TouchTapPerStep(benchmark::State& state) {
+    flx::FlxG::boot();
+    auto stage = flx::make<platform::Stage>(1280, 720);
+    auto game = flx::make<flx::FlxGame>(1280, 720);
+    flx::FlxTouchManager* touches = flx::FlxG::touches;
+    platform::TouchEvent begin(platform::TouchEvent::TOUCH_BEGIN);
+    platform::TouchEvent end(platform::TouchEvent::TOUCH_END);
+    int i = 0;
+    for (auto _ : state) {
+        begin.stageX = i % 1280;
+        begin.stageY = i % 720;
+        ++i;
+        stage->dispatchEvent(begin);
+        stage->dispatchEvent(end);
+        touches->update();
+        benchmark::DoNotOptimize(flx::FlxG::swipes->size());
+        flx::FlxG::swipes->clear();
+    }
+}
+BENCHMARK(BM_TouchTapPerStep);
 
 // The gamepad manager's frame step with four pads of 21 controls (the
 // device layer's layout): per pad, 21 control reads, the dead zone, the
