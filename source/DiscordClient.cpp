@@ -43,6 +43,9 @@ struct PresenceThread {
     DiscordPresence pending = reservedRecord();
     DiscordPresence sending = reservedRecord();
     bool hasPending = false;
+    // A screen has called changePresence since initialize: a later READY
+    // (a reconnect) must not replace its activity with "In the Menus".
+    bool screenSent = false;
     std::vector<std::string> traces;
     std::atomic<bool> hasTraces{false};
     std::chrono::milliseconds tick{2000};
@@ -72,6 +75,7 @@ void queuePresence(std::string_view details, std::optional<std::string_view> sta
     std::lock_guard<std::mutex> lock(p.mutex);
     DiscordClient::fillPresence(p.pending, details, state, smallImageKey, hasStartTimestamp, endTimestamp, nowMs);
     p.hasPending = true;
+    p.screenSent = true;
 }
 
 void sendPending(PresenceSink& sink) {
@@ -92,6 +96,7 @@ void threadBody(std::shared_ptr<PresenceSink> sink, std::string appId) {
     handlers.ready = &DiscordClient::onReady;
     handlers.errored = &DiscordClient::onError;
     handlers.disconnected = &DiscordClient::onDisconnected;
+    handlers.log = [](const std::string& line) { threadTrace(line); };
     sink->init(appId, std::move(handlers));
     threadTrace("Discord Client started.");
     std::unique_lock<std::mutex> lock(p.mutex);
@@ -110,6 +115,16 @@ void shutdownAtExit() { DiscordClient::shutdown(); }
 
 std::string DiscordClient::applicationId() { return TORV_PRESENCE_APP_ID; }
 
+bool DiscordClient::isApplicationId(std::string_view id) {
+    if (id.size() != 18) return false;
+    bool allZero = true;
+    for (char c : id) {
+        if (c < '0' || c > '9') return false;
+        allZero = allZero && c == '0';
+    }
+    return !allZero;
+}
+
 void DiscordClient::initialize() {
     PresenceThread& p = presence();
     {
@@ -118,6 +133,7 @@ void DiscordClient::initialize() {
         p.running = true;
         p.stop = false;
         p.hasPending = false;
+        p.screenSent = false;
         ++p.started;
         if (!p.exitHookRegistered) {
             p.exitHookRegistered = true;
@@ -184,7 +200,13 @@ void DiscordClient::changePresence(std::string_view details, std::optional<std::
     flushTraces();
 }
 
-void DiscordClient::onReady() { queuePresence("In the Menus", std::nullopt, std::nullopt, false, std::nullopt, 0); }
+void DiscordClient::onReady() {
+    PresenceThread& p = presence();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.screenSent) return;
+    fillPresence(p.pending, "In the Menus", std::nullopt, std::nullopt, false, std::nullopt, 0);
+    p.hasPending = true;
+}
 
 void DiscordClient::onError(int code, const std::string& message) {
     threadTrace("Error! " + std::to_string(code) + " : " + message);

@@ -36,6 +36,9 @@ public:
 
     // The application id fixed at build time.
     static std::string applicationId();
+    // Eighteen decimal digits, not all zero (the build's default means
+    // "no id").
+    static bool isApplicationId(std::string_view id);
 
     static void initialize();
     static void shutdown();
@@ -45,7 +48,9 @@ public:
                                std::optional<std::string_view> smallImageKey = std::nullopt,
                                bool hasStartTimestamp = false, std::optional<double> endTimestamp = std::nullopt);
 
-    // Back-end handlers (presence thread).
+    // Back-end handlers (presence thread). onReady queues "In the Menus"
+    // only while no screen has called changePresence since initialize, so
+    // the READY of a reconnect leaves the current activity alone.
     static void onReady();
     static void onError(int code, const std::string& message);
     static void onDisconnected(int code, const std::string& message);

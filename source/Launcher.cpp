@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/debug/Trace.h"
 #include "engine/system/FlxPreloader.h"
 #include "engine/util/SharedObject.h"
 #include "platform/Application.h"
@@ -10,6 +11,8 @@
 #include "platform/display/Event.h"
 #include "platform/display/Preloader.h"
 #include "platform/display/Stage.h"
+#include "source/DiscordClient.h"
+#include "source/IpcPresence.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
 #include "source/TlsHttpClient.h"
@@ -97,6 +100,13 @@ int Launcher::create(int argc, const char* const* argv) {
     // override attributes.
     if (!app.hasWindow()) applyWindowOptions(argc, argv, attrs);
     app.createWindow(attrs);
+
+    // Rich presence talks to a chat client only in a build given an
+    // application id; the title's first initialize starts it with this sink.
+    if (DiscordClient::isApplicationId(DiscordClient::applicationId()))
+        DiscordClient::setSink(std::make_shared<IpcPresence>());
+    else
+        FLX_TRACE("presence disabled: no application id");
 
     // The loading screen joins the stage and the libraries load here, in
     // one go: a library that cannot be loaded throws (the screen leaves the

@@ -29,6 +29,9 @@ struct PresenceHandlers {
     std::function<void()> ready;
     std::function<void(int code, const std::string& message)> errored;
     std::function<void(int code, const std::string& message)> disconnected;
+    // The back end's own log lines (a connection that cannot be made), so
+    // they reach the log through the same hand-over as the handlers' traces.
+    std::function<void(const std::string& line)> log;
 };
 
 class PresenceSink {

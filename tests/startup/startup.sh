@@ -358,6 +358,84 @@ KEYS
         { tail -20 "$TMP/out" >&2; fail "the runaway update was not stopped once"; }
     grep -q "calling start function" "$TMP/out" || fail "the script never started"
     ;;
+presence | presence-default)
+    # $3: the program to run (the presence case's is built with a made-up
+    # application id), $4: the stand-in chat client. The program runs from a
+    # hard-linked copy of the data root, the peer listens in a private
+    # runtime folder.
+    PEER=$4
+    mkdir -p "$TMP/run"
+    chmod 700 "$TMP/run"
+    if [ "$CASE" = presence ]; then
+        mkdir -p "$TMP/root"
+        cp -al "$DATA_ROOT/." "$TMP/root/" || fail "cannot copy the data root"
+        rm -f "$TMP/root/torv"
+        cp "$3" "$TMP/root/torv" || fail "cannot copy $3"
+        GAME="$TMP/root/torv"
+    else
+        GAME="$TORV"
+    fi
+    "$PEER" "$TMP/run/discord-ipc-0" "$TMP/frames" 250 &
+    peer=$!
+    i=0
+    while [ ! -S "$TMP/run/discord-ipc-0" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    [ -S "$TMP/run/discord-ipc-0" ] || { kill $peer; fail "the stand-in chat client is not listening"; }
+    if [ "$CASE" = presence ]; then
+        # Title, main menu, free play (Bopeebo), a few seconds of the song.
+        # Each screen is held past a presence tick (2 s).
+        cat >"$TMP/keys" <<'KEYS'
+6 key ENTER
+7.5 key ENTER
+0 wait MainMenuState
+2.5 key DOWN
+3 key ENTER
+0 wait FreeplayState
+1 key DOWN
+1.5 key DOWN
+3 key ENTER
+0 wait PlayState
+8 quit
+KEYS
+        XDG_RUNTIME_DIR="$TMP/run" SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/keys" TORV_RANDOM_SEED=20261216 \
+            xvfb-run -a -s "-screen 0 1280x720x24" "$GAME" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+    else
+        cat >"$TMP/keys" <<'KEYS'
+6 key ENTER
+7.5 key ENTER
+0 wait MainMenuState
+3 quit
+KEYS
+        XDG_RUNTIME_DIR="$TMP/run" TORV_SCRIPT="$TMP/keys" "$GAME" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+    fi
+    kill $peer 2>/dev/null
+    wait $peer 2>/dev/null
+    [ "$rc" -eq 0 ] || { tail -20 "$TMP/err" >&2; fail "torv exited $rc (3: a screen never came)"; }
+    cat "$TMP/frames" >&2
+    if grep -q "Error" "$TMP/err"; then cat "$TMP/err" >&2; fail "an error was reported"; fi
+    if [ "$CASE" = presence-default ]; then
+        [ ! -s "$TMP/frames" ] || fail "the default id sent frames"
+        [ "$(grep -c "presence disabled: no application id" "$TMP/out")" -eq 1 ] ||
+            fail "\"presence disabled: no application id\" is not logged once"
+    else
+        grep -q '^[0-9]* 0 {"v":1,"client_id":"123456789012345678"}$' "$TMP/frames" || fail "no handshake with the id"
+        ! grep -q "presence disabled" "$TMP/out" || fail "presence disabled with an id"
+        # The activities in the order the screens sent them.
+        grep '"cmd":"SET_ACTIVITY"' "$TMP/frames" | sed -n 's/.*"details":"\([^"]*\)".*/\1/p' >"$TMP/details"
+        awk 'BEGIN { want[1] = "^In the Menus$"; want[2] = "^In the Freeplay Menu$"; want[3] = "^Freeplay Bopeebo \\(Hard\\) "; n = 1 }
+             n <= 3 && $0 ~ want[n] { n++ }
+             END { exit n <= 3 }' "$TMP/details" || fail "the title's, free play's and the play screen's records did not arrive in order"
+        grep '"details":"Freeplay Bopeebo (Hard) ' "$TMP/frames" | grep '"state":"Acc: ' |
+            grep -q '"timestamps":{"start":[0-9]*,"end":[0-9]*}' ||
+            fail "no play-screen step record with its score and timestamps"
+        # One activity per presence tick at most (2 s, less a little for
+        # the peer's own clock reading).
+        grep '"cmd":"SET_ACTIVITY"' "$TMP/frames" | awk '
+            NR > 1 && $1 - last < 1900 { print "activities " last " ms and " $1 " ms apart"; bad = 1 }
+            { last = $1 } END { exit bad }' >&2 || fail "activities more often than once per tick"
+    fi
+    ;;
 *)
     fail "unknown case $CASE"
     ;;
