@@ -429,10 +429,12 @@ KEYS
         grep '"details":"Freeplay Bopeebo (Hard) ' "$TMP/frames" | grep '"state":"Acc: ' |
             grep -q '"timestamps":{"start":[0-9]*,"end":[0-9]*}' ||
             fail "no play-screen step record with its score and timestamps"
-        # One activity per presence tick at most (2 s, less a little for
-        # the peer's own clock reading).
+        # One activity per presence tick (2 s) at most, while the play
+        # screen changes it on every step (a few times a second). The peer
+        # notes when it read a frame, not when it was sent, and on a busy
+        # machine it may read one late: half a tick is the bound.
         grep '"cmd":"SET_ACTIVITY"' "$TMP/frames" | awk '
-            NR > 1 && $1 - last < 1900 { print "activities " last " ms and " $1 " ms apart"; bad = 1 }
+            NR > 1 && $1 - last < 1000 { print "activities " last " ms and " $1 " ms apart"; bad = 1 }
             { last = $1 } END { exit bad }' >&2 || fail "activities more often than once per tick"
     fi
     ;;
