@@ -18,6 +18,7 @@
 #include "engine/render/FlxColorTransformUtil.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/util/FlxDestroyUtil.h"
+#include "engine/util/FlxException.h"
 #include "engine/util/NumberText.h"
 
 namespace flx {
@@ -589,6 +590,41 @@ platform::BitmapData* FlxSprite::set_pixels(const Ref<platform::BitmapData>& pix
     }
     set_frames(graphic->get_imageFrame());
     return pixels.get();
+}
+
+void FlxSprite::stamp(FlxSprite* brush, int x_, int y_) {
+    brush->drawFrame(false);
+    if (!graphic || !brush->graphic) throw FlxException("Cannot stamp to or from a FlxSprite with no graphics.");
+    platform::BitmapData* target = graphic->bitmap.get();
+    const platform::BitmapData* p = brush->framePixels.get();
+    // A brush whose frame could not be painted (no frame at all) leaves
+    // nothing to draw.
+    if (!target || !p) return;
+    const double frameX = frame && frame->frame ? frame->frame->x : 0;
+    const double frameY = frame && frame->frame ? frame->frame->y : 0;
+
+    if (isSimpleRenderBlit()) {
+        _flashPoint.setTo(x_ + frameX, y_ + frameY);
+        _flashRect2.width = p->width();
+        _flashRect2.height = p->height();
+        target->copyPixels(*p, _flashRect2, _flashPoint, nullptr, nullptr, true);
+        _flashRect2.width = target->width();
+        _flashRect2.height = target->height();
+    } else {
+        _matrix.identity();
+        _matrix.translate(-brush->origin->x, -brush->origin->y);
+        _matrix.scale(brush->scale->x, brush->scale->y);
+        if (brush->angle != 0) _matrix.rotate(brush->angle * std::numbers::pi / 180);
+        _matrix.translate(x_ + frameX + brush->origin->x, y_ + frameY + brush->origin->y);
+        target->draw(*p, &_matrix, nullptr, brush->blend.value_or(platform::BlendMode::NORMAL), nullptr,
+                     brush->antialiasing);
+    }
+    // The graphic changed under this sprite's prepared pixels; the tile path
+    // draws from the graphic itself.
+    if (FlxG::renderBlit) {
+        dirty = true;
+        calcFrame(false);
+    }
 }
 
 // ---- reflection ----

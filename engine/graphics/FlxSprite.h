@@ -193,6 +193,14 @@ public:
     // a new "pixels" key) and its whole image the one frame.
     virtual platform::BitmapData* get_pixels() const;
     virtual platform::BitmapData* set_pixels(const Ref<platform::BitmapData>& pixels);
+    // Draws the brush's current frame pixels into this sprite's graphic
+    // bitmap at (x, y) of this sprite's frame region, in place: every sprite
+    // sharing the graphic shows the stamp. A plain copy when this sprite
+    // renders simply without a camera (pixelPerfectRender set and no
+    // rotation, scale or blend), else a draw through the brush's origin,
+    // scale, angle, blend and smoothing. Throws when either side has no
+    // graphic; nothing is drawn then.
+    void stamp(FlxSprite* brush, int x = 0, int y = 0);
 
     const std::map<int, FacingFlip>& facingFlips() const { return _facingFlip; }
 
