@@ -109,4 +109,21 @@ platform::BitmapData* FlxGradient::overlayGradientOnBitmapData(platform::BitmapD
     return dest;
 }
 
+FlxSprite* FlxGradient::overlayGradientOnFlxSprite(FlxSprite* dest, int width, int height,
+                                                   const std::vector<FlxColor>& colors, int destX, int destY,
+                                                   int chunkSize, int rotation, bool interpolate) {
+    if (!dest) return dest;
+    if (dest->get_width() < width) width = static_cast<int>(toInt32(dest->get_width()));
+    if (dest->get_height() < height) height = static_cast<int>(toInt32(dest->get_height()));
+    Ref<FlxSprite> source = createGradientFlxSprite(width, height, colors, chunkSize, rotation, interpolate);
+    // Destroyed on every path, so its graphic leaves the cache even when the
+    // stamp throws (dest without a graphic).
+    struct Release {
+        FlxSprite* sprite;
+        ~Release() { sprite->destroy(); }
+    } release{source.get()};
+    dest->stamp(source.get(), destX, destY);
+    return dest;
+}
+
 }  // namespace flx

@@ -1,7 +1,7 @@
 #pragma once
 // Linear colour gradients, rendered by the display layer's gradient fill:
 // as a fill description, a new bitmap, a new sprite, a list of row colours,
-// or painted over an existing bitmap. Rotation is in degrees: 0 runs from
+// or painted over an existing bitmap or sprite. Rotation is in degrees: 0 runs from
 // the first colour at the left to the last at the right, 90 top to bottom,
 // 180 right to left, 270 bottom to top. The chunk size is the height of one
 // band of equal colour (1 is smooth); banding acts on rows only.
@@ -40,6 +40,11 @@ public:
                                                              const std::vector<FlxColor>& colors, int destX = 0,
                                                              int destY = 0, int chunkSize = 1, int rotation = 90,
                                                              bool interpolate = true);
+    // Stamps a gradient sprite, no larger than dest's hitbox, over dest's
+    // graphic at (destX, destY); returns dest.
+    static FlxSprite* overlayGradientOnFlxSprite(FlxSprite* dest, int width, int height,
+                                                 const std::vector<FlxColor>& colors, int destX = 0, int destY = 0,
+                                                 int chunkSize = 1, int rotation = 90, bool interpolate = true);
 };
 
 }  // namespace flx

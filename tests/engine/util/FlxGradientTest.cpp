@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -187,6 +188,39 @@ TEST_F(FlxGradientTest, OverlayMergesAlphaAndStaysInsideTheDestination) {
                 }
             }
         }
+    }
+}
+
+// The sprite form stamps a gradient no larger than the destination's hitbox
+// and leaves no graphic of its own in the cache.
+TEST_F(FlxGradientTest, OverlayOnASpriteStampsOverItsHitboxOnly) {
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    struct Case {
+        const char* name;
+        std::vector<FlxColor> colors;
+        int w, h, dx;
+    };
+    const Case cases[] = {
+        {"wider than the hitbox", {kBlack, kBlack}, 40, 4, 0},
+        {"offset inside", {kBlack, kBlack}, 3, 4, 2},
+        {"invisible colours", {0x00000000u, 0x00FFFFFFu}, 10, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dest = flx::make<flx::FlxSprite>();
+        dest->makeGraphic(20, 4, kRed, true);
+        dest->setSize(10, 4);  // the hitbox is half the bitmap
+        const std::size_t cached = flx::FlxG::bitmap->_cache.size();
+        EXPECT_EQ(FlxGradient::overlayGradientOnFlxSprite(dest.get(), c.w, c.h, c.colors, c.dx), dest.get());
+        EXPECT_EQ(flx::FlxG::bitmap->_cache.size(), cached);
+        const int right = std::min(c.dx + c.w, 10);
+        const bool visible = alpha(c.colors.front().value) != 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool covered = visible && x >= c.dx && x < right;
+                EXPECT_EQ(dest->get_pixels()->getPixel32(x, y), covered ? kBlack : kRed) << x << "," << y;
+            }
+        dest->destroy();
     }
 }
 
