@@ -45,6 +45,28 @@ public:
     static FlxRect* _firstSeparateFlxRect();
     static FlxRect* _secondSeparateFlxRect();
 
+    // Separation of two objects that overlap after their update step: along
+    // x, then y, each axis resolved only when the boxes swept since `last`
+    // meet, on sides both allow, and no deeper than the two could have moved
+    // plus SEPARATE_BIAS. Velocities are exchanged by mass and elasticity, or
+    // an object stops against an immovable one (and rides a moving platform
+    // with collisonXDrag). Each side met is added to `touching`. A tile map
+    // (flxType 3) on either side gets the test through its
+    // overlapsWithCallback. An object whose mass is not a finite number above
+    // 0 counts as immovable in an exchange with a movable one; two such
+    // objects are pushed apart half each with their velocities left alone.
+    static bool separate(FlxObject* object1, FlxObject* object2);
+    static bool separateX(FlxObject* object1, FlxObject* object2);
+    static bool separateY(FlxObject* object1, FlxObject* object2);
+    // The signed overlap to resolve (0 for none); sets the touching bits.
+    // Without the limit check any depth counts.
+    static double computeOverlapX(FlxObject* object1, FlxObject* object2, bool checkMaxOverlap = true);
+    static double computeOverlapY(FlxObject* object1, FlxObject* object2, bool checkMaxOverlap = true);
+    // Only the touching bits: positions and velocities stay.
+    static bool updateTouchingFlags(FlxObject* object1, FlxObject* object2);
+    static bool updateTouchingFlagsX(FlxObject* object1, FlxObject* object2);
+    static bool updateTouchingFlagsY(FlxObject* object1, FlxObject* object2);
+
     explicit FlxObject(double x = 0, double y = 0, double width = 0, double height = 0);
     ~FlxObject() override;
 
