@@ -7,8 +7,17 @@
 //   pos->addPoint(FlxPoint::weak(1, 2));
 //
 // Every coordinate change goes through the virtual set_x/set_y, so a
-// subclass (FlxCallbackPoint) sees each one. Vector operations are meant to
-// be added as further members here, on the same protocol.
+// subclass (FlxCallbackPoint) sees each one.
+//
+// A point is also the engine's vector (there is no second type): lengths and
+// angles, products, normals, projections, exact rotations, line crossings
+// and bouncing, on the same protocol. An argument a vector operation
+// consumes goes back to the pool when weak; the ...Weak forms only read.
+// Optional result targets are never put back; without one, a new pooled
+// (not weak) point is returned. A vector whose coordinates are both within
+// EPSILON of 0 has no direction. Trigonometry is exact except in rotate,
+// which keeps the fast sine of the point's turn about a pivot. The compound
+// operations share three scratch vectors, so none of them is re-entrant.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -217,6 +226,210 @@ public:
     }
 
     std::string toString() const;
+
+    // ---- vector operations ----
+
+    static constexpr double EPSILON = 1e-7;
+    static constexpr double EPSILON_SQUARED = EPSILON * EPSILON;
+    // Scratch vectors of the compound operations; never pooled.
+    static FlxPoint* _vector1();
+    static FlxPoint* _vector2();
+    static FlxPoint* _vector3();
+
+    // A point outside the pool; put() hands it to the pool.
+    static FlxPoint* _new(double x = 0, double y = 0) { return new FlxPoint(x, y); }
+
+    // The target (a new pooled point when absent) is never put back.
+    FlxPoint* clone(FlxPoint* vec = nullptr) const { return copyTo(vec); }
+    FlxPoint* scaleNew(double k) const { return clone()->scale(k); }
+    // Consume v.
+    FlxPoint* addNew(FlxPoint* v) const { return clone()->addPoint(v); }
+    FlxPoint* subtractNew(FlxPoint* v) const { return clone()->subtractPoint(v); }
+
+    // Consumes v.
+    double dotProduct(FlxPoint* v) {
+        const double dp = dotProductWeak(v);
+        v->putWeak();
+        return dp;
+    }
+    double dotProductWeak(const FlxPoint* v) const { return y * v->y + x * v->x; }
+    // The dot product with v's direction. Consumes v.
+    double dotProdWithNormalizing(FlxPoint* v);
+    // Consumes v.
+    bool isPerpendicular(FlxPoint* v) {
+        const bool result = std::abs(dotProductWeak(v)) < EPSILON_SQUARED;
+        v->putWeak();
+        return result;
+    }
+    // Consumes v.
+    double crossProductLength(FlxPoint* v) {
+        const double cp = crossProductLengthWeak(v);
+        v->putWeak();
+        return cp;
+    }
+    double crossProductLengthWeak(const FlxPoint* v) const { return x * v->y - y * v->x; }
+    // Consumes v.
+    bool isParallel(FlxPoint* v) {
+        const bool result = isParallelWeak(v);
+        v->putWeak();
+        return result;
+    }
+    bool isParallelWeak(const FlxPoint* v) const { return std::abs(x * v->y - y * v->x) < EPSILON_SQUARED; }
+
+    bool isZero() const { return std::abs(x) < EPSILON && std::abs(y) < EPSILON; }
+    // y first, then x.
+    FlxPoint* zero() {
+        set_y(0);
+        set_x(0);
+        return this;
+    }
+    // A vector without direction stays as it is.
+    FlxPoint* normalize() {
+        if (isZero()) return this;
+        return scale(1 / get_length());
+    }
+    bool isNormalized() const { return std::abs(x * x + y * y - 1) < EPSILON_SQUARED; }
+
+    FlxPoint* rotateByRadians(double radians) {
+        const double s = std::sin(radians);
+        const double c = std::cos(radians);
+        const double oldX = x;
+        set_x(x * c - s * y);
+        set_y(oldX * s + c * y);
+        return this;
+    }
+    FlxPoint* rotateByDegrees(double degrees) { return rotateByRadians((std::numbers::pi / 180) * degrees); }
+    // Sine first.
+    FlxPoint* rotateWithTrig(double sin, double cos) {
+        const double oldX = x;
+        set_x(cos * x - sin * y);
+        set_y(cos * y + sin * oldX);
+        return this;
+    }
+
+    FlxPoint* rightNormal(FlxPoint* vec = nullptr) const {
+        FlxPoint* target = vec ? vec : get();
+        return target->set(-y, x);
+    }
+    FlxPoint* leftNormal(FlxPoint* vec = nullptr) const {
+        FlxPoint* target = vec ? vec : get();
+        return target->set(y, -x);
+    }
+    FlxPoint* negate() {
+        set_x(x * -1);
+        set_y(y * -1);
+        return this;
+    }
+    FlxPoint* negateNew() const { return clone()->negate(); }
+
+    // Projections onto v (projectToNormalized takes v to have length 1).
+    // Consume v; the ...Weak form does not.
+    FlxPoint* projectTo(FlxPoint* v, FlxPoint* proj = nullptr) {
+        const double dp = v->x * x + v->y * y;
+        const double q = v->x * v->x + v->y * v->y;
+        const double px = v->x * dp / q, py = v->y * dp / q;
+        v->putWeak();
+        return (proj ? proj : get())->set(px, py);
+    }
+    FlxPoint* projectToNormalized(FlxPoint* v, FlxPoint* proj = nullptr) {
+        FlxPoint* target = projectToNormalizedWeak(v, proj);
+        v->putWeak();
+        return target;
+    }
+    FlxPoint* projectToNormalizedWeak(const FlxPoint* v, FlxPoint* proj = nullptr) const {
+        const double dp = v->x * x + v->y * y;
+        return (proj ? proj : get())->set(v->x * dp, v->y * dp);
+    }
+    // The left normal's dot product with v. Consumes v.
+    double perpProduct(FlxPoint* v) {
+        const double pp = perpProductWeak(v);
+        v->putWeak();
+        return pp;
+    }
+    double perpProductWeak(const FlxPoint* v) const { return y * v->x - x * v->y; }
+
+    // Where the line through a along this vector meets the line through b
+    // along v, as the multiple t of this vector from a; NaN for parallel or
+    // zero directions. Consumes a, b and v; the ...Weak form does not.
+    double ratio(FlxPoint* a, FlxPoint* b, FlxPoint* v);
+    double ratioWeak(const FlxPoint* a, const FlxPoint* b, const FlxPoint* v) const;
+    // The crossing point of those lines, (NaN, NaN) when there is none.
+    // Consumes a, b and v.
+    FlxPoint* findIntersection(FlxPoint* a, FlxPoint* b, FlxPoint* v, FlxPoint* intersection = nullptr);
+    // The crossing of the segments from a along this vector and from b along
+    // v (a crossing at a segment's end counts, at its start not), else
+    // (NaN, NaN). Consumes a, b and v.
+    FlxPoint* findIntersectionInBounds(FlxPoint* a, FlxPoint* b, FlxPoint* v, FlxPoint* intersection = nullptr);
+
+    // Rewrites the coordinates at the smaller length (through the angle,
+    // even when max is larger).
+    FlxPoint* truncate(double max) {
+        const double length = get_length();
+        set_length(std::isnan(max) || max < length ? max : length);
+        return this;
+    }
+    // Consume v; NaN with a zero vector.
+    double radiansBetween(FlxPoint* v) {
+        const double r = std::acos((v->x * x + v->y * y) / (v->get_length() * get_length()));
+        v->putWeak();
+        return r;
+    }
+    double degreesBetween(FlxPoint* v) { return (180 / std::numbers::pi) * radiansBetween(v); }
+    // The side of the line from this point through a on which b lies: 1,
+    // -1, or 0 on the line. Consumes a, then b.
+    int sign(FlxPoint* a, FlxPoint* b);
+    // Consume v.
+    double dist(FlxPoint* v) { return std::sqrt(distSquared(v)); }
+    double distSquared(FlxPoint* v) {
+        const double dx = v->x - x, dy = v->y - y;
+        v->putWeak();
+        return dy * dy + dx * dx;
+    }
+    // Reflects off a surface with the given unit normal. Consumes normal.
+    FlxPoint* bounce(FlxPoint* normal, double bounceCoeff = 1) {
+        const double d = (1 + bounceCoeff) * (normal->x * x + y * normal->y);
+        const double nx = normal->x, ny = normal->y;
+        normal->putWeak();
+        set_x(x - nx * d);
+        set_y(y - d * ny);
+        return this;
+    }
+    // The part along the normal reversed and scaled by bounceCoeff, the part
+    // along the surface scaled by friction. Consumes normal.
+    FlxPoint* bounceWithFriction(FlxPoint* normal, double bounceCoeff = 1, double friction = 0);
+    bool isValid() const { return std::isfinite(x) && std::isfinite(y); }
+
+    // The unit vector's components; 0 without a direction.
+    double get_dx() const { return isZero() ? 0 : x / get_length(); }
+    double get_dy() const { return isZero() ? 0 : y / get_length(); }
+    double get_length() const { return std::sqrt(x * x + y * y); }
+    double set_length(double l) {
+        if (!isZero()) {
+            const double a = std::atan2(y, x);
+            set_x(std::cos(a) * l);
+            set_y(std::sin(a) * l);
+        }
+        return l;
+    }
+    double get_lengthSquared() const { return x * x + y * y; }
+    // 0 along +x, growing towards +y; 0 without a direction.
+    double get_radians() const { return isZero() ? 0 : std::atan2(y, x); }
+    double set_radians(double r) {
+        const double l = get_length();
+        set_x(std::cos(r) * l);
+        set_y(std::sin(r) * l);
+        return r;
+    }
+    double get_degrees() const { return (180 / std::numbers::pi) * get_radians(); }
+    double set_degrees(double d) {
+        set_radians((std::numbers::pi / 180) * d);
+        return d;
+    }
+    // The right normal (-y, x) and the left normal (y, -x).
+    double get_rx() const { return -y; }
+    double get_ry() const { return x; }
+    double get_lx() const { return y; }
+    double get_ly() const { return -x; }
 
     virtual double set_x(double value) {
         x = value;
