@@ -26,6 +26,7 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxQuadTree.h"
 #include "engine/system/FlxVersion.h"
 #include "engine/system/PluginFrontEnd.h"
 #include "engine/system/scaleModes/RatioScaleMode.h"
@@ -297,11 +298,30 @@ Ref<platform::DisplayObject> FlxG::removeChild(platform::DisplayObject* child) {
     return held;
 }
 
-bool FlxG::overlap(FlxBasic*, FlxBasic*, NotifyCallback, ProcessCallback) {
-    throw FlxException("overlap must be implemented");
+bool FlxG::overlap(FlxBasic* objectOrGroup1, FlxBasic* objectOrGroup2, NotifyCallback notifyCallback,
+                   ProcessCallback processCallback) {
+    // Refused before anything is touched: the running test shares the tree's
+    // working state.
+    FlxQuadTree::refuseInsideWalk();
+    if (!objectOrGroup1) objectOrGroup1 = state();
+    if (!objectOrGroup1) return false;
+    if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+    FlxQuadTree::context().divisions = worldDivisions;
+    FlxQuadTree* quadTree =
+        FlxQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height);
+    // Back to the free lists on every path, also when a callback throws.
+    struct Release {
+        FlxQuadTree* tree;
+        ~Release() { tree->destroy(); }
+    } release{quadTree};
+    quadTree->load(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), std::move(processCallback));
+    return quadTree->execute();
 }
 
-bool FlxG::collide(FlxBasic*, FlxBasic*, NotifyCallback) { throw FlxException("collide must be implemented"); }
+bool FlxG::collide(FlxBasic* objectOrGroup1, FlxBasic* objectOrGroup2, NotifyCallback notifyCallback) {
+    // A plain function: the callback holds it without allocating.
+    return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), &FlxObject::separate);
+}
 
 bool FlxG::pixelPerfectOverlap(FlxSprite*, FlxSprite*, int, FlxCamera*) {
     throw FlxException("pixelPerfectOverlap must be implemented");

@@ -110,7 +110,14 @@ public:
 
     using NotifyCallback = std::function<void(FlxObject*, FlxObject*)>;
     using ProcessCallback = std::function<bool(FlxObject*, FlxObject*)>;
-    // Collision entry points; they throw until the collision code exists.
+    // Collision entry points. Each call builds a quad tree over worldBounds
+    // (split at most worldDivisions times), tests the first object or group
+    // (null: the current state) against the second (null or the same: the
+    // first against itself) and releases the tree before it returns. A pair
+    // counts when the process callback (if any) agrees; collide separates
+    // the pairs (FlxObject::separate). A callback must not start another
+    // test: that throws. pixelPerfectOverlap throws until the pixel test
+    // exists.
     static bool overlap(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,
                         NotifyCallback notifyCallback = nullptr, ProcessCallback processCallback = nullptr);
     static bool collide(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,

@@ -9,6 +9,7 @@
 // members through them. C++ runs a base constructor's virtual calls on the
 // base, so a derived kind that needs its own setters or initVars applied to
 // the constructor's arguments calls them again in its own constructor.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,14 @@ public:
     double y = 0;
     double width = 0;
     double height = 0;
+    // What an overlap test reads of every object sits next to the box, so
+    // the test touches two cache lines of it, not five.
+    FlxPoint* last = nullptr;
+    int touching = NONE;
+    int allowCollisions = ANY;
+    // Quad-tree bookkeeping: the last load that added this object, so a
+    // load can tell an object added twice.
+    std::uint32_t _quadTreeLoad = 0;
     // Unset: the camera decides.
     std::optional<bool> pixelPerfectRender;
     bool pixelPerfectPosition = true;
@@ -86,7 +95,6 @@ public:
     FlxPoint* acceleration = nullptr;
     FlxPoint* drag = nullptr;
     FlxPoint* maxVelocity = nullptr;
-    FlxPoint* last = nullptr;
     double mass = 1;
     double elasticity = 0;
     double angularVelocity = 0;
@@ -94,9 +102,7 @@ public:
     double angularDrag = 0;
     double maxAngular = 10000;
     double health = 1;
-    int touching = NONE;
     int wasTouching = NONE;
-    int allowCollisions = ANY;
     bool collisonXDrag = true;
     Ref<FlxPath> path;
 

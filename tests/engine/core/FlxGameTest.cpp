@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FlxG.h"
@@ -38,6 +40,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/AllocCounter.h"
+#include "tests/engine/core/FallingBoxesScene.h"
 
 using namespace flx;
 
@@ -707,24 +710,68 @@ TEST(UrlLauncherTest, LaunchableAddresses) {
     EXPECT_FALSE(platform::urlLauncher().open("--version", "_blank"));
 }
 
-TEST_F(GameHarness, CollisionEntryPointsAreNotBuiltYet) {
-    struct EntryPoint {
-        const char* message;
-        std::function<void()> call;
-    };
-    const EntryPoint entries[] = {
-        {"overlap must be implemented", [] { FlxG::overlap(); }},
-        {"collide must be implemented", [] { FlxG::collide(); }},
-        {"pixelPerfectOverlap must be implemented", [] { FlxG::pixelPerfectOverlap(nullptr, nullptr); }},
-    };
-    for (const EntryPoint& e : entries) {
-        try {
-            e.call();
-            ADD_FAILURE() << e.message << ": returned";
-        } catch (const FlxException& ex) {
-            EXPECT_STREQ(ex.what(), e.message);
-        }
+TEST_F(GameHarness, PixelPerfectOverlapIsNotBuiltYet) {
+    try {
+        FlxG::pixelPerfectOverlap(nullptr, nullptr);
+        ADD_FAILURE() << "returned";
+    } catch (const FlxException& ex) {
+        EXPECT_STREQ(ex.what(), "pixelPerfectOverlap must be implemented");
     }
+}
+
+// overlap() with no arguments tests the current state's members against
+// each other; collide of two immovable objects separates nothing.
+TEST_F(GameHarness, OverlapWithoutArgumentsTestsTheStatesMembers) {
+    class Plain : public FlxState {};
+    start(FlxStateClass::of<Plain>());
+    frame(7);
+    auto a = make<FlxObject>(10, 10, 10, 10);
+    auto b = make<FlxObject>(15, 15, 10, 10);
+    auto apart = make<FlxObject>(300, 300, 10, 10);
+    for (auto* o : {a.get(), b.get(), apart.get()}) {
+        o->last->set(o->x, o->y);
+        FlxG::state()->add(Ref<FlxBasic>(o));
+    }
+    std::vector<std::pair<FlxObject*, FlxObject*>> pairs;
+    EXPECT_TRUE(FlxG::overlap(nullptr, nullptr, [&](FlxObject* x, FlxObject* y) { pairs.emplace_back(x, y); }));
+    EXPECT_EQ(pairs, (std::vector<std::pair<FlxObject*, FlxObject*>>{{a.get(), b.get()}}));
+
+    a->immovable = b->immovable = true;
+    a->last->set(5, 10);  // moved into b
+    EXPECT_FALSE(FlxG::collide(a.get(), b.get()));
+    EXPECT_EQ(a->x, 10);
+}
+
+// The real frame loop: a state whose update collides falling boxes with an
+// immovable floor after its members moved. Within two seconds of game time
+// every box rests on the floor.
+TEST_F(GameHarness, FallingBoxesComeToRestOnTheFloor) {
+    class BoxesState : public FlxState {
+    public:
+        std::unique_ptr<scenetest::FallingBoxes> scene;
+        void create() override {
+            scene = std::make_unique<scenetest::FallingBoxes>(1280, 600.0, 12, 24, 64);
+            add(scene->floor);
+            add(scene->boxes);
+        }
+        void update(double elapsed) override {
+            FlxState::update(elapsed);
+            scene->collide();
+        }
+    };
+    start(FlxStateClass::of<BoxesState>());
+    auto* s = current<BoxesState>();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 290; ++i) frame(7);  // a step of 1/144 s per frame
+    EXPECT_GE(s->scene->boxes->length, 12);
+    for (int i = 0; i < s->scene->boxes->length; ++i) {
+        FlxSprite* box = s->scene->boxes->member(i);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(box->isTouching(FlxObject::DOWN));
+        EXPECT_EQ(box->velocity->y, 0);
+        EXPECT_NEAR(box->y + box->height, s->scene->floorTop, 1e-9);
+    }
+    for (int i = 0; i < s->scene->floor->length; ++i) EXPECT_EQ(s->scene->floor->member(i)->y, 600);
 }
 
 }  // namespace
