@@ -33,6 +33,7 @@
 #include "engine/system/SignalFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/system/VCRFrontEnd.h"
+#include "engine/util/FlxCollision.h"
 #include "engine/util/FlxException.h"
 #include "engine/util/FlxSave.h"
 #include "platform/UrlLauncher.h"
@@ -323,8 +324,9 @@ bool FlxG::collide(FlxBasic* objectOrGroup1, FlxBasic* objectOrGroup2, NotifyCal
     return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), &FlxObject::separate);
 }
 
-bool FlxG::pixelPerfectOverlap(FlxSprite*, FlxSprite*, int, FlxCamera*) {
-    throw FlxException("pixelPerfectOverlap must be implemented");
+bool FlxG::pixelPerfectOverlap(FlxSprite* sprite1, FlxSprite* sprite2, int alphaTolerance, FlxCamera* camera) {
+    if (!sprite1 || !sprite2) return false;
+    return FlxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
 }
 
 bool FlxG::get_fullscreen() {

@@ -116,8 +116,8 @@ public:
     // first against itself) and releases the tree before it returns. A pair
     // counts when the process callback (if any) agrees; collide separates
     // the pairs (FlxObject::separate). A callback must not start another
-    // test: that throws. pixelPerfectOverlap throws until the pixel test
-    // exists.
+    // test: that throws. pixelPerfectOverlap compares two sprites' pixels
+    // as the camera (null: FlxG::camera) sees them.
     static bool overlap(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,
                         NotifyCallback notifyCallback = nullptr, ProcessCallback processCallback = nullptr);
     static bool collide(FlxBasic* objectOrGroup1 = nullptr, FlxBasic* objectOrGroup2 = nullptr,

@@ -710,15 +710,6 @@ TEST(UrlLauncherTest, LaunchableAddresses) {
     EXPECT_FALSE(platform::urlLauncher().open("--version", "_blank"));
 }
 
-TEST_F(GameHarness, PixelPerfectOverlapIsNotBuiltYet) {
-    try {
-        FlxG::pixelPerfectOverlap(nullptr, nullptr);
-        ADD_FAILURE() << "returned";
-    } catch (const FlxException& ex) {
-        EXPECT_STREQ(ex.what(), "pixelPerfectOverlap must be implemented");
-    }
-}
-
 // overlap() with no arguments tests the current state's members against
 // each other; collide of two immovable objects separates nothing.
 TEST_F(GameHarness, OverlapWithoutArgumentsTestsTheStatesMembers) {
