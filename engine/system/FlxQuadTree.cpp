@@ -317,8 +317,11 @@ bool FlxQuadTree::overlapNode(std::size_t first) {
     const double right = ox + c._objectHullWidth, bottom = oy + c._objectHullHeight;
 
     bool processed = false;
-    std::vector<Candidate>& candidates = c._candidates;
-    for (std::size_t j = first; j < candidates.size(); ++j) {
+    // No callback resizes the array (a test started from one is refused),
+    // so its bounds are read once.
+    Candidate* const candidates = c._candidates.data();
+    const std::size_t count = c._candidates.size();
+    for (std::size_t j = first; j < count; ++j) {
         const Candidate& e = candidates[j];
         // One branch for the whole test (bitwise, not short-circuit): each
         // comparison alone is as good as random, the result nearly always
@@ -331,7 +334,7 @@ bool FlxQuadTree::overlapNode(std::size_t first) {
         const PairOutcome outcome = testPair(object, e.object);
         processed = processed || outcome.counted;
         if (outcome.anyChanged) {
-            for (Candidate& k : candidates) readCandidate(k);
+            for (std::size_t k = 0; k < count; ++k) readCandidate(candidates[k]);
             // Destroyed by a callback: its walk ends.
             if (!object->last) break;
         } else if (outcome.candidateChanged) {
