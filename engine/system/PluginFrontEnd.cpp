@@ -19,9 +19,8 @@ void unsubscribeTweens(FlxTweenManager* m) {
 }  // namespace
 
 PluginFrontEnd::PluginFrontEnd() {
-    Ref<FlxTimerManager> timers = make<FlxTimerManager>();
-    if (FlxG::signals) FlxG::signals->preStateSwitch.add(timers.get(), &FlxTimerManager::clear);
-    add(timers);
+    // Each manager hooks its own clear() to the state switch.
+    add(make<FlxTimerManager>());
 
     // The tween manager's constructor subscribes itself through this hook.
     FlxTweenManager::subscribeStateSwitch = &subscribeTweens;

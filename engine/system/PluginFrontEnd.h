@@ -11,8 +11,8 @@ namespace flx {
 
 class PluginFrontEnd {
 public:
-    // Creates the timer and tween managers, makes them the global ones and
-    // hooks their clear() to FlxG::signals->preStateSwitch.
+    // Creates the timer and tween managers and makes them the global ones
+    // (each hooks its own clear() to FlxG::signals->preStateSwitch).
     PluginFrontEnd();
 
     // Points FlxTimer::globalManager and FlxTween::globalManager at the

@@ -38,8 +38,10 @@ FlxTweenManager::~FlxTweenManager() {
     // manager that is gone.
     for (Ref<FlxTween>& t : _tweens)
         if (t && t->manager == this) t->manager = nullptr;
-    // A manager dropped without destroy() must not stay subscribed.
+    // A manager dropped without destroy() must not stay subscribed, nor stay
+    // the one new tweens go to.
     if (_subscribed && unsubscribeStateSwitch) unsubscribeStateSwitch(this);
+    if (FlxTween::globalManager == this) FlxTween::globalManager = nullptr;
 }
 
 void FlxTweenManager::destroy() {

@@ -1,12 +1,24 @@
 #include "engine/util/FlxTimerManager.h"
 
+#include "engine/core/FlxG.h"
+#include "engine/system/SignalFrontEnd.h"
 #include "engine/util/FlxArrayUtil.h"
 
 namespace flx {
 
-FlxTimerManager::FlxTimerManager() { visible = false; }
+FlxTimerManager::FlxTimerManager() {
+    visible = false;
+    if (FlxG::signals) {
+        FlxG::signals->preStateSwitch.add(this, &FlxTimerManager::clear);
+        _subscribed = true;
+    }
+}
 
 FlxTimerManager::~FlxTimerManager() {
+    // A manager dropped without destroy() (taken out of the plugins, say)
+    // must leave nothing behind that still points at it.
+    unsubscribe();
+    if (FlxTimer::globalManager == this) FlxTimer::globalManager = nullptr;
     // Timers that outlive their manager must not reach back into it.
     for (const Ref<FlxTimer>& timer : _timers) {
         if (timer->manager == this) {
@@ -74,7 +86,13 @@ void FlxTimerManager::clear() {
 void FlxTimerManager::destroy() {
     clear();
     std::vector<Ref<FlxTimer>>().swap(_timers);
+    unsubscribe();
     FlxBasic::destroy();
+}
+
+void FlxTimerManager::unsubscribe() {
+    if (_subscribed && FlxG::signals) FlxG::signals->preStateSwitch.remove(this, &FlxTimerManager::clear);
+    _subscribed = false;
 }
 
 }  // namespace flx

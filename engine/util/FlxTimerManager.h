@@ -12,7 +12,11 @@ namespace flx {
 
 class FlxTimerManager : public FlxBasic {
 public:
-    // Not drawn: visible is false.
+    // Not drawn: visible is false. Adds its clear() to
+    // FlxG::signals->preStateSwitch (when the signals exist), so every
+    // state switch empties it; destroy() and the destructor take it off
+    // again, and the destructor also stops FlxTimer::globalManager from
+    // pointing at a manager that is gone.
     FlxTimerManager();
     ~FlxTimerManager() override;
 
@@ -39,11 +43,14 @@ public:
     void destroy() override;
 
 private:
+    void unsubscribe();
+
     std::vector<Ref<FlxTimer>> _timers;
     // Timers that ended a period in the running step(s); reused so that a
     // step allocates nothing once it has grown. A nested update uses the
     // part past the length it found.
     std::vector<Ref<FlxTimer>> _looped;
+    bool _subscribed = false;  // clear() is hooked to the state switch
 };
 
 }  // namespace flx

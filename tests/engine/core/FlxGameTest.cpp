@@ -324,6 +324,61 @@ TEST_F(GameHarness, FirstAndLaterSwitchRunInOrder) {
     EXPECT_FALSE(timerFired);
 }
 
+// Every timer manager empties itself at a switch, not only the global one;
+// and a manager taken out of the plugins (which frees it) leaves nothing
+// behind that the next switch or a new timer could reach.
+TEST_F(GameHarness, TimerManagersEmptyAtASwitchAndLeaveNothingBehindWhenRemoved) {
+    start(FlxStateClass::of<FirstState>());
+    auto listed = [](FlxTimerManager& m, FlxTimer* timer) {
+        bool found = false;
+        m.forEach([&](FlxTimer* t) { found = found || t == timer; });
+        return found;
+    };
+    Ref<FlxTimerManager> second = make<FlxTimerManager>();
+    Ref<FlxTimer> local = make<FlxTimer>(second.get());
+    local->start(10);
+    ASSERT_TRUE(listed(*second, local.get()));
+    FlxG::switchState(make<NextState>());
+    frame(7);
+    ASSERT_NE(current<NextState>(), nullptr);
+    EXPECT_FALSE(listed(*second, local.get())) << "a second manager is emptied by the switch";
+
+    // destroy() takes the manager off the switch signal; so does dropping
+    // the last reference to it.
+    second->destroy();
+    EXPECT_FALSE(FlxG::signals->preStateSwitch.has(second.get(), &FlxTimerManager::clear));
+    FlxTimerManager* global = FlxTimer::globalManager;
+    ASSERT_NE(global, nullptr);
+    ASSERT_TRUE(FlxG::signals->preStateSwitch.has(global, &FlxTimerManager::clear));
+    EXPECT_TRUE(FlxG::plugins->removeType<FlxTimerManager>());  // the plugins held the only reference
+    EXPECT_FALSE(FlxG::signals->preStateSwitch.has(global, &FlxTimerManager::clear));
+    EXPECT_EQ(FlxTimer::globalManager, nullptr);
+    // A switch and a new timer after that reach no freed manager (the
+    // sanitizer build reports it if they do).
+    Ref<FlxTimer> orphan = make<FlxTimer>();
+    EXPECT_EQ(orphan->manager, nullptr);
+    orphan->start(1);
+    FlxG::switchState(make<FirstState>());
+    frame(7);
+    EXPECT_NE(current<FirstState>(), nullptr);
+
+    // The same for the tween manager.
+    FlxTweenManager* tweens = FlxTween::globalManager;
+    ASSERT_NE(tweens, nullptr);
+    EXPECT_TRUE(FlxG::plugins->removeType<FlxTweenManager>());
+    EXPECT_EQ(FlxTween::globalManager, nullptr);
+    FlxG::switchState(make<NextState>());
+    frame(7);
+    EXPECT_NE(current<NextState>(), nullptr);
+
+    // Later suites in this run expect the two managers at the front.
+    FlxG::plugins->list.insert(FlxG::plugins->list.begin(), make<FlxTweenManager>());
+    FlxG::plugins->list.insert(FlxG::plugins->list.begin(), make<FlxTimerManager>());
+    FlxG::plugins->makeManagersGlobal();
+    if (savedTimers == global) savedTimers = FlxTimer::globalManager;
+    if (savedTweens == tweens) savedTweens = FlxTween::globalManager;
+}
+
 TEST_F(GameHarness, OneStepRunsItsPartsInOrder) {
     start(FlxStateClass::of<FirstState>(), [&] {
         FlxG::inputs->add(make<LogInput<1>>());
