@@ -19,16 +19,21 @@ public:
         if (!isLaunchableUrl(url)) return false;
         // An argument vector and no shell: nothing in the address is ever
         // interpreted as a command.
-        std::string program = "xdg-open";
+        std::string program(kProgram);
         std::string argument = url;
         char* argv[] = {program.data(), argument.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+        // Fails too when the program is not on the PATH: the spawn reports
+        // the failed exec.
+        if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
         _children.push_back(pid);
         return true;
     }
+    std::string_view opener() const override { return kProgram; }
 
 private:
+    static constexpr std::string_view kProgram = "xdg-open";
+
     // The opener usually exits at once; collect it on the next launch so no
     // finished child lingers for the rest of the run.
     void reapFinished() {

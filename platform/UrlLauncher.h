@@ -4,6 +4,7 @@
 // never through a shell, and anything that could be read as more than one
 // argument or as an option is refused.
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ public:
     // started. `target` names the browser window; desktop openers have no
     // such notion, so the real launcher ignores it.
     virtual bool open(const std::string& url, const std::string& target) = 0;
+    // The program that opens addresses, as a warning about it names it.
+    virtual std::string_view opener() const = 0;
 };
 
 // True when `url` is non-empty, holds no blank, no control character (new

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/debug/EngineWarning.h"
 #include "platform/UrlLauncher.h"
 
 namespace game {
@@ -9,7 +10,12 @@ namespace game {
 bool UrlOpener::open(std::string_view url) {
     // The desktop launcher spawns "xdg-open" with the address as its only
     // argument and reaps it later without waiting; tests install a recorder.
-    return platform::urlLauncher().open(std::string(url), "_blank");
+    platform::UrlLauncher& launcher = platform::urlLauncher();
+    const std::string address(url);
+    if (launcher.open(address, "_blank")) return true;
+    // Without this line a machine lacking the opener would show nothing at all.
+    flx::engineWarning("Could not start \"" + std::string(launcher.opener()) + "\" to open " + address);
+    return false;
 }
 
 }  // namespace game

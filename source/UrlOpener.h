@@ -16,8 +16,8 @@ public:
     static constexpr std::string_view kDonationUrl = "https://torv-engine.example/donate";
     static constexpr std::string_view kReleaseUrl = "https://torv-engine.example/releases/latest";
 
-    // False when the opener could not be started; callers ignore it, as a
-    // browser that does not come up is not the game's failure.
+    // False, with one warning on stderr naming the opener and the address,
+    // when the opener could not be started; callers go on as before.
     static bool open(std::string_view url);
 };
 

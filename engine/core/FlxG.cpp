@@ -8,6 +8,7 @@
 #include "engine/core/FlxGame.h"
 #include "engine/core/FlxObject.h"
 #include "engine/core/FlxState.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/BitmapLogFrontEnd.h"
 #include "engine/debug/ConsoleFrontEnd.h"
 #include "engine/debug/DebuggerFrontEnd.h"
@@ -150,6 +151,32 @@ T* installManager(T* current, const Ref<T>& fresh) {
     return nullptr;
 }
 
+// A refused address as one printable line: control characters (C1 ones in
+// their UTF-8 form too) as \xNN per byte.
+std::string printableAddress(const std::string& url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    };
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        const auto next = i + 1 < url.size() ? static_cast<unsigned char>(url[i + 1]) : 0;
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escape(c);
+            escape(next);
+            ++i;
+        } else if (c < 0x20 || c == 0x7f) {
+            escape(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void FlxG::init(FlxGame* game_, int width_, int height_, double zoom) {
@@ -278,10 +305,13 @@ void FlxG::openURL(const std::string& url, const std::string& target) {
     const bool hasScheme = url.starts_with("http://") || url.starts_with("https://");
     std::string full = hasScheme ? url : "http://" + url;
     if (!platform::isLaunchableUrl(full)) {
-        if (log) log->warn(Dynamic("openURL: refused an address holding a blank or a control character"));
+        engineWarning("openURL: refused the address \"" + printableAddress(full) +
+                      "\" (it holds a blank or a control character, or starts with \"-\")");
         return;
     }
-    platform::urlLauncher().open(full, target.empty() ? std::string("_blank") : target);
+    platform::UrlLauncher& launcher = platform::urlLauncher();
+    if (!launcher.open(full, target.empty() ? std::string("_blank") : target))
+        engineWarning("openURL: could not start \"" + std::string(launcher.opener()) + "\" to open " + full);
 }
 
 platform::DisplayObject* FlxG::addChildBelowMouse(const Ref<platform::DisplayObject>& child, int indexModifier) {

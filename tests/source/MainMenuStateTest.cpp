@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,32 @@ TEST_F(MenuTest, DonateOpensTheFixedAddressEveryTimeAndNeverLocksTheMenu) {
     EXPECT_FALSE(menu->selectedSomethin);
     run(1.5);
     EXPECT_EQ(current<MainMenuState>(), menu) << "no screen change";
+    tap(kKeyDown);
+    EXPECT_EQ(menu->curSelected, 3);
+}
+
+// A desktop without the opener: the player is told, once per choice, and
+// the menu goes on.
+TEST_F(MenuTest, DonateWithoutAnOpenerWritesOneWarning) {
+    char dir[] = "/tmp/torv-no-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", dir, 1);  // an empty folder: no "xdg-open" on it
+    platform::setUrlLauncher(nullptr);
+
+    MainMenuState* menu = start<MainMenuState>();
+    tap(kKeyDown);
+    tap(kKeyDown);
+    ::testing::internal::CaptureStderr();
+    tap(kKeyEnter);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    rmdir(dir);
+
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err, "[WARNING] Could not start \"xdg-open\" to open " + std::string(UrlOpener::kDonationUrl) + "\n");
+    EXPECT_FALSE(menu->selectedSomethin);
     tap(kKeyDown);
     EXPECT_EQ(menu->curSelected, 3);
 }

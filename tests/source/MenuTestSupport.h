@@ -63,6 +63,7 @@ public:
         urls.push_back(url);
         return true;
     }
+    std::string_view opener() const override { return "recorder"; }
     std::vector<std::string> urls;
 };
 

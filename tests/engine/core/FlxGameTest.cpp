@@ -2,8 +2,11 @@
 // "enterFrame" broadcasts stand in for the window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +157,7 @@ public:
         targets.push_back(target);
         return true;
     }
+    std::string_view opener() const override { return "recorder"; }
     std::vector<std::string> opened, targets;
 };
 
@@ -738,17 +742,47 @@ TEST_F(GameHarness, OpenUrlAddsThePrefixAndRefusesUnsafeAddresses) {
     };
     for (const Row& r : rows) {
         launcher.opened.clear();
+        testing::internal::CaptureStderr();
         FlxG::openURL(r.url);
+        const std::string err = testing::internal::GetCapturedStderr();
         if (r.opened) {
             ASSERT_EQ(launcher.opened.size(), 1u) << r.url;
             EXPECT_EQ(launcher.opened[0], r.opened);
             EXPECT_EQ(launcher.targets[0], "_blank");
+            EXPECT_EQ(err, "") << r.url;
         } else {
             EXPECT_TRUE(launcher.opened.empty()) << r.url;
+            // One line, whatever the address held.
+            EXPECT_TRUE(err.starts_with("[WARNING] openURL: refused the address \"")) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_EQ(err.find('\r'), std::string::npos);
         }
     }
+    testing::internal::CaptureStderr();
+    FlxG::openURL("https://a\nb");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[WARNING] openURL: refused the address \"https://a\\x0Ab\" (it holds a blank or a control character, "
+              "or starts with \"-\")\n");
     FlxG::openURL("example.org", "donate");
     EXPECT_EQ(launcher.targets.back(), "donate");
+}
+
+// The desktop's opener missing from the PATH: one warning naming it and the
+// address.
+TEST_F(GameHarness, OpenUrlSaysSoWhenTheOpenerCannotStart) {
+    start(FlxStateClass::of<FirstState>());
+    char dir[] = "/tmp/torv-no-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", dir, 1);
+    platform::setUrlLauncher(nullptr);
+    testing::internal::CaptureStderr();
+    FlxG::openURL("example.org/donate");
+    const std::string err = testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    rmdir(dir);
+    EXPECT_EQ(err, "[WARNING] openURL: could not start \"xdg-open\" to open http://example.org/donate\n");
 }
 
 TEST(UrlLauncherTest, LaunchableAddresses) {
