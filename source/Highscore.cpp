@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/FlxG.h"
 #include "engine/util/FlxSave.h"
+#include "source/NGio.h"
 
 namespace game {
 
@@ -68,9 +70,17 @@ std::string Highscore::formatSong(const std::string& song, int diff) {
     return song;
 }
 
-void Highscore::saveScore(const std::string& song, int score, int diff) { offer(formatSong(song, diff), score); }
+// Every offered score goes to the web service (when logged in), before and
+// whatever the comparison with the stored best.
+void Highscore::saveScore(const std::string& song, int score, int diff) {
+    NGio::postScore(score, song);
+    offer(formatSong(song, diff), score);
+}
 
-void Highscore::saveWeekScore(int week, int score, int diff) { offer(weekKey(week, diff), score); }
+void Highscore::saveWeekScore(int week, int score, int diff) {
+    NGio::postScore(score, "Week " + std::to_string(week));
+    offer(weekKey(week, diff), score);
+}
 
 int Highscore::getScore(const std::string& song, int diff) { return stored(formatSong(song, diff)); }
 

@@ -2,8 +2,9 @@
 // Best scores per song and difficulty and per story week and difficulty,
 // kept in memory and, after every change, in the save key "songScores"
 // (flushed at once; a menu's batch holds back the zeros of first reads,
-// see beginBatch). The web score service is never logged in in this
-// build, so nothing is posted.
+// see beginBatch). Every offered score is also posted to the web score
+// service's board of that name (NGio::postScore), which sends nothing
+// unless a session is logged in.
 #include <map>
 #include <string>
 

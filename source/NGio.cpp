@@ -12,14 +12,21 @@ std::string NGio::GAME_VER;
 std::string NGio::GAME_VER_NUMS;
 bool NGio::gotOnlineVer = false;
 
-// Without a login there is no medal list or score board to look into; the
-// guard is all that remains of both operations.
-void NGio::unlockMedal(int) {
-    if (!isLoggedIn) return;
+namespace {
+NGioClient* gClient = nullptr;
+}  // namespace
+
+void NGio::setClient(NGioClient* client) { gClient = client; }
+
+void NGio::unlockMedal(int id) {
+    if (!isLoggedIn || !gClient) return;
+    if (gClient->medalUnlocked(id) == false) gClient->sendMedalUnlock(id);
 }
 
-void NGio::postScore(int, const std::string&) {
-    if (!isLoggedIn) return;
+void NGio::postScore(int score, const std::string& song) {
+    if (!isLoggedIn || !gClient) return;
+    for (const NGioClient::ScoreBoard& board : gClient->scoreBoards())
+        if (board.name == song) gClient->postScore(board.id, score, kScoreTag);
 }
 
 void NGio::logEvent(const std::string& event) { FLX_TRACE("should have logged: " + event); }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/util/Dynamic.h"
 #include "source/Highscore.h"
+#include "source/NGio.h"
 #include "tests/source/RulesTestSupport.h"
 
 using namespace game;
@@ -114,6 +117,86 @@ TEST_F(HighscoreTest, LoadTakesOnlyATextKeyedMap) {
     EXPECT_EQ(Highscore::songScores.size(), 2u);
     EXPECT_EQ(Highscore::songScores.at("pico-hard"), 4200);
     EXPECT_EQ(Highscore::songScores.at("edited"), 12);
+}
+
+// A logged-in session's client: two boards share a song's name, one is a
+// week's.
+class FakeScoreClient : public NGioClient {
+public:
+    struct Post {
+        int board;
+        int score;
+        std::string tag;
+        bool operator==(const Post&) const = default;
+    };
+    std::vector<ScoreBoard> scoreBoards() const override {
+        return {{10, "bopeebo"}, {11, "Week 3"}, {12, "bopeebo"}, {13, "bopeebo-hard"}};
+    }
+    void postScore(int board, int score, const std::string& tag) override {
+        // The stored best is compared after the post.
+        bests.push_back(Highscore::songScores.count("bopeebo-hard") ? Highscore::songScores["bopeebo-hard"] : -1);
+        posts.push_back({board, score, tag});
+    }
+    std::optional<bool> medalUnlocked(int id) const override {
+        if (id == 1) return false;
+        if (id == 2) return true;
+        return std::nullopt;
+    }
+    void sendMedalUnlock(int id) override { unlocks.push_back(id); }
+    std::vector<Post> posts;
+    std::vector<int> bests;
+    std::vector<int> unlocks;
+};
+
+class HighscorePostTest : public HighscoreTest {
+protected:
+    void SetUp() override {
+        HighscoreTest::SetUp();
+        NGio::setClient(&client);
+    }
+    void TearDown() override {
+        NGio::setClient(nullptr);
+        NGio::isLoggedIn = false;
+        HighscoreTest::TearDown();
+    }
+    FakeScoreClient client;
+};
+
+TEST_F(HighscorePostTest, EveryOfferedScoreIsPostedOnceToTheBoardsOfItsPlainName) {
+    NGio::isLoggedIn = true;
+    using Post = FakeScoreClient::Post;
+    Highscore::saveScore("bopeebo", 1200, 2);
+    Highscore::saveScore("bopeebo", 900, 2);  // lower: posted all the same
+    EXPECT_EQ(client.posts, (std::vector<Post>{{10, 1200, "Uhh meow?"},
+                                               {12, 1200, "Uhh meow?"},
+                                               {10, 900, "Uhh meow?"},
+                                               {12, 900, "Uhh meow?"}}));
+    EXPECT_EQ(client.bests, (std::vector<int>{-1, -1, 1200, 1200}));
+    EXPECT_EQ(Highscore::songScores.at("bopeebo-hard"), 1200);
+
+    client.posts.clear();
+    Highscore::saveWeekScore(3, 1000, 2);
+    EXPECT_EQ(client.posts, (std::vector<Post>{{11, 1000, "Uhh meow?"}}));
+    EXPECT_EQ(Highscore::songScores.at("week3-hard"), 1000);
+    client.posts.clear();
+    Highscore::saveScore("unknown song", 5);
+    EXPECT_TRUE(client.posts.empty()) << "no board of that name";
+}
+
+TEST_F(HighscorePostTest, LoggedOutNothingIsSentAndScoresAreStoredTheSame) {
+    Highscore::saveScore("bopeebo", 1200, 2);
+    Highscore::saveWeekScore(3, 1000, 2);
+    NGio::unlockMedal(1);
+    EXPECT_TRUE(client.posts.empty());
+    EXPECT_TRUE(client.unlocks.empty());
+    EXPECT_EQ(Highscore::songScores.at("bopeebo-hard"), 1200);
+    EXPECT_EQ(Highscore::songScores.at("week3-hard"), 1000);
+}
+
+TEST_F(HighscorePostTest, OnlyALockedListedMedalIsUnlocked) {
+    NGio::isLoggedIn = true;
+    for (int id : {1, 2, 3}) NGio::unlockMedal(id);  // locked, unlocked, not in the list
+    EXPECT_EQ(client.unlocks, std::vector<int>{1});
 }
 
 }  // namespace
