@@ -90,6 +90,17 @@ Ref<platform::Sound> AudioService::getSound(const std::string& id) {
     return snd;
 }
 
+Ref<platform::Sound> AudioService::loadStream(const std::string& id) {
+    if (!isSafeId(id)) return nullptr;
+    if (!soundType(id)) {
+        platform::Assets::reportMissing(id);
+        return nullptr;
+    }
+    const auto path = platform::Assets::getPath(id);
+    if (!path) return nullptr;
+    return mixer()->loadFileLater(*path, platform::SoundLoadMode::Stream, id);
+}
+
 void AudioService::cacheAllSounds() {
     platform::AssetLibrary* lib = platform::Assets::getLibrary("default");
     if (!lib) return;

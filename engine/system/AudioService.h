@@ -44,6 +44,10 @@ public:
     // and cached by id; music assets stream. Null for unknown or refused
     // ids (nothing is logged: an unknown id is a silent sound).
     static Ref<platform::Sound> getSound(const std::string& id);
+    // A new streamed sound of a "SOUND" or "MUSIC" asset, not cached: it
+    // comes back empty and is read, with its "complete" event, at the next
+    // pump (platform::Mixer::loadFileLater). Null for unknown or refused ids.
+    static Ref<platform::Sound> loadStream(const std::string& id);
     // Whether getSound would find the id.
     static bool exists(const std::string& id);
     // Every listed "SOUND" id of the default library, loaded into the cache.

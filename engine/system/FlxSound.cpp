@@ -21,6 +21,7 @@ FlxSound::~FlxSound() {
     // The fade's update function points at this sound.
     if (fadeTween) fadeTween->cancel();
     dropChannel();
+    forgetLoad();
     if (_group) {
         auto& v = _group->sounds;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -70,14 +71,19 @@ FlxSound* FlxSound::loadEmbedded(const FlxSoundAsset& asset, bool looped_, bool 
 FlxSound* FlxSound::loadStream(const std::string& id, bool looped_, bool autoDestroy_,
                                std::function<void()> onComplete_, std::function<void()> onLoad) {
     reset();
-    _sound = AudioService::getSound(id);
-    init(looped_, autoDestroy_, std::move(onComplete_));
-    // Loading is synchronous, so "complete" has as good as arrived.
+    _sound = AudioService::loadStream(id);
     if (_sound) {
-        _length = _sound->length();
-        if (onLoad) onLoad();
+        // The platform sound's "complete": only then is the length known.
+        // The listener goes with the event; destroy() takes it off earlier.
+        platform::Sound* target = _sound.get();
+        _sound->setOnLoad([this, target, onLoad = std::move(onLoad)] {
+            if (_sound.get() != target) return;  // the event of a sound let go of
+            _length = _sound->length();
+            if (onLoad) onLoad();
+        });
     }
-    return this;
+    // Before the event the length is the empty sound's, 0.
+    return init(looped_, autoDestroy_, std::move(onComplete_));
 }
 
 FlxSound* FlxSound::init(bool looped_, bool autoDestroy_, std::function<void()> onComplete_) {
@@ -274,9 +280,15 @@ void FlxSound::destroy() {
     name.reset();
     artist.reset();
     dropChannel();
+    forgetLoad();
     _sound = nullptr;
     onComplete = nullptr;
     FlxBasic::destroy();
+}
+
+void FlxSound::forgetLoad() {
+    // A stream still loading keeps a listener that points at this sound.
+    if (_sound && !_sound->loaded()) _sound->setOnLoad(nullptr);
 }
 
 void FlxSound::kill() {

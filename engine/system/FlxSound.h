@@ -59,8 +59,10 @@ public:
     FlxSound* loadEmbedded(const FlxSoundAsset& asset, bool looped = false, bool autoDestroy = false,
                            std::function<void()> onComplete = nullptr);
     // Only ids the asset library knows: nothing is fetched from a network or
-    // opened by path. The load callback runs once the data is there, which
-    // for a known id is before this returns.
+    // opened by path. The sound comes back loaded with an empty platform
+    // sound (length 0); the data is read at the next frame's audio pump,
+    // which sets the length and then calls the load callback, once. An
+    // unknown id gives no platform sound and no callback.
     FlxSound* loadStream(const std::string& id, bool looped = false, bool autoDestroy = false,
                          std::function<void()> onComplete = nullptr, std::function<void()> onLoad = nullptr);
     FlxSound* init(bool looped = false, bool autoDestroy = false, std::function<void()> onComplete = nullptr);
@@ -115,6 +117,8 @@ protected:
 private:
     // Stops and drops the channel, its completion listener first.
     void dropChannel();
+    // Takes this sound's listener off a stream that is still loading.
+    void forgetLoad();
 
     Ref<platform::Sound> _sound;
     Ref<platform::SoundChannel> _channel;

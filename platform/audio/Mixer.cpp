@@ -616,6 +616,9 @@ Mixer::~Mixer() {
         s.channel.reset();
         s.stream.reset();
     }
+    // Loads never completed: their listeners are not called.
+    for (PendingLoad& load : m.pendingLoads) load.sound->_onLoad = nullptr;
+    m.pendingLoads.clear();
     for (Sound* snd : m.sounds) snd->_mixer = nullptr;
     if (g_current == this) g_current = nullptr;
 }
@@ -689,6 +692,7 @@ void Mixer::advanceClock(std::uint64_t ticks) {
 void Mixer::pump() {
     Impl& m = *_impl;
     m.batchOpen = false;
+    if (!m.pendingLoads.empty()) completeLoads();
     bool removals = false;
     for (std::size_t i = 0; i < m.slots.size(); ++i) {
         Slot& s = m.slots[i];
@@ -791,17 +795,46 @@ std::shared_ptr<const PcmData> decodeAll(OggDecoder& dec, int dstRate) {
 }
 }  // namespace
 
-Ref<Sound> Mixer::loadFile(const std::string& path, SoundLoadMode mode, const std::string& name) {
+std::shared_ptr<SoundData> Mixer::Impl::readFile(const std::string& path, SoundLoadMode mode, const std::string& name) {
     auto dec = OggDecoder::openFile(path);
     auto d = describe(name.empty() ? path : name, dec);
     d->path = path;
     if (dec) {
         d->streamed = mode == SoundLoadMode::Stream ||
                       (mode == SoundLoadMode::Auto && d->lengthMs > kStreamThresholdMs);
-        if (!d->streamed) d->pcm = decodeAll(*dec, _impl->rate);
+        if (!d->streamed) d->pcm = decodeAll(*dec, rate);
     }
-    Ref<Sound> s(new Sound(this, d));
+    return d;
+}
+
+Ref<Sound> Mixer::loadFile(const std::string& path, SoundLoadMode mode, const std::string& name) {
+    Ref<Sound> s(new Sound(this, _impl->readFile(path, mode, name)));
     return s;
+}
+
+Ref<Sound> Mixer::loadFileLater(const std::string& path, SoundLoadMode mode, const std::string& name) {
+    // Until the pump reads the file the sound is empty: length 0, and a play
+    // ends at once without sound.
+    auto empty = std::make_shared<SoundData>();
+    empty->name = name.empty() ? path : name;
+    empty->silent = true;
+    Ref<Sound> s(new Sound(this, std::move(empty)));
+    s->_loaded = false;
+    _impl->pendingLoads.push_back({s, path, name, mode});
+    return s;
+}
+
+void Mixer::completeLoads() {
+    // Loads asked for by the listeners below wait for the next pump.
+    std::vector<PendingLoad> due;
+    due.swap(_impl->pendingLoads);
+    for (PendingLoad& load : due) {
+        load.sound->_data = _impl->readFile(load.path, load.mode, load.name);
+        load.sound->_loaded = true;
+        std::function<void()> listener = std::move(load.sound->_onLoad);
+        load.sound->_onLoad = nullptr;
+        if (listener) listener();
+    }
 }
 
 Ref<Sound> Mixer::loadMemory(std::vector<std::uint8_t> bytes, SoundLoadMode mode, const std::string& name) {

@@ -52,8 +52,16 @@ public:
                         const std::string& name = {});
     Ref<Sound> loadMemory(std::vector<std::uint8_t> bytes, SoundLoadMode mode = SoundLoadMode::Auto,
                           const std::string& name = {});
+    // The same load in two halves, as a sound fetched from elsewhere
+    // arrives: the sound comes back at once, empty (length 0, not
+    // loaded(); a play ends at once without sound), and the next pump()
+    // reads the file into it and then raises its "complete" event
+    // (Sound::setOnLoad). Unreadable data completes too, as a silent sound.
+    Ref<Sound> loadFileLater(const std::string& path, SoundLoadMode mode = SoundLoadMode::Auto,
+                             const std::string& name = {});
 
-    // Main thread, once per frame: raises "soundComplete" for ended channels,
+    // Main thread, once per frame: completes the loads asked for since the
+    // last pump (their "complete" events), raises "soundComplete" for ended channels,
     // frees voices the audio and decoder threads have let go of, writes
     // pending warnings, and ends the current start batch (plays issued before
     // the next pump share one start frame).
@@ -86,6 +94,9 @@ public:
     struct Impl;
 
 private:
+    // Reads every pending load's file and raises each sound's "complete".
+    void completeLoads();
+
     std::unique_ptr<Impl> _impl;
     friend class Sound;
     friend class SoundChannel;

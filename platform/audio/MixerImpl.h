@@ -14,6 +14,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/Resampler.h"
+#include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/audio/SpscRing.h"
 
@@ -151,6 +152,14 @@ struct PositionRecord {
     std::uint32_t count = 0, lead = 0, gen = 0;
 };
 
+// A file that Mixer::loadFileLater will read at the next pump.
+struct PendingLoad {
+    Ref<Sound> sound;
+    std::string path;
+    std::string name;
+    SoundLoadMode mode = SoundLoadMode::Auto;
+};
+
 struct Mixer::Impl {
     explicit Impl(Mixer* owner, const MixerConfig& cfg);
 
@@ -163,6 +172,8 @@ struct Mixer::Impl {
     std::uint32_t nextGen() { return ++genCounter; }
     std::uint64_t streamTarget() const;
     std::uint64_t prerollFrames() const;
+    // Decodes (or prepares for streaming) one Ogg Vorbis file.
+    std::shared_ptr<SoundData> readFile(const std::string& path, SoundLoadMode mode, const std::string& name);
 
     // Decoder side (decoder thread, or the caller with the manual back end).
     void serviceDecoder(bool fill);
@@ -198,6 +209,8 @@ struct Mixer::Impl {
     // Main-thread state.
     std::vector<Slot> slots;
     std::vector<Sound*> sounds;  // live sounds, detached when the mixer goes
+    // Sounds made by loadFileLater, read by the next pump.
+    std::vector<PendingLoad> pendingLoads;
     std::uint32_t genCounter = 0;
     bool batchOpen = false;
     std::uint64_t batchFrame = 0;

@@ -2,6 +2,7 @@
 // A loaded sound: either decoded PCM at the output rate or a stream source
 // that every play decodes on its own. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,13 @@ public:
     int sourceRate() const;
     int sourceChannels() const;
     const std::string& name() const;
+    // False only for a sound from Mixer::loadFileLater whose file the mixer
+    // has not read yet.
+    bool loaded() const { return _loaded; }
+    // The "complete" event of a load that is still pending: called once,
+    // from the Mixer::pump() that read the file. Replaces the listener set
+    // before; null removes it. Nothing is called for a sound that is loaded.
+    void setOnLoad(std::function<void()> listener) { _onLoad = std::move(listener); }
 
     // Starts a play at `startMs` (source time) with `loops` extra passes,
     // each restarting at `startMs`. Null when no voice is free or the mixer
@@ -38,6 +46,8 @@ private:
     Sound(Mixer* mixer, std::shared_ptr<SoundData> data);
     Mixer* _mixer;
     std::shared_ptr<SoundData> _data;
+    bool _loaded = true;
+    std::function<void()> _onLoad;
 };
 
 }  // namespace platform

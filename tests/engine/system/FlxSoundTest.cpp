@@ -482,12 +482,72 @@ TEST_F(FlxSoundTest, AssetLookupsGoThroughTheCache) {
     EXPECT_EQ(FlxAssets::getSound("flx/sounds/beep").get(), front->cache("flx/sounds/beep.ogg").get());
     EXPECT_TRUE(front->cache("song")->streamed()) << "music assets stream";
     EXPECT_FALSE(front->cache("short")->streamed());
+}
 
-    bool loaded = false;
-    FlxSound* s = front->stream("song", 1.0, false, nullptr, true, nullptr, [&] { loaded = true; });
-    EXPECT_TRUE(loaded);
-    EXPECT_TRUE(s->get_playing()) << "a stream with auto-play starts once loaded";
+// A stream's data arrives with the next frame's audio pump: the length is
+// known from that event on, the load callback runs once, and auto-play
+// starts the sound through it.
+TEST_F(FlxSoundTest, AStreamReportsItsLengthAndLoadOnlyWhenItsDataArrives) {
+    int loads = 0;
+    bool playingAtLoad = false;
+    FlxSound* s = nullptr;
+    s = front->stream("song", 0.5, false, nullptr, true, nullptr, [&] {
+        ++loads;
+        playingAtLoad = s->get_playing();
+    });
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->exists);
+    EXPECT_EQ(s->get_length(), 0.0);
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(s->get_playing()) << "nothing to play before the data";
+    ASSERT_NE(s->platformSound(), nullptr);
+    EXPECT_FALSE(s->platformSound()->loaded());
+    EXPECT_NE(s->platformSound().get(), front->cache("song").get()) << "a stream is its own sound";
+
+    step();
     EXPECT_EQ(s->get_length(), 4000.0);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(playingAtLoad) << "auto-play before the caller's callback";
+    EXPECT_TRUE(s->get_playing());
+    EXPECT_TRUE(s->platformSound()->streamed());
+    EXPECT_DOUBLE_EQ(s->transform().volume, 0.5);
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_EQ(loads, 1);
+    EXPECT_GT(s->get_time(), 0.0);
+
+    // Without auto-play the loaded stream waits for play().
+    int quiet = 0;
+    FlxSound* later = front->load(nullptr, 1.0, false, nullptr, false, false, "song", nullptr, [&] { ++quiet; });
+    step();
+    EXPECT_EQ(quiet, 1);
+    EXPECT_FALSE(later->get_playing());
+    later->play();
+    EXPECT_TRUE(later->get_playing());
+}
+
+TEST_F(FlxSoundTest, AStreamLoadLetGoOfBeforeItsDataArrivesCallsNothing) {
+    std::vector<std::string> calls;
+    Ref<FlxSound> s = make<FlxSound>();
+    s->loadStream("song", false, false, nullptr, [&] { calls.push_back("song"); });
+    s->loadStream("tone", false, false, nullptr, [&] { calls.push_back("tone"); });
+    step();
+    EXPECT_EQ(calls, std::vector<std::string>{"tone"}) << "only the stream the sound holds now";
+    EXPECT_EQ(s->get_length(), 3000.0);
+
+    // Destroyed, and freed, before the event: the event reaches nobody.
+    s->loadStream("song", false, false, nullptr, [&] { calls.push_back("destroyed"); });
+    s->destroy();
+    Ref<FlxSound> freed = make<FlxSound>();
+    freed->loadStream("song", false, false, nullptr, [&] { calls.push_back("freed"); });
+    freed = nullptr;
+    step();
+    EXPECT_EQ(calls, std::vector<std::string>{"tone"});
+
+    // An unknown id has nothing to load.
+    s->loadStream("nope", false, false, nullptr, [&] { calls.push_back("nope"); });
+    step();
+    EXPECT_EQ(s->platformSound(), nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"tone"});
 }
 
 }  // namespace

@@ -226,6 +226,50 @@ TEST_F(MixerFixture, MoreThanTwoChannelsIsSilentWithOneWarning) {
     EXPECT_TRUE(junk->silent());
 }
 
+// A load in two halves: empty at once, read by the next pump, which raises
+// "complete" once; a load asked for from inside "complete" waits a pump.
+TEST_F(MixerFixture, LoadFileLaterReadsTheFileAtTheNextPumpAndCompletesOnce) {
+    const std::string path = ::testing::TempDir() + "/torv_later.ogg";
+    ASSERT_TRUE(torvtest::writeFile(path, torvtest::encodeOgg(torvtest::tone(1.5, kRate, 2, 440, 0.5), 2, kRate)));
+    const std::string junk = ::testing::TempDir() + "/torv_later_junk.ogg";
+    ASSERT_TRUE(torvtest::writeFile(junk, {1, 2, 3, 4}));
+
+    std::vector<std::string> events;
+    Ref<Sound> later;
+    Ref<Sound> snd = mixer.loadFileLater(path, SoundLoadMode::Stream, "later");
+    EXPECT_FALSE(snd->loaded());
+    EXPECT_EQ(snd->length(), 0.0);
+    EXPECT_EQ(snd->name(), "later");
+    snd->setOnLoad([&] {
+        events.push_back("song " + std::to_string(static_cast<int>(snd->length())));
+        later = mixer.loadFileLater(path);
+        later->setOnLoad([&] { events.push_back("later"); });
+    });
+    Ref<Sound> bad = mixer.loadFileLater(junk);
+    bad->setOnLoad([&] { events.push_back("junk"); });
+    Ref<Sound> dropped = mixer.loadFileLater(path);
+    dropped->setOnLoad([&] { events.push_back("dropped"); });
+    dropped->setOnLoad(nullptr);
+
+    mixer.pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"song 1500", "junk"}));
+    EXPECT_TRUE(snd->loaded());
+    EXPECT_TRUE(snd->streamed());
+    EXPECT_TRUE(bad->silent());
+    EXPECT_EQ(logs.size(), 1u) << "the unreadable file is named once";
+    EXPECT_TRUE(dropped->loaded());
+    mixer.pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"song 1500", "junk", "later"}));
+    EXPECT_FALSE(later->streamed()) << "a short file in the automatic mode decodes";
+    mixer.pump();
+    EXPECT_EQ(events.size(), 3u);
+
+    // Played once loaded, it sounds.
+    auto ch = snd->play();
+    ASSERT_TRUE(ch);
+    EXPECT_GT(peakOf(pull(4096), 0, 4096), 0.1f);
+}
+
 TEST_F(MixerFixture, LongOggsStreamAndShortOnesDecode) {
     struct Case {
         double seconds;
