@@ -2,7 +2,7 @@
 // (no play screen), driven frame by frame in a real game object with
 // injected key presses: the death animation and the camera, the game-over
 // tune, the retry through the loading seam, BACK to the menu the song came
-// from, and a run with no music object at all.
+// from, and both with no music object at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -231,33 +231,47 @@ TEST_F(GameOverSubstateTest, BackGoesToTheMenuTheSongCameFromAndEndsTheReplay) {
     }
 }
 
-// Opened without any music object: stop and read are skipped, nothing fails.
-TEST_F(GameOverSubstateTest, NoMusicObjectIsNoCrash) {
+// Opened without any music object (nothing to stop, nothing to read the
+// clock from): the player still gets the retry and the way back.
+TEST_F(GameOverSubstateTest, WithoutAMusicObjectRetryAndBackStillWork) {
     struct Row {
         const char* label;
-        std::vector<std::vector<std::int32_t>> taps;
+        bool story;
+        std::vector<std::int32_t> keys;
+        bool retries;  // else back to the menu the song came from
     };
     const Row rows[] = {
-        {"retry", {{testing::kKeyEnter}}},
-        {"back", {{testing::kKeyEscape}}},
-        {"both", {{testing::kKeyEnter, testing::kKeyEscape}}},
+        {"retry", false, {testing::kKeyEnter}, true},
+        {"back to free play", false, {testing::kKeyEscape}, false},
+        {"back to the story menu", true, {testing::kKeyEscape}, false},
+        {"both at once: the menu", true, {testing::kKeyEnter, testing::kKeyEscape}, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
+        LoadingState::clearRequests();
+        PlayState::isStoryMode = r.story;
+        PlayState::loadRep = true;
         PlayState::curStage = "stage";
         Paths::currentLevel = "week1";
         state = start<DeathTestState>();
         if (flx::FlxG::sound->music) flx::FlxG::sound->music->destroy();
         flx::FlxG::sound->music = nullptr;
-        GameOverSubstate* s = state->die();
+        state->die();
         frames(3);
-        for (const auto& keys : r.taps) {
-            for (std::int32_t k : keys) down(k);
-            frame();
-            for (std::int32_t k : keys) up(k);
+        tap(r.keys);
+        run(3.5);  // past the retry's wait and fade
+        if (r.retries) {
+            ASSERT_EQ(LoadingState::requests().size(), 1u);
+            EXPECT_EQ(LoadingState::requests().front().screen, std::type_index(typeid(PlayState)));
+            EXPECT_TRUE(PlayState::loadRep) << "a retry keeps the replay";
+        } else {
+            EXPECT_TRUE(LoadingState::requests().empty());
+            EXPECT_FALSE(PlayState::loadRep);
+            if (r.story)
+                EXPECT_NE(current<StoryMenuState>(), nullptr);
+            else
+                EXPECT_NE(current<FreeplayState>(), nullptr);
         }
-        (void)s;
-        run(3.0);
     }
 }
 

@@ -210,8 +210,9 @@ TEST_F(MenuTest, NoticeScreenLeadsToOneMainMenu) {
     for (const Row& r : rows) {
         VantorState* notice = start<VantorState>();
         ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->txt->text, VantorState::kNotice);
-        EXPECT_EQ(std::count(notice->txt->text.begin(), notice->txt->text.end(), '\n'), 3);
+        EXPECT_EQ(notice->txt->text,
+                  "Thank you for downloading Zuvirod - Brindlecast remix!\n\t\t\t This mod is slighty flashy in some "
+                  "areas so,\n\t\t\t please proceed with caution\n\t\t\t ");
         tap(r.keys);
         frame();
         MainMenuState* menu = current<MainMenuState>();

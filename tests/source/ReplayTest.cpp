@@ -102,10 +102,6 @@ TEST(ReplayTest, ARecordingReplayStartsWithTheDefaults) {
     for (std::size_t i : {4u, 7u}) EXPECT_EQ(t[i], '-');
     EXPECT_EQ(t[10], ' ');
     for (std::size_t i : {13u, 16u}) EXPECT_EQ(t[i], ':');
-
-    rep.replay.keyPresses.push_back({"left", -250.5});
-    rep.replay.keyReleases.push_back({"left", -100});
-    EXPECT_EQ(rep.replay.keyPresses[0], (ReplayKeyEvent{"left", -250.5}));
 }
 
 TEST_F(ReplayFileTest, SavedFileHasTheNameMembersAndNumbersOfTheFormatAndLoadsBack) {

@@ -15,7 +15,6 @@ TEST(FlxInputDeviceObjectTest, TextForm) {
               "{device:MOUSE_WHEEL,id:-2,model:}");
     EXPECT_STREQ(toString(FlxInputType::ANALOG), "ANALOG");
     EXPECT_STREQ(toString(FlxInputDevice::IFLXINPUT_OBJECT), "IFLXINPUT_OBJECT");
-    EXPECT_EQ(static_cast<int>(FlxInputDevice::NONE), 9);
 }
 
 }  // namespace

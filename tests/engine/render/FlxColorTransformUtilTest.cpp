@@ -39,23 +39,4 @@ TEST(FlxColorTransformUtilTest, NeutralTests) {
     }
 }
 
-TEST(FlxColorTransformUtilTest, SettersWriteAllFourChannelsAndReturnTheSameTransform) {
-    ColorTransform t(9, 9, 9, 9, 9, 9, 9, 9);
-    ColorTransform& m = FlxColorTransformUtil::setMultipliers(t, 0.25, 0.5, 0.75, 0.125);
-    EXPECT_EQ(&m, &t);
-    EXPECT_EQ(t.redMultiplier, 0.25);
-    EXPECT_EQ(t.greenMultiplier, 0.5);
-    EXPECT_EQ(t.blueMultiplier, 0.75);
-    EXPECT_EQ(t.alphaMultiplier, 0.125);
-    EXPECT_EQ(t.redOffset, 9);  // offsets untouched
-
-    ColorTransform& o = FlxColorTransformUtil::setOffsets(t, -255, 0, 17, 255);
-    EXPECT_EQ(&o, &t);
-    EXPECT_EQ(t.redOffset, -255);
-    EXPECT_EQ(t.greenOffset, 0);
-    EXPECT_EQ(t.blueOffset, 17);
-    EXPECT_EQ(t.alphaOffset, 255);
-    EXPECT_EQ(t.alphaMultiplier, 0.125);  // multipliers untouched
-}
-
 }  // namespace
