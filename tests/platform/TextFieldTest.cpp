@@ -516,9 +516,7 @@ TEST_F(TextFieldTest, PixelFontMatchesStoredImage) {
     Matrix m(1, 0, 0, 1, 5, 3);
     bmp->draw(*f, &m);
 
-    // From the configured source tree: __FILE__ may be relative to the
-    // compiler's folder (a compiler cache rewrites it), not the test's.
-    const fs::path golden = fs::path(TORV_TEST_FIXTURES).parent_path() / "platform" / "data" / "text_pixel_font.png";
+    const fs::path golden = fs::path(TORV_TESTS_DIR) / "platform" / "data" / "text_pixel_font.png";
     if (std::getenv("TORV_UPDATE_GOLDEN")) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(bmp->width()) * bmp->height() * 4);
         for (int y = 0; y < bmp->height(); ++y)

@@ -101,6 +101,15 @@ random-seed)
         esac
     done
     ;;
+trace-paths)
+    # Trace lines name their source file as the repository does, so a
+    # player's log carries no folder of the machine that built the game.
+    TORV_QUIT_AFTER_FRAMES=3 "$TORV" >"$TMP/out" 2>"$TMP/err" || fail "torv exited $?"
+    grep -E '^[^ ]+\.cpp:[0-9]+: ' "$TMP/out" >"$TMP/traces"
+    cat "$TMP/traces" >&2
+    grep -q '^source/TitleState\.cpp:[0-9][0-9]*: Loaded ' "$TMP/traces" || fail "no title trace named source/TitleState.cpp"
+    ! grep -qvE '^(source|engine|platform)/' "$TMP/traces" || fail "a trace names a file outside the repository's folders"
+    ;;
 startup-times)
     # Off unless asked: a plain run says nothing about its start.
     TORV_QUIT_AFTER_FRAMES=3 "$TORV" >"$TMP/out" 2>"$TMP/err" || fail "torv exited $?"

@@ -57,7 +57,8 @@ TEST_F(TraceFixture, InstalledFunctionReceivesEveryTraceAndEmptyRestoresStandard
     trace(Dynamic(1), "a.cpp", 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(recorded.lines.size(), 2u);
-    EXPECT_EQ(recorded.lines[0], std::string(__FILE__) + "|hit");
+    // The file as the repository names it, whichever machine built it.
+    EXPECT_EQ(recorded.lines[0], "tests/engine/debug/TraceTest.cpp|hit");
     EXPECT_EQ(recorded.lines[1], "a.cpp|1");
 
     // An empty function would leave traces nowhere to go.
