@@ -141,6 +141,18 @@ const std::vector<Attribute>& attributes() {
     return table;
 }
 
+// The display a window asked for with `attrs` opens on: the one holding its
+// given position, else the first.
+int fullscreenDisplay(const WindowAttributes& attrs) {
+    if (!attrs.x || !attrs.y) return 0;
+    const SDL_Point at{*attrs.x, *attrs.y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&at, &b)) return i;
+    }
+    return 0;
+}
+
 // ---- event translation --------------------------------------------------
 
 bool translate(const SDL_Event& e, WindowEvent& out) {
@@ -412,9 +424,28 @@ void Application::createWindow(const WindowAttributes& attrs) {
     if (attrs.borderless) flags |= SDL_WINDOW_BORDERLESS;
     int x = attrs.x ? *attrs.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     int y = attrs.y ? *attrs.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    int width = attrs.width, height = attrs.height;
+    // SDL reports a fullscreen window as large as its display at once, but
+    // makes the window itself at the windowed size and leaves the rest to
+    // the window manager; with none (a bare X server) the window keeps that
+    // size, and the stage and viewport, sized by the report, would cover an
+    // area the window does not have. So a fullscreen window is made as
+    // large as its display in the first place: the report and the window
+    // agree from the first frame, with or without a window manager.
+    SDL_Rect display{};
+    const bool fullscreenBounds =
+        attrs.fullscreen && SDL_GetDisplayBounds(fullscreenDisplay(attrs), &display) == 0 && display.w > 0 && display.h > 0;
+    if (fullscreenBounds) {
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
 
-    _impl->window = SDL_CreateWindow(attrs.title.c_str(), x, y, attrs.width, attrs.height, flags);
+    _impl->window = SDL_CreateWindow(attrs.title.c_str(), x, y, width, height, flags);
     if (!_impl->window) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
+    // Leaving fullscreen returns to the size that was asked for.
+    if (fullscreenBounds) SDL_SetWindowSize(_impl->window, attrs.width, attrs.height);
     _impl->context = SDL_GL_CreateContext(_impl->window);
     if (!_impl->context)
         throw std::runtime_error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());

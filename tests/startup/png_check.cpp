@@ -7,14 +7,22 @@
 //   torv_png_check hue <png> x y w h RRGGBB
 //                                          some saturated pixel inside the box has
 //                                          that colour's hue (for fading colours)
+//   torv_png_check xwd <xwd> <png>         the screen an X server keeps as
+//                                          an XWD file (Xvfb -fbdir) as PNG
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -42,13 +50,64 @@ bool sameHue(const unsigned char* p, unsigned long rgb) {
     return dh <= 12 && got.s >= want.s * 0.6 && got.v >= 0.08;
 }
 
+// A channel of a pixel under its mask, scaled to 8 bits.
+unsigned char channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const std::uint32_t max = mask >> shift;
+    return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / max);
+}
+
+// Z-pixmap XWD files of 32 bits per pixel (what Xvfb keeps for depth 24).
+int xwdToPng(const char* in, const char* out) {
+    std::ifstream f(in, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto field = [&](int i) -> std::uint32_t {  // the header's CARD32s are big-endian
+        const unsigned char* p = b.data() + 4 * i;
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    };
+    if (b.size() < 100) {
+        std::fprintf(stderr, "%s is not an XWD file\n", in);
+        return 1;
+    }
+    const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const std::uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const std::uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
+    const std::size_t start = std::size_t{headerSize} + std::size_t{colours} * 12;
+    if (format != 2 || bitsPerPixel != 32 || b.size() < start + std::size_t{bytesPerLine} * height) {
+        std::fprintf(stderr, "%s: only 32-bit Z-pixmap XWD files are read\n", in);
+        return 1;
+    }
+    std::vector<unsigned char> rgba(std::size_t{width} * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = b.data() + start + std::size_t{y} * bytesPerLine + 4 * x;
+            const std::uint32_t v =
+                byteOrder ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3]
+                          : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+            unsigned char* o = rgba.data() + (std::size_t{y} * width + x) * 4;
+            o[0] = channel(v, red);
+            o[1] = channel(v, green);
+            o[2] = channel(v, blue);
+            o[3] = 255;
+        }
+    if (!stbi_write_png(out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                        static_cast<int>(width) * 4)) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|black|uniform|hue <png> [x y w h] [RRGGBB]\n");
+        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|black|uniform|hue <png> [x y w h] [RRGGBB] | xwd <xwd> <png>\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "xwd") == 0) return argc == 4 ? xwdToPng(argv[2], argv[3]) : 2;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(argv[2], &w, &h, &n, 4);
     if (!px) {

@@ -447,6 +447,41 @@ KEYS
             { last = $1 } END { exit bad }' >&2 || fail "activities more often than once per tick"
     fi
     ;;
+fullscreen)
+    # Started in fullscreen on a 1920x1080 screen with no window manager and
+    # a white root window: the screen the X server shows (its framebuffer
+    # file) must be the game's in all four corners, not only in a
+    # 1280x720 part of it.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "fullscreen needs the checker and an output folder"
+    mkdir -p "$OUT_DIR" "$TMP/fb"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    screen="$OUT_DIR/fullscreen-screen.png"
+    rm -f "$screen"
+    printf '0.3 shot %s\n' "$TMP/frame.png" >"$TMP/script"
+    cat >"$TMP/inner.sh" <<EOF
+#!/bin/sh
+SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" "$TORV" --window-fullscreen=true >"$TMP/out" 2>"$TMP/err" &
+pid=\$!
+# The shot marks a drawn frame; a moment later it is on the screen.
+n=0
+while [ ! -f "$TMP/frame.png" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done
+sleep 0.5
+cp "$TMP/fb/Xvfb_screen0" "$TMP/screen.xwd"
+kill -TERM \$pid
+wait \$pid
+EOF
+    xvfb-run -a -s "-screen 0 1920x1080x24 -wr -fbdir $TMP/fb" sh "$TMP/inner.sh"
+    rc=$?
+    cat "$TMP/err" >&2
+    [ "$rc" -eq 0 ] || fail "torv under Xvfb exited $rc"
+    [ -f "$TMP/frame.png" ] || fail "no frame was drawn"
+    "$PNG_CHECK" xwd "$TMP/screen.xwd" "$screen" || fail "the screen could not be read"
+    for box in "0 0" "1904 0" "0 1064" "1904 1064"; do
+        # shellcheck disable=SC2086
+        "$PNG_CHECK" dark "$screen" $box 16 16 || fail "the corner at $box is not the game's"
+    done
+    "$PNG_CHECK" notblack "$screen" || fail "the screen is uniformly black"
+    ;;
 *)
     fail "unknown case $CASE"
     ;;
