@@ -3,8 +3,11 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
 #include "engine/debug/Trace.h"
 #include "engine/system/FlxPreloader.h"
+#include "engine/system/FlxSoundTray.h"
 #include "engine/util/SharedObject.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -126,6 +129,10 @@ int Launcher::create(int argc, const char* const* argv) {
     HttpClient::setCurrent(std::make_shared<TlsHttpClient>());
     const int code = app.run();
     HttpClient::setCurrent(nullptr);
+    // The tray saves the volume once it has slid out; a window closed while
+    // it is still up would otherwise forget the last change.
+    if (flx::FlxG::game && flx::FlxG::game->soundTray && flx::FlxG::game->soundTray->active)
+        flx::FlxG::game->soundTray->savePrefs();
     // A normal exit keeps every field written during the run, flushed or not.
     flx::SharedObject::flushAll();
     return code;

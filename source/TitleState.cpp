@@ -52,6 +52,10 @@ namespace game {
 
 namespace {
 
+// The game's own save slot: name, then path.
+constexpr const char* kSlotName = "grooble";
+constexpr const char* kSlotPath = "quillfox77";
+
 void flashMainCamera(std::uint32_t color, double seconds) {
     if (flx::FlxG::camera) flx::FlxG::camera->flash(color, seconds);
 }
@@ -131,7 +135,13 @@ void TitleState::create() {
 
     MusicBeatState::create();
 
-    flx::FlxG::save->bind("grooble", "quillfox77");
+    // The game's slot holds the volume and mute the tray writes; the sound
+    // front end read them from the engine's slot, which nothing writes, so
+    // they are read again from here. Only at the first title of the run: a
+    // later one must not undo a change the tray has not written yet.
+    const bool firstBind = flx::FlxG::save->name != kSlotName || flx::FlxG::save->path != kSlotPath;
+    flx::FlxG::save->bind(kSlotName, kSlotPath);
+    if (firstBind && flx::FlxG::sound) flx::FlxG::sound->loadSavedPrefs();
     TorvEngineData::initSave();
     Highscore::load();
     weekFixUp();

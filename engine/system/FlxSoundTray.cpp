@@ -92,6 +92,10 @@ void FlxSoundTray::update(double ms) {
 
     visible = false;
     active = false;
+    savePrefs();
+}
+
+void FlxSoundTray::savePrefs() {
     if (FlxSave* save = FlxG::save; save && save->data && FlxG::sound) {
         save->data->set("mute", FlxG::sound->muted);
         save->data->set("volume", FlxG::sound->volume);

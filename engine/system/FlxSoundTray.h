@@ -30,6 +30,10 @@ public:
     virtual void update(double ms);
     // Scales the tray and centres it horizontally on the stage.
     void screenCenter();
+    // Writes the master volume and mute into FlxG::save ("volume", "mute")
+    // and flushes it: done when the tray has slid out, and by the program
+    // when it ends while the tray is still up.
+    void savePrefs();
 
     // Height of the tray on screen, scale included.
     double displayHeight() const;

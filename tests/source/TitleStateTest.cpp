@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -166,6 +167,36 @@ TEST_F(TitleFixture, CreationDoesTheStartUpWork) {
     EXPECT_TRUE(title->introBuilt());
     title->destroy();
     again->destroy();
+}
+
+// The volume and mute live in the game's slot: the first title of a run
+// reads them from there; a later one leaves a change alone that the tray
+// has not written yet.
+TEST_F(TitleFixture, TheFirstTitleReadsTheSavedVolumeAndALaterOneKeepsAnUnsavedChange) {
+    fs::create_directories(tmp / "run");
+    fs::current_path(tmp / "run");
+    const fs::path slot = tmp / "xdg/quillfox77/Torv Engine/quillfox77";
+    fs::create_directories(slot);
+    std::ofstream(slot / "grooble.json") << R"({"volume":0.4,"mute":true})";
+    flx::SoundFrontEnd* previous = flx::FlxG::sound;
+    auto front = std::make_unique<flx::SoundFrontEnd>();
+    flx::FlxG::sound = front.get();
+    ASSERT_TRUE(flx::FlxG::save->bind("flx"));  // the engine's slot, as at start-up
+
+    auto title = flx::make<TitleState>();
+    title->create();
+    EXPECT_DOUBLE_EQ(front->volume, 0.4);
+    EXPECT_TRUE(front->muted);
+
+    front->set_volume(0.9);
+    front->muted = false;
+    auto again = flx::make<TitleState>();
+    again->create();
+    EXPECT_DOUBLE_EQ(front->volume, 0.9);
+    EXPECT_FALSE(front->muted);
+    title->destroy();
+    again->destroy();
+    flx::FlxG::sound = previous;
 }
 
 TEST(TitleIntroText, LinesAndPairs) {

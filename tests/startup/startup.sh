@@ -447,6 +447,41 @@ KEYS
             { last = $1 } END { exit bad }' >&2 || fail "activities more often than once per tick"
     fi
     ;;
+volume)
+    # Four runs on one save folder. The volume and mute a player sets are
+    # read back by the next run, whether the tray had slid out (and saved
+    # them) or the window was closed while it was still up.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "volume needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    shot="$OUT_DIR/volume-tray.png"
+    rm -f "$shot"
+    slot="$SLOT_DIR/grooble.json"
+    run_script() {
+        printf '%b' "$1" >"$TMP/script"
+        SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+        [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc"; }
+    }
+    saved() { sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" "$slot"; }
+    near() { awk -v v="$1" -v w="$2" 'BEGIN { d = v - w; exit !(d < 1e-9 && d > -1e-9) }'; }
+
+    # Three presses of "-", then the tray slides out and saves: 0.7.
+    run_script '1 key -\n2 key -\n3 key -\n5 quit\n'
+    near "$(saved volume)" 0.7 || fail "after three presses the slot holds volume $(saved volume)"
+    # One press on the next start: 6 bars lit of 10, not 9; closed at once.
+    run_script '1 key -\n2 shot '"$shot"'\n2.1 quit\n'
+    near "$(saved volume)" 0.6 || fail "after a restart and one press the slot holds volume $(saved volume)"
+    # Bar i of the centred tray spans x 580 + 12i .. +8 and ends at y 30.
+    "$PNG_CHECK" light "$shot" 641 24 6 5 || fail "the tray's sixth bar is not lit"
+    "$PNG_CHECK" dark "$shot" 653 24 6 5 || fail "the tray's seventh bar is lit: the volume was not read back"
+    # Mute, closed at once; the next run starts muted, so the key unmutes.
+    run_script '1 key 0\n1.5 quit\n'
+    [ "$(saved mute)" = true ] || fail "mute was not saved"
+    run_script '1 key 0\n1.5 quit\n'
+    [ "$(saved mute)" = false ] || fail "the saved mute was not read back"
+    near "$(saved volume)" 0.6 || fail "muting changed the volume to $(saved volume)"
+    ;;
 fullscreen)
     # Started in fullscreen on a 1920x1080 screen with no window manager and
     # a white root window: the screen the X server shows (its framebuffer
