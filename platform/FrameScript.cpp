@@ -154,7 +154,10 @@ void FrameScript::beforeGame() {
     ++_next;
 }
 
-void FrameScript::releaseHeld(const Held& held) {
+void FrameScript::releaseHeld(const Held& held, std::uint64_t frame, std::uint64_t nowMs) {
+    _released = true;
+    _releaseFrame = frame;
+    _releaseMs = nowMs;
     if (held.pad)
         _pad.setButton(held.key, false);
     else
@@ -202,8 +205,7 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
     const std::uint64_t frame = app.frameCount();
     std::erase_if(_held, [&](const Held& h) {
         if (frame < h.frame + kHoldFrames || nowMs < h.ms + kHoldMs) return false;
-        releaseHeld(h);
-        _releasedFrame = frame;
+        releaseHeld(h, frame, nowMs);
         return true;
     });
     if (!_started) {
@@ -213,6 +215,14 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
     const double t = static_cast<double>(nowMs - _startMs) / 1000.0;
     for (; _next < _steps.size() && _steps[_next].at <= t; ++_next) {
         const Step& s = _steps[_next];
+        // A shot or the quit right after a press would come before the game
+        // has seen the key come up (a busy machine draws few frames a
+        // second): they wait until every press has ended and the game had
+        // as many frames and as much time as a press is held to take it.
+        const bool settles = s.action == Action::Shot || s.action == Action::Quit;
+        if (settles && (!_held.empty() || (_released && (frame < _releaseFrame + kHoldFrames ||
+                                                         nowMs < _releaseMs + kHoldMs))))
+            break;
         if (s.action == Action::Wait) {
             const std::string screen = screenProbe() ? screenProbe()() : std::string();
             if (screen != s.arg) {
@@ -240,10 +250,10 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
         // after the one before went up: on a slow frame several fall due at
         // once, and pressed together the game would take them as one frame's
         // input. The steps after a waiting press wait too, so the order
-        // stays; the quit waits for the last press to be taken.
+        // stays.
         const bool press = s.action == Action::Key ||
                            (s.action == Action::Pad && s.arg != "attach" && s.arg != "detach");
-        if ((press || s.action == Action::Quit) && (!_held.empty() || _releasedFrame == frame)) break;
+        if (press && (!_held.empty() || (_released && _releaseFrame == frame))) break;
         switch (s.action) {
             case Action::Key:
                 pushKey(s.key, true);

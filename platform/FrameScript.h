@@ -11,6 +11,7 @@
 //                (ENTER, ESCAPE, UP, DOWN, LEFT, RIGHT, SPACE, BACKSPACE,
 //                TAB, a letter or digit, or any name the window layer knows)
 //   shot <png>   the frame drawn at that time is written there as PNG
+//                (like quit, once the last press is up and seen)
 //   wait <NAME>  holds the script until the screen probe answers NAME (the
 //                innermost open screen, so a screen whose in-wipe is still
 //                open does not count yet); after 60 s the run ends with code 3
@@ -18,7 +19,8 @@
 //                counting from there (so "0 shot a / 0 next / 0 shot b" shoots
 //                two frames in a row)
 //   quit         closes the window, as a user's close does, once the last
-//                press is up
+//                press is up and the game had kHoldFrames frames and
+//                kHoldMs milliseconds to see it
 //   pad attach   plugs in a virtual game controller (VirtualGamepad); as the
 //                script's first step it is plugged in before the game object
 //                is made, so the game starts with it as pad 0
@@ -91,10 +93,14 @@ private:
         std::uint64_t ms;
     };
     void padStep(const Step& step, double t, std::uint64_t frame, std::uint64_t nowMs);
-    void releaseHeld(const Held& held);
+    void releaseHeld(const Held& held, std::uint64_t frame, std::uint64_t nowMs);
     std::vector<Held> _held;
+    // The frame after which a press last went up, and when: for the steps
+    // that wait for the game to have seen it.
+    bool _released = false;
+    std::uint64_t _releaseFrame = 0;
+    std::uint64_t _releaseMs = 0;
     VirtualGamepad _pad;
-    std::uint64_t _releasedFrame = 0;  // the frame after which a press last went up
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +180,32 @@ TEST_F(FrameScriptRun, NextMovesTheFollowingStepsToTheNextFrame) {
     EXPECT_EQ(seen[1], seen[0] + 1);
     EXPECT_EQ(seen[2], seen[1] + 1);
     EXPECT_EQ(seen[3], seen[2]);
+}
+
+// A shot and the quit due at the moment of a press wait until the key has
+// come up and the loop ran the hold's frames after it, so the game has seen
+// the whole press however slowly the machine draws.
+TEST_F(FrameScriptRun, AShotOrQuitDueDuringAPressWaitsUntilTheKeyCameUpAndWasSeen) {
+    const fs::path png = dir / "shot.png";
+    EnvVar script("TORV_SCRIPT", write("0 key A\n0 shot " + png.string() + "\n0 quit\n").string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    std::vector<std::uint64_t> ups, enterFrames;
+    app.stage()->addEventListener(KeyboardEvent::KEY_UP, [&](Event&) { ups.push_back(app.frameCount()); });
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) { enterFrames.push_back(app.frameCount()); });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+
+    ASSERT_EQ(ups.size(), 1u) << "the window closed before the key came up";
+    EXPECT_GE(app.frameCount(), ups[0] + FrameScript::kHoldFrames);
+    EXPECT_GE(std::count_if(enterFrames.begin(), enterFrames.end(), [&](std::uint64_t f) { return f >= ups[0]; }),
+              static_cast<std::ptrdiff_t>(FrameScript::kHoldFrames))
+        << "frames ran after the release";
+    EXPECT_TRUE(fs::exists(png));
 }
 
 // A first "pad attach" plugs the pad in before anything else runs (the

@@ -466,19 +466,22 @@ volume)
     saved() { sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" "$slot"; }
     near() { awk -v v="$1" -v w="$2" 'BEGIN { d = v - w; exit !(d < 1e-9 && d > -1e-9) }'; }
 
-    # Three presses of "-", then the tray slides out and saves: 0.7.
-    run_script '1 key -\n2 key -\n3 key -\n5 quit\n'
+    # Each run starts pressing once the title is up (its first create reads
+    # the slot back); a shot or quit waits until the last press was seen.
+    # Three presses of "-", the last closed while the tray is still up: 0.7.
+    run_script '0 wait TitleState\n0.5 key -\n1 key -\n1.5 key -\n1.6 quit\n'
     near "$(saved volume)" 0.7 || fail "after three presses the slot holds volume $(saved volume)"
-    # One press on the next start: 6 bars lit of 10, not 9; closed at once.
-    run_script '1 key -\n2 shot '"$shot"'\n2.1 quit\n'
+    # One press on the next start: 6 bars lit of 10, not 9.
+    run_script '0 wait TitleState\n0.5 key -\n0.5 shot '"$shot"'\n0.6 quit\n'
     near "$(saved volume)" 0.6 || fail "after a restart and one press the slot holds volume $(saved volume)"
     # Bar i of the centred tray spans x 580 + 12i .. +8 and ends at y 30.
     "$PNG_CHECK" light "$shot" 641 24 6 5 || fail "the tray's sixth bar is not lit"
     "$PNG_CHECK" dark "$shot" 653 24 6 5 || fail "the tray's seventh bar is lit: the volume was not read back"
-    # Mute, closed at once; the next run starts muted, so the key unmutes.
-    run_script '1 key 0\n1.5 quit\n'
+    # Mute, then a run whose tray slides out by itself before the close:
+    # it starts muted, so the key unmutes.
+    run_script '0 wait TitleState\n0.5 key 0\n0.6 quit\n'
     [ "$(saved mute)" = true ] || fail "mute was not saved"
-    run_script '1 key 0\n1.5 quit\n'
+    run_script '0 wait TitleState\n0.5 key 0\n3 quit\n'
     [ "$(saved mute)" = false ] || fail "the saved mute was not read back"
     near "$(saved volume)" 0.6 || fail "muting changed the volume to $(saved volume)"
     ;;
