@@ -72,6 +72,8 @@ bool AudioService::isSafeId(const std::string& id) {
 
 bool AudioService::exists(const std::string& id) { return isSafeId(id) && soundType(id).has_value(); }
 
+bool AudioService::isCached(const std::string& id) { return state().cache.count(id) != 0; }
+
 Ref<platform::Sound> AudioService::getSound(const std::string& id) {
     if (!isSafeId(id)) return nullptr;
     State& s = state();

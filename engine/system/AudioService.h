@@ -50,6 +50,9 @@ public:
     static Ref<platform::Sound> loadStream(const std::string& id);
     // Whether getSound would find the id.
     static bool exists(const std::string& id);
+    // Whether the id's sound is already in the cache (getSound would not
+    // load it again).
+    static bool isCached(const std::string& id);
     // Every listed "SOUND" id of the default library, loaded into the cache.
     static void cacheAllSounds();
     static void clearCache();
