@@ -399,7 +399,8 @@ TEST_F(PlayStateUpdateTest, WarmFrameAllocatesNothing) {
     EXPECT_EQ(counter.allocations(), 0u);
 }
 
-// The two stand-in screens lead back to a new play screen of the same chart.
+// The chart editor's stand-in and the rare pause screen lead back to a new
+// play screen of the same chart.
 class PlayStandInTest : public game::testing::MenuTest {};
 
 TEST_F(PlayStandInTest, StandInsReturnToThePlayScreenWithTheChartKept) {
