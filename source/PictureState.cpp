@@ -12,9 +12,13 @@
 #include "source/Conductor.h"
 #include "source/GameOverSubstate.h"
 #include "source/Highscore.h"
+#include "source/LoadingState.h"
+#include "source/OutdatedSubState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
+#include "source/RarePauseState.h"
+#include "source/Song.h"
 #include "source/TitleState.h"
 #include "source/TorvEngineData.h"
 
@@ -22,7 +26,9 @@ namespace game {
 
 std::string PictureState::scene = "dancers";
 
-bool PictureState::knows(const std::string& name) { return name == "gameover" || name == "dancers"; }
+bool PictureState::knows(const std::string& name) {
+    return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" || name == "outdated";
+}
 
 void PictureState::prepareGame() {
     flx::FlxG::save->bind("grooble", "quillfox77");
@@ -40,6 +46,24 @@ void PictureState::create() {
     // The title hides the pointer; this screen stands in for it.
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
     MusicBeatState::create();
+
+    if (scene == "loading" || scene == "rare-pause") {
+        // Free play of "Bopeebo" on hard, as the free-play menu leaves the
+        // statics.
+        PlayState::SONG = Song::loadFromJson(Highscore::formatSong("bopeebo", 2), "bopeebo");
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = 2;
+        PlayState::storyWeek = 1;
+        if (scene == "loading")
+            flx::FlxG::switchState(flx::make<LoadingState>(flx::make<PlayState>(), true));
+        else
+            flx::FlxG::switchState(flx::make<RarePauseState>());
+        return;
+    }
+    if (scene == "outdated") {
+        flx::FlxG::switchState(flx::make<OutdatedSubState>());
+        return;
+    }
 
     if (scene == "gameover") {
         boyfriend = flx::make<Boyfriend>(770, 450, "bf");

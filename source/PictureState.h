@@ -4,7 +4,11 @@
 //   "gameover": a Boyfriend on an empty stage with the game-over screen
 //               opened over it at once, as the play screen opens it;
 //   "dancers":  gf, dad and bf at their stage places, dancing to the menu
-//               music's beat.
+//               music's beat;
+//   "loading", "rare-pause": the free-play statics of "Bopeebo" on hard, then
+//               the loading screen on its way to a play screen, or the rare
+//               pause screen;
+//   "outdated": the outdated-version notice.
 // Each binds the game's save and the player's controls itself, since the
 // title that normally does it is skipped.
 #include <string>

@@ -41,17 +41,26 @@ OUT=$(cd "$OUT" && pwd)
 # The options run opens the options from the main menu's fourth item,
 # selects the second category ("Appearence"), enters it and selects its
 # second entry, so the bottom line shows that entry's description.
+# The rating-placement run goes the same way into the options, enters the
+# first category ("Gameplay") and opens its sixth entry ("Customize
+# Gameplay").
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
-# and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s), or
+# and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s),
 # "splash" (the engine's logo splash before the title: two pieces at 0.26 s,
-# the whole logo fading at 0.9 s).
+# the whole logo fading at 0.9 s), "loading" (the loading screen on its way
+# to "Bopeebo"; it switches after 1.5 s), "rare-pause" (the rare pause screen
+# after "Bopeebo") and "outdated" (the outdated-version notice).
 RUNS=$(cat <<'LIST'
 title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu ; 1.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 shot free-play ; 1.2 key DOWN ; 2.2 shot free-play-bold-rows ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 0.4 shot play-countdown ; 6 shot play-mid-song ; 6.3 key ENTER ; 0 wait PauseSubState ; 1.5 shot play-pause ; 2 key ENTER ; 2.2 wait PlayState ; 0 wait GameOverSubstate ; 2 shot play-game-over
 title    | 0 pad attach ; 6 pad START ; 6.3 shot pad-run-1-title ; 7.5 pad START ; 0 wait MainMenuState ; 0.5 shot pad-run-2-main-menu ; 0.6 pad DPAD_DOWN ; 1.2 pad A ; 0 wait FreeplayState ; 1 pad DPAD_DOWN ; 1.5 pad DPAD_DOWN ; 2.2 shot pad-run-3-free-play ; 2.5 pad A ; 0 wait PlayState ; 4 shot pad-run-4-play ; 4.3 pad START ; 0 wait PauseSubState ; 1.5 shot pad-run-5-pause
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.5 key DOWN ; 1.5 shot options-categories ; 1.7 key ENTER ; 2 key DOWN ; 3 shot options-appearence
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.7 key ENTER ; 1 key DOWN ; 1.2 key DOWN ; 1.4 key DOWN ; 1.6 key DOWN ; 1.8 key DOWN ; 2.2 key ENTER ; 0 wait GameplayCustomizeState ; 2 shot rating-placement
+loading  | 0 wait LoadingState ; 0.9 shot loading-screen
+rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
+outdated | 0 wait OutdatedSubState ; 1 shot outdated
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 splash   | 0.26 shot splash-two-pieces ; 0.9 shot splash-logo ; 0 wait TitleState
