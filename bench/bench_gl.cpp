@@ -23,8 +23,7 @@
 
 namespace {
 
-void BM_DrawQuadsFrame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+std::unique_ptr<platform::Application> openWindow(benchmark::State& state) {
     auto app = std::make_unique<platform::Application>();
     platform::WindowAttributes attrs;
     attrs.title = "bench_gl";
@@ -34,9 +33,16 @@ void BM_DrawQuadsFrame(benchmark::State& state) {
         app->createWindow(attrs);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
     app->stage()->setFrameRate(0);
+    return app;
+}
+
+void BM_DrawQuadsFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto app = openWindow(state);
+    if (!app) return;
     auto canvas = platform::make<platform::Sprite>();
     app->stage()->addChild(canvas);
 
@@ -95,22 +101,6 @@ void BM_RecordQuads(benchmark::State& state) {
         benchmark::DoNotOptimize(g.gpu().vertexData.data());
     }
     state.counters["quads"] = n;
-}
-
-std::unique_ptr<platform::Application> openWindow(benchmark::State& state) {
-    auto app = std::make_unique<platform::Application>();
-    platform::WindowAttributes attrs;
-    attrs.title = "bench_gl";
-    attrs.width = 1280;
-    attrs.height = 720;
-    try {
-        app->createWindow(attrs);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
-    app->stage()->setFrameRate(0);
-    return app;
 }
 
 // The logo (100 units square) shown 360 pixels square.

@@ -1,6 +1,7 @@
 #include "engine/input/actions/FlxActionInputAnalogGamepad.h"
 
 #include "engine/core/FlxG.h"
+#include "engine/input/actions/GamepadForDevice.h"
 #include "engine/input/gamepad/FlxGamepad.h"
 #include "engine/input/gamepad/FlxGamepadInputID.h"
 #include "engine/input/gamepad/FlxGamepadManager.h"
@@ -16,13 +17,7 @@ FlxActionInputAnalogGamepad::FlxActionInputAnalogGamepad(int inputID_, std::int3
 void FlxActionInputAnalogGamepad::update() {
     if (deviceID == FlxInputDeviceID::ALL) return;
     const FlxGamepadManager* pads = FlxG::gamepads;
-    FlxGamepad* pad = nullptr;
-    if (pads) {
-        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE)
-            pad = pads->getFirstActiveGamepad();
-        else if (deviceID >= 0)
-            pad = pads->getByID(deviceID);
-    }
+    FlxGamepad* pad = gamepadForDevice(pads, deviceID);
     // A destroyed pad reads as no pad, so a pulled pad holds no stick.
     if (!pad || !pad->connected) {
         updateValues(0, 0);

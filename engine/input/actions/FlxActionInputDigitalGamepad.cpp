@@ -1,6 +1,7 @@
 #include "engine/input/actions/FlxActionInputDigitalGamepad.h"
 
 #include "engine/core/FlxG.h"
+#include "engine/input/actions/GamepadForDevice.h"
 #include "engine/input/FlxInputState.h"
 #include "engine/input/gamepad/FlxGamepad.h"
 #include "engine/input/gamepad/FlxGamepadInputID.h"
@@ -23,13 +24,7 @@ void FlxActionInputDigitalGamepad::update() {
             input->release();
         return;
     }
-    FlxGamepad* pad = nullptr;
-    if (pads) {
-        if (deviceID == FlxInputDeviceID::FIRST_ACTIVE)
-            pad = pads->getFirstActiveGamepad();
-        else if (deviceID >= 0)
-            pad = pads->getByID(deviceID);
-    }
+    FlxGamepad* pad = gamepadForDevice(pads, deviceID);
     if (!pad || !pad->connected) {
         // A pad bound by id that is pulled out lets its buttons go: the
         // input reads JUST_RELEASED at the next check, so no direction stays
