@@ -16,6 +16,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
 #include "engine/core/FlxObject.h"
+#include "engine/core/FlxPath.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/input/mouse/FlxMouse.h"
@@ -852,6 +853,62 @@ TEST_F(GameHarness, FallingBoxesComeToRestOnTheFloor) {
         EXPECT_NEAR(box->y + box->height, s->scene->floorTop, 1e-9);
     }
     for (int i = 0; i < s->scene->floor->length; ++i) EXPECT_EQ(s->scene->floor->member(i)->y, 600);
+}
+
+// A path in the real frame loop: an object in a state loops around the four
+// corners of a square. Reaching a node within a step snaps the object onto
+// it, so each corner saves the rest of that step; the speed leaves a tenth
+// of a step there, and one loop's time later the object is back at the
+// first corner.
+constexpr double kSquarePathSpeed = 99.93;  // px/s: 144.1 steps of 1/144 s per side
+
+TEST_F(GameHarness, AnObjectFollowsALoopingPathAroundASquare) {
+    class PathState : public FlxState {
+    public:
+        Ref<FlxObject> walker;
+        Ref<FlxPath> path;
+        int completions = 0;
+        std::vector<std::pair<double, double>> positions;  // after each step
+        void create() override {
+            walker = make<FlxObject>(0, 0, 10, 10);
+            path = make<FlxPath>();
+            path->add(0, 0)->add(100, 0)->add(100, 100)->add(0, 100);
+            path->autoCenter = false;
+            path->onComplete = [this](FlxPath*) { ++completions; };
+            walker->set_path(path);
+            path->start(nullptr, kSquarePathSpeed, FlxPath::LOOP_FORWARD);
+            add(walker);
+        }
+        void update(double elapsed) override {
+            FlxState::update(elapsed);
+            positions.emplace_back(walker->x, walker->y);
+            if (positions.size() == 576) completionsAtLoop = completions;
+        }
+        int completionsAtLoop = -1;
+    };
+    start(FlxStateClass::of<PathState>());
+    auto* s = current<PathState>();
+    ASSERT_NE(s, nullptr);
+    while (s->positions.size() < 600) frame(7);
+
+    const double step = kSquarePathSpeed * FlxG::elapsed;
+    const std::pair<double, double> corners[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    std::size_t next = 0;
+    std::vector<std::size_t> passedAt;
+    for (std::size_t i = 0; i < s->positions.size() && next < 4; ++i) {
+        const auto [x, y] = s->positions[i];
+        if (std::hypot(x - corners[next].first, y - corners[next].second) <= step + 1e-9) {
+            passedAt.push_back(i);
+            ++next;
+        }
+    }
+    EXPECT_EQ(passedAt.size(), 4u);
+    // One loop is 400 px: 4.003 s, 576 steps.
+    const auto [x, y] = s->positions[575];
+    EXPECT_LE(std::hypot(x, y), step);
+    EXPECT_EQ(s->completionsAtLoop, 1);
+    EXPECT_TRUE(s->path->active);
+    EXPECT_TRUE(s->walker->immovable);
 }
 
 }  // namespace
