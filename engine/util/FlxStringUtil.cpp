@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -12,7 +14,11 @@
 #include "engine/core/FlxG.h"
 #include "engine/debug/DebuggerFrontEnd.h"
 #include "engine/math/FlxMath.h"
+#include "engine/graphics/FlxGraphicAsset.h"
+#include "engine/system/FlxAssets.h"
+#include "engine/util/FlxException.h"
 #include "engine/util/FlxRegex.h"
+#include "platform/display/BitmapData.h"
 
 namespace flx {
 
@@ -318,6 +324,68 @@ std::string FlxStringUtil::arrayToCSV(const std::vector<int>& data, int width, b
         }
     }
     return out;
+}
+
+std::string FlxStringUtil::bitmapToCSV(const platform::BitmapData& bitmap, bool invert, int scale,
+                                       std::vector<FlxColor>* colorMap) {
+    // The scaled picture is never made: each source pixel is read once per
+    // row and written scale times, which is what a copy scaled by whole
+    // pixels would hold. Its size is still checked against what a bitmap may
+    // be, in 64 bits, so a large scale fails the same way before any work.
+    const std::int64_t s = scale >= 2 ? scale : 1;
+    const std::int64_t width = static_cast<std::int64_t>(bitmap.width()) * s;
+    const std::int64_t height = static_cast<std::int64_t>(bitmap.height()) * s;
+    constexpr std::int64_t kMax = platform::BitmapData::kMaxSide;
+    if (width > kMax || height > kMax)
+        throw FlxException("bitmapToCSV: scale " + std::to_string(scale) + " makes " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels, above the " + std::to_string(kMax) + " pixel limit");
+    if (colorMap)
+        for (FlxColor& c : *colorMap) c = FlxColor(c.value & 0x00FFFFFF);
+
+    std::string out;
+    std::vector<int> row(static_cast<std::size_t>(bitmap.width()));
+    char digits[16];
+    for (int sourceY = 0; sourceY < bitmap.height(); ++sourceY) {
+        for (int sourceX = 0; sourceX < bitmap.width(); ++sourceX) {
+            const std::uint32_t colour = bitmap.getPixel(sourceX, sourceY);
+            int value;
+            if (colorMap) {
+                auto it = std::find_if(colorMap->begin(), colorMap->end(),
+                                       [colour](const FlxColor& c) { return c.value == colour; });
+                value = it == colorMap->end() ? -1 : static_cast<int>(it - colorMap->begin());
+            } else if (invert) {
+                value = colour > 0 ? 1 : 0;
+            } else {
+                value = colour == 0 ? 1 : 0;
+            }
+            row[static_cast<std::size_t>(sourceX)] = value;
+        }
+        for (std::int64_t repeat = 0; repeat < s; ++repeat) {
+            if (sourceY > 0 || repeat > 0) out += '\n';
+            bool first = true;
+            for (int value : row) {
+                const int n = std::snprintf(digits, sizeof digits, "%d", value);
+                for (std::int64_t k = 0; k < s; ++k) {
+                    if (!first) out += ", ";
+                    first = false;
+                    out.append(digits, static_cast<std::size_t>(n));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::string FlxStringUtil::imageToCSV(const FlxGraphicAsset& image, bool invert, int scale,
+                                      std::vector<FlxColor>* colorMap) {
+    Ref<platform::BitmapData> bitmap = FlxAssets::resolveBitmapData(image);
+    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
+}
+
+std::string FlxStringUtil::imageToCSV(const FlxBitmapClass& imageClass, bool invert, int scale,
+                                      std::vector<FlxColor>* colorMap) {
+    Ref<platform::BitmapData> bitmap = imageClass.create ? imageClass.create(0, 0) : nullptr;
+    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
 }
 
 std::string FlxStringUtil::valueToText(const LabelValuePair::Value& value) {

@@ -13,9 +13,17 @@
 #include <variant>
 #include <vector>
 
+#include "engine/util/FlxColor.h"
 #include "engine/util/NumberText.h"
 
+namespace platform {
+class BitmapData;
+}
+
 namespace flx {
+
+class FlxGraphicAsset;
+struct FlxBitmapClass;
 
 // One label/value entry of a debug text. The value is a number, text, bool
 // or nothing; an object is passed as its own toString() text. Pairs are
@@ -136,6 +144,22 @@ public:
     static std::optional<std::vector<double>> toFloatArray(const std::optional<std::string>& text);
 
     static std::string arrayToCSV(const std::vector<int>& data, int width, bool invert = false);
+    // One cell per pixel, rows as arrayToCSV writes them: 1 for a black
+    // pixel (alpha ignored), else 0; with invert the other way round; with a
+    // colour map the pixel's position in it (-1 when absent), after every
+    // entry of the map was cut to its 24 colour bits in place. A scale of 2
+    // or more repeats each pixel scale × scale times; a scaled side above
+    // platform::BitmapData::kMaxSide throws FlxException. Load time only: it
+    // reads pixels one by one.
+    static std::string bitmapToCSV(const platform::BitmapData& bitmap, bool invert = false, int scale = 1,
+                                   std::vector<FlxColor>* colorMap = nullptr);
+    // bitmapToCSV of the image's bitmap: an asset id, a bitmap or a graphic,
+    // or an instance of a bitmap class. No bitmap gives empty text (a
+    // missing asset id has its "asset not found" line already).
+    static std::string imageToCSV(const FlxGraphicAsset& image, bool invert = false, int scale = 1,
+                                  std::vector<FlxColor>* colorMap = nullptr);
+    static std::string imageToCSV(const FlxBitmapClass& imageClass, bool invert = false, int scale = 1,
+                                  std::vector<FlxColor>* colorMap = nullptr);
 
     // "(" label ": " value " | " ... ")"; numbers rounded to the debugger's
     // precision. An empty list gives ")".

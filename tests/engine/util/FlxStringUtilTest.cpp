@@ -9,6 +9,9 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/debug/DebuggerFrontEnd.h"
+#include "engine/graphics/FlxGraphicAsset.h"
+#include "engine/util/FlxException.h"
+#include "platform/display/BitmapData.h"
 
 namespace flx {
 namespace {
@@ -164,6 +167,62 @@ TEST(FlxStringUtil, ArrayToCSV) {
     EXPECT_EQ(FlxStringUtil::arrayToCSV({1, 0, 0, 2, 7}, 2), "1, 0\n0, 2");
     EXPECT_EQ(FlxStringUtil::arrayToCSV({1, 2}, 5), "");
     EXPECT_EQ(FlxStringUtil::arrayToCSV({1, 2}, 0), "");
+}
+
+TEST(FlxStringUtil, BitmapToCSV) {
+    auto bitmap = flx::make<platform::BitmapData>(2, 1, true, 0xFF000000);
+    bitmap->setPixel32(1, 0, 0x80FFFFFF);  // alpha plays no part
+    struct Case {
+        const char* name;
+        bool invert;
+        int scale;
+        const char* csv;
+    };
+    const Case cases[] = {
+        {"black is 1", false, 1, "1, 0"},
+        {"inverted", true, 1, "0, 1"},
+        {"scale 2", false, 2, "1, 1, 0, 0\n1, 1, 0, 0"},
+        {"scale 3, inverted", true, 3, "0, 0, 0, 1, 1, 1\n0, 0, 0, 1, 1, 1\n0, 0, 0, 1, 1, 1"},
+        {"a scale below 2 changes nothing", false, -4, "1, 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FlxStringUtil::bitmapToCSV(*bitmap, c.invert, c.scale), c.csv) << c.name;
+
+    // Positions in the colour map, whose entries lose their alpha in place.
+    auto colours = flx::make<platform::BitmapData>(3, 1, true, 0xFF112233);
+    colours->setPixel32(1, 0, 0xFF445566);
+    colours->setPixel32(2, 0, 0xFF778899);
+    std::vector<FlxColor> map{0x00445566, 0xFF112233};
+    EXPECT_EQ(FlxStringUtil::bitmapToCSV(*colours, false, 1, &map), "1, 0, -1");
+    EXPECT_EQ(map, (std::vector<FlxColor>{0x445566, 0x112233}));
+
+    // A scaled size past the bitmap limit fails before any work, and leaves
+    // the colour map alone.
+    map = {0xFF000000};
+    const int cap = platform::BitmapData::kMaxSide;
+    for (int scale : {cap / 2 + 1, 1 << 30, 2147483647}) {
+        try {
+            FlxStringUtil::bitmapToCSV(*bitmap, false, scale, &map);
+            ADD_FAILURE() << scale;
+        } catch (const FlxException& e) {
+            EXPECT_NE(std::string(e.what()).find("above the 16384 pixel limit"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(map[0], FlxColor(0xFF000000));
+}
+
+TEST(FlxStringUtil, ImageToCSV) {
+    FlxG::boot();
+    auto bitmap = flx::make<platform::BitmapData>(2, 1, true, 0xFF000000);
+    EXPECT_EQ(FlxStringUtil::imageToCSV(bitmap), "1, 1");
+    const FlxBitmapClass whiteSquare{"test.WhiteSquare", [](int, int) {
+                                         return flx::make<platform::BitmapData>(2, 2, true, 0xFFFFFFFF);
+                                     }};
+    EXPECT_EQ(FlxStringUtil::imageToCSV(whiteSquare, true), "1, 1\n1, 1");
+    EXPECT_EQ(FlxStringUtil::imageToCSV(FlxBitmapClass{"test.None", nullptr}), "");
+    // An id that names no image: empty text after the asset layer's line.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FlxStringUtil::imageToCSV("nowhere:map.png"), "");
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
 class FlxStringUtilDebug : public ::testing::Test {
