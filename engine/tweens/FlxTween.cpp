@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/tweens/FlxTweenManager.h"
+#include "engine/tweens/MoreTweens.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
@@ -280,6 +281,44 @@ void FlxTween::completeTweensOf(ObjectRef object, std::initializer_list<std::str
 }
 void FlxTween::completeTweensOf(ObjectRef object, const std::vector<std::string>& fieldPaths) {
     global().completeTweensOf(object, fieldPaths);
+}
+
+Ref<AngleTween> FlxTween::angle(FlxSprite* sprite, double fromAngle, double toAngle, double duration,
+                                TweenOptions* options) {
+    return global().angle(sprite, fromAngle, toAngle, duration, options);
+}
+Ref<ColorTween> FlxTween::color(FlxSprite* sprite, double duration, FlxColor fromColor, FlxColor toColor,
+                                TweenOptions* options) {
+    return global().color(sprite, duration, fromColor, toColor, options);
+}
+Ref<LinearMotion> FlxTween::linearMotion(FlxObject* object, double fromX, double fromY, double toX, double toY,
+                                         double durationOrSpeed, bool useDuration, TweenOptions* options) {
+    return global().linearMotion(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration, options);
+}
+Ref<QuadMotion> FlxTween::quadMotion(FlxObject* object, double fromX, double fromY, double controlX,
+                                     double controlY, double toX, double toY, double durationOrSpeed,
+                                     bool useDuration, TweenOptions* options) {
+    return global().quadMotion(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration,
+                               options);
+}
+Ref<CubicMotion> FlxTween::cubicMotion(FlxObject* object, double fromX, double fromY, double aX, double aY,
+                                       double bX, double bY, double toX, double toY, double duration,
+                                       TweenOptions* options) {
+    return global().cubicMotion(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration, options);
+}
+Ref<CircularMotion> FlxTween::circularMotion(FlxObject* object, double centerX, double centerY, double radius,
+                                             double angle, bool clockwise, double durationOrSpeed,
+                                             bool useDuration, TweenOptions* options) {
+    return global().circularMotion(object, centerX, centerY, radius, angle, clockwise, durationOrSpeed,
+                                   useDuration, options);
+}
+Ref<LinearPath> FlxTween::linearPath(FlxObject* object, const std::vector<FlxPoint*>* points,
+                                     double durationOrSpeed, bool useDuration, TweenOptions* options) {
+    return global().linearPath(object, points, durationOrSpeed, useDuration, options);
+}
+Ref<QuadPath> FlxTween::quadPath(FlxObject* object, const std::vector<FlxPoint*>* points, double durationOrSpeed,
+                                 bool useDuration, TweenOptions* options) {
+    return global().quadPath(object, points, durationOrSpeed, useDuration, options);
 }
 
 }  // namespace flx

@@ -16,15 +16,27 @@
 
 #include "engine/tweens/TweenOptions.h"
 #include "engine/util/Dynamic.h"
+#include "engine/util/FlxColor.h"
 #include "engine/util/IFlxDestroyable.h"
 #include "engine/util/Ref.h"
 #include "engine/util/Reflect.h"
 
 namespace flx {
 
+class AngleTween;
+class CircularMotion;
+class ColorTween;
+class CubicMotion;
+class FlxObject;
+class FlxSprite;
 class FlxTweenManager;
+class LinearMotion;
+class LinearPath;
 class NumTween;
+class QuadMotion;
+class QuadPath;
 class VarTween;
+class FlxPoint;
 
 // One entry of a field tween's values record: a field path ("alpha",
 // "scale.x") and its target number.
@@ -115,6 +127,30 @@ public:
     static void completeTweensOf(ObjectRef object, std::initializer_list<std::string_view> fieldPaths = {});
     static void completeTweensOf(ObjectRef object, const std::vector<std::string>& fieldPaths);
 
+    // The colour, angle, motion and path shortcuts on the global manager;
+    // argument orders differ between `angle` and `color` on purpose.
+    static Ref<AngleTween> angle(FlxSprite* sprite, double fromAngle, double toAngle, double duration = 1,
+                          TweenOptions* options = nullptr);
+    static Ref<ColorTween> color(FlxSprite* sprite = nullptr, double duration = 1, FlxColor fromColor = 0,
+                          FlxColor toColor = 0, TweenOptions* options = nullptr);
+    static Ref<LinearMotion> linearMotion(FlxObject* object, double fromX, double fromY, double toX, double toY,
+                                   double durationOrSpeed = 1, bool useDuration = true,
+                                   TweenOptions* options = nullptr);
+    static Ref<QuadMotion> quadMotion(FlxObject* object, double fromX, double fromY, double controlX, double controlY,
+                               double toX, double toY, double durationOrSpeed = 1, bool useDuration = true,
+                               TweenOptions* options = nullptr);
+    static Ref<CubicMotion> cubicMotion(FlxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                 double bY, double toX, double toY, double duration = 1,
+                                 TweenOptions* options = nullptr);
+    static Ref<CircularMotion> circularMotion(FlxObject* object, double centerX, double centerY, double radius,
+                                       double angle, bool clockwise, double durationOrSpeed = 1,
+                                       bool useDuration = true, TweenOptions* options = nullptr);
+    static Ref<LinearPath> linearPath(FlxObject* object, const std::vector<FlxPoint*>* points,
+                               double durationOrSpeed = 1, bool useDuration = true,
+                               TweenOptions* options = nullptr);
+    static Ref<QuadPath> quadPath(FlxObject* object, const std::vector<FlxPoint*>* points, double durationOrSpeed = 1,
+                           bool useDuration = true, TweenOptions* options = nullptr);
+
     // Time since the current cycle started, delay included (read-only view
     // for tests and the debugger).
     double secondsSinceStart() const { return _secondsSinceStart; }
@@ -152,5 +188,7 @@ private:
 }  // namespace flx
 
 // The shortcuts return these kinds; one include gives a caller all three.
+// The colour, angle, motion and path kinds come with
+// "engine/tweens/MoreTweens.h" (they pull in the sprite).
 #include "engine/tweens/NumTween.h"
 #include "engine/tweens/VarTween.h"

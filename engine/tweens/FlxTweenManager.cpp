@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/debug/EngineWarning.h"
+#include "engine/math/FlxPoint.h"
+#include "engine/tweens/MoreTweens.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
@@ -234,6 +236,88 @@ Ref<NumTween> FlxTweenManager::num(double fromValue, double toValue, double dura
                                    std::function<void(double)> tweenFunction) {
     TweenOptions copy = options;
     return num(fromValue, toValue, duration, &copy, std::move(tweenFunction));
+}
+
+template <class T, class Setup>
+Ref<T> FlxTweenManager::create(TweenOptions* options, Setup&& setup) {
+    Ref<T> t = make<T>(options, this);
+    setup(*t);  // a throw drops the tween before it is listed
+    add(t);
+    return t;
+}
+
+Ref<AngleTween> FlxTweenManager::angle(FlxSprite* sprite, double fromAngle, double toAngle, double duration,
+                                       TweenOptions* options) {
+    return create<AngleTween>(options, [&](AngleTween& t) { t.tween(fromAngle, toAngle, duration, sprite); });
+}
+
+Ref<ColorTween> FlxTweenManager::color(FlxSprite* sprite, double duration, FlxColor fromColor, FlxColor toColor,
+                                       TweenOptions* options) {
+    return create<ColorTween>(options, [&](ColorTween& t) { t.tween(duration, fromColor, toColor, sprite); });
+}
+
+Ref<LinearMotion> FlxTweenManager::linearMotion(FlxObject* object, double fromX, double fromY, double toX,
+                                                double toY, double durationOrSpeed, bool useDuration,
+                                                TweenOptions* options) {
+    return create<LinearMotion>(options, [&](LinearMotion& t) {
+        t.setObject(object);
+        t.setMotion(fromX, fromY, toX, toY, durationOrSpeed, useDuration);
+    });
+}
+
+Ref<QuadMotion> FlxTweenManager::quadMotion(FlxObject* object, double fromX, double fromY, double controlX,
+                                            double controlY, double toX, double toY, double durationOrSpeed,
+                                            bool useDuration, TweenOptions* options) {
+    return create<QuadMotion>(options, [&](QuadMotion& t) {
+        t.setObject(object);
+        t.setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration);
+    });
+}
+
+Ref<CubicMotion> FlxTweenManager::cubicMotion(FlxObject* object, double fromX, double fromY, double aX, double aY,
+                                              double bX, double bY, double toX, double toY, double duration,
+                                              TweenOptions* options) {
+    return create<CubicMotion>(options, [&](CubicMotion& t) {
+        t.setObject(object);
+        t.setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration);
+    });
+}
+
+Ref<CircularMotion> FlxTweenManager::circularMotion(FlxObject* object, double centerX, double centerY,
+                                                    double radius, double angle, bool clockwise,
+                                                    double durationOrSpeed, bool useDuration,
+                                                    TweenOptions* options) {
+    return create<CircularMotion>(options, [&](CircularMotion& t) {
+        t.setObject(object);
+        t.setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration);
+    });
+}
+
+namespace {
+// Points are added before the object: a failed set-up must not leave the
+// object immovable.
+template <class Path>
+void setUpPath(Path& t, FlxObject* object, const std::vector<FlxPoint*>* points, double durationOrSpeed,
+               bool useDuration) {
+    if (points)
+        for (const FlxPoint* p : *points)
+            if (p) t.addPoint(p->x, p->y);
+    t.updatePath();
+    t.setObject(object);
+    t.setMotion(durationOrSpeed, useDuration);
+}
+}  // namespace
+
+Ref<LinearPath> FlxTweenManager::linearPath(FlxObject* object, const std::vector<FlxPoint*>* points,
+                                            double durationOrSpeed, bool useDuration, TweenOptions* options) {
+    return create<LinearPath>(options,
+                              [&](LinearPath& t) { setUpPath(t, object, points, durationOrSpeed, useDuration); });
+}
+
+Ref<QuadPath> FlxTweenManager::quadPath(FlxObject* object, const std::vector<FlxPoint*>* points,
+                                        double durationOrSpeed, bool useDuration, TweenOptions* options) {
+    return create<QuadPath>(options,
+                            [&](QuadPath& t) { setUpPath(t, object, points, durationOrSpeed, useDuration); });
 }
 
 }  // namespace flx

@@ -71,10 +71,37 @@ public:
     Ref<NumTween> num(double fromValue, double toValue, double duration, const TweenOptions& options,
                       std::function<void(double)> tweenFunction = nullptr);
 
+    // Colour, angle, motion and path tweens. Each is set up (which starts
+    // it) before it joins the list, so a set-up that throws (a path with
+    // too few points) leaves nothing here.
+    Ref<AngleTween> angle(FlxSprite* sprite, double fromAngle, double toAngle, double duration = 1,
+                          TweenOptions* options = nullptr);
+    Ref<ColorTween> color(FlxSprite* sprite = nullptr, double duration = 1, FlxColor fromColor = 0,
+                          FlxColor toColor = 0, TweenOptions* options = nullptr);
+    Ref<LinearMotion> linearMotion(FlxObject* object, double fromX, double fromY, double toX, double toY,
+                                   double durationOrSpeed = 1, bool useDuration = true,
+                                   TweenOptions* options = nullptr);
+    Ref<QuadMotion> quadMotion(FlxObject* object, double fromX, double fromY, double controlX, double controlY,
+                               double toX, double toY, double durationOrSpeed = 1, bool useDuration = true,
+                               TweenOptions* options = nullptr);
+    Ref<CubicMotion> cubicMotion(FlxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                 double bY, double toX, double toY, double duration = 1,
+                                 TweenOptions* options = nullptr);
+    Ref<CircularMotion> circularMotion(FlxObject* object, double centerX, double centerY, double radius,
+                                       double angle, bool clockwise, double durationOrSpeed = 1,
+                                       bool useDuration = true, TweenOptions* options = nullptr);
+    Ref<LinearPath> linearPath(FlxObject* object, const std::vector<FlxPoint*>* points,
+                               double durationOrSpeed = 1, bool useDuration = true,
+                               TweenOptions* options = nullptr);
+    Ref<QuadPath> quadPath(FlxObject* object, const std::vector<FlxPoint*>* points, double durationOrSpeed = 1,
+                           bool useDuration = true, TweenOptions* options = nullptr);
+
     const std::vector<Ref<FlxTween>>& tweens() const { return _tweens; }
 
 private:
     void addTween(FlxTween* tween, bool start);
+    template <class T, class Setup>
+    Ref<T> create(TweenOptions* options, Setup&& setup);
     template <class Paths>
     void forEachTweensOfImpl(ObjectRef object, const Paths& fieldPaths,
                              const std::function<void(FlxTween*)>& function);
