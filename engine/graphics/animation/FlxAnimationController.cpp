@@ -16,6 +16,13 @@
 namespace flx {
 
 namespace {
+// Whether the controller made the animation. `_curAnim` may hold one of
+// another controller (a trail copy shows its target's current animation):
+// such a borrowed one is shown but never played, stopped or advanced from
+// here, and never destroyed (only the map's own animations are).
+bool owns(const FlxAnimationController* controller, const FlxBaseAnimation* anim) {
+    return anim && anim->parent == controller;
+}
 
 // Text between the prefix length and (length - postfix length), with the
 // bounds clamped to the text and swapped when they cross, as the frame sort
@@ -50,10 +57,10 @@ FlxFramesCollection* FlxAnimationController::collection() const {
 FlxAnimation* FlxAnimationController::set_curAnim(FlxAnimation* value) {
     Ref<FlxAnimation> next(value);
     if (value != _curAnim.get()) {
-        if (_curAnim) _curAnim->stop();
+        if (owns(this, _curAnim.get())) _curAnim->stop();
         // Played before it becomes current: its start frame does not reach
         // the sprite.
-        if (next) next->play();
+        if (owns(this, next.get())) next->play();
     }
     _curAnim = next;
     return value;
@@ -338,7 +345,7 @@ FlxAnimation* FlxAnimationController::getByName(std::string_view name) const {
 void FlxAnimationController::play(std::optional<std::string_view> animName, bool force, bool backward,
                                   int startFrame) {
     if (!animName) {
-        if (_curAnim) _curAnim->stop();
+        if (owns(this, _curAnim.get())) _curAnim->stop();
         _curAnim = nullptr;
         return;
     }
@@ -353,7 +360,7 @@ void FlxAnimationController::play(std::optional<std::string_view> animName, bool
     if (_curAnim && (!_curAnim->name || *_curAnim->name != *animName)) {
         oldFlipX = _curAnim->flipX;
         oldFlipY = _curAnim->flipY;
-        _curAnim->stop();
+        if (owns(this, _curAnim.get())) _curAnim->stop();
     }
     _curAnim = anim;
     anim->play(force, backward, startFrame);
@@ -393,6 +400,9 @@ void FlxAnimationController::randomFrame() {
 
 void FlxAnimationController::update(double elapsed) {
     if (_curAnim) {
+        // A borrowed animation (a trail copy showing its target's) is
+        // advanced by its own controller only.
+        if (!owns(this, _curAnim.get())) return;
         Ref<FlxAnimation> anim = _curAnim;  // callbacks may drop it mid-update
         anim->update(elapsed);
     } else if (_prerotated) {
