@@ -3,7 +3,10 @@
 // manager stand in for the plugins and are stepped by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "engine/util/FlxTimer.h"
 #include "engine/util/FlxTimerManager.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -390,18 +394,203 @@ TEST_F(TransitionTest, SubStateForwardsTheCallbackAndCutsItOnDestroy) {
     none->destroy();
 }
 
-TEST_F(TransitionTest, TileStandInFinishesAtItsFirstUpdate) {
-    auto trans = make<Transition>(make<TransitionData>("tiles"));
-    ASSERT_NE(dynamic_cast<TransitionTiles*>(trans->effect()), nullptr);
+// The built-in tile strip as a test asset: 17 frames of 32 x 32, frame k
+// with k rows of white pixels (0 empty, 16 full).
+class TileTransitionTest : public TransitionTest {
+protected:
+    void SetUp() override {
+        TransitionTest::SetUp();
+        // The built-in strip is read from the default library.
+        const std::string file = (std::filesystem::temp_directory_path() / "torv-tiles-diamond.png").string();
+        const std::vector<std::uint32_t> px = strip(17);
+        std::vector<std::uint8_t> rgba;
+        for (std::uint32_t p : px)
+            for (int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<std::uint8_t>(p >> shift));
+        ASSERT_TRUE(platform::FrameCapture::writePng(file, 32 * 17, 32, rgba.data()));
+        platform::AssetManifest m;
+        platform::AssetRecord r;
+        r.id = r.path = FlxTransitionSprite::kDefaultTile;
+        r.type = platform::AssetType::IMAGE;
+        r.resolvedPath = file;
+        m.assets.push_back(r);
+        platform::Assets::registerLibrary("default", make<platform::AssetLibrary>(m));
+    }
+    void TearDown() override {
+        platform::Assets::registerLibrary("default", nullptr);
+        TransitionTest::TearDown();
+    }
+    static std::vector<std::uint32_t> strip(int frames) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(32 * frames * 32), 0);
+        for (int f = 0; f < frames; ++f)
+            for (int y = 0; y < std::min(32, f * 2); ++y)
+                for (int x = 0; x < 32; ++x) px[static_cast<std::size_t>(y * 32 * frames + f * 32 + x)] = 0xFFFFFFFFu;
+        return px;
+    }
+    static Ref<TransitionData> tiles(double dx, double dy, double duration = 1.0, const FlxRect* region = nullptr,
+                                     std::optional<TileData> tile = std::nullopt) {
+        FlxPoint dir(dx, dy);
+        return make<TransitionData>("tiles", 0xFF336699u, duration, &dir, std::move(tile), region);
+    }
+    static FlxTransitionSprite* tile(TransitionTiles& t, int i) { return t.tiles()->member(i); }
+};
+
+TEST_F(TileTransitionTest, GridCoversTheRegionWithDelaysAlongTheDirection) {
+    auto down = make<TransitionTiles>(tiles(0, 1));
+    ASSERT_EQ(down->tiles()->get_length(), 40 * 23);
+    for (int r : {0, 1, 11, 22}) {
+        for (int c : {0, 39}) {
+            FlxTransitionSprite* t = tile(*down, r * 40 + c);
+            EXPECT_NEAR(t->delay(), r / 40.0, 1e-12) << r << "," << c;
+            EXPECT_EQ(t->x, c * 32);
+            EXPECT_EQ(t->y, r * 32);
+        }
+    }
+    EXPECT_EQ(tile(*down, 0)->color.value & 0xFFFFFFu, 0x336699u);
+
+    struct Case {
+        double dx, dy;
+        int r, c;
+        double delay;
+    };
+    for (const Case k : {Case{1, 0, 5, 7, 7 / 40.0}, Case{2, 0, 5, 7, 14 / 40.0}, Case{1, 1, 2, 3, 5 / 40.0},
+                         Case{0, 0, 9, 9, 0}}) {
+        auto e = make<TransitionTiles>(tiles(k.dx, k.dy));
+        EXPECT_NEAR(tile(*e, k.r * 40 + k.c)->delay(), k.delay, 1e-12) << k.dx << "," << k.dy;
+    }
+
+    FlxRect narrow(0, 0, 100, 32);
+    auto left = make<TransitionTiles>(tiles(-1, 0, 1, &narrow));
+    ASSERT_EQ(left->tiles()->get_length(), 4);
+    const double xs[] = {68, 36, 4, -28};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(tile(*left, c)->x, xs[c]);
+        EXPECT_NEAR(tile(*left, c)->delay(), c * 0.25, 1e-12);
+    }
+}
+
+TEST_F(TileTransitionTest, TileDataDefaultsAndShortStrips) {
+    Ref<TransitionData> bare = tiles(0, 1);
+    ASSERT_FALSE(bare->tileData);
+    auto e = make<TransitionTiles>(bare);
+    ASSERT_TRUE(bare->tileData) << "the shared record keeps the tile data it gained";
+    EXPECT_EQ(bare->tileData->width, 32);
+    EXPECT_EQ(bare->tileData->asset.kind(), FlxGraphicAsset::Kind::NONE);
+
+    FlxTransitionSprite* t = tile(*e, 0);
+    ASSERT_NE(t->animation->getByName("in"), nullptr);
+    EXPECT_EQ(t->animation->getByName("in")->frameRate, 40) << "no frame rate: 40 fps";
+    EXPECT_EQ(*t->animation->getByName("out")->frames, (std::vector<int>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                                                          3, 2, 1}));
+    // The whole grid shares one graphic and (after the first tile, which
+    // measures the strip) one set of frame lists.
+    EXPECT_EQ(tile(*e, 0)->graphic.get(), tile(*e, 919)->graphic.get());
+    EXPECT_EQ(tile(*e, 1)->animation->getByName("in")->frames, tile(*e, 919)->animation->getByName("in")->frames);
+    EXPECT_TRUE(t->graphic->persist);
+    EXPECT_FALSE(t->graphic->get_destroyOnNoUse());
+
+    TileData two;
+    two.asset = FlxGraphicAsset(addImage("two.png", 64, 32, strip(2)));
+    two.frameRate = 12;
+    FlxRect one(0, 0, 32, 32);
+    auto shortStrip = make<TransitionTiles>(tiles(0, 1, 1, &one, two));
+    FlxTransitionSprite* s = tile(*shortStrip, 0);
+    EXPECT_EQ(s->animation->getByName("in"), nullptr) << "no frames between empty and full";
+    EXPECT_EQ(s->animation->getByName("out"), nullptr);
+    ASSERT_NE(s->animation->getByName("full"), nullptr);
+    EXPECT_EQ(*s->animation->getByName("full")->frames, std::vector<int>{1});
+
+    // A second grid reuses the cached strip.
+    FlxGraphic* first = t->graphic.get();
+    e->destroy();
+    auto again = make<TransitionTiles>(tiles(1, 0));
+    EXPECT_EQ(tile(*again, 0)->graphic.get(), first);
+}
+
+TEST_F(TileTransitionTest, TileStatusesChangeOncePerStart) {
+    FlxRect one(0, 0, 32, 32);
+    auto e = make<TransitionTiles>(tiles(0, 1, 1, &one));
+    FlxTransitionSprite* t = tile(*e, 0);
+    EXPECT_EQ(t->status, TransitionStatus::FULL);
+    t->setStatus(TransitionStatus::NONE);
+    EXPECT_EQ(t->status, TransitionStatus::NONE);
+    EXPECT_EQ(*t->animation->get_name(), "empty");
+
+    std::vector<TransitionStatus> seen;
+    t->setStatus(TransitionStatus::EMPTY);
+    t->start(TransitionStatus::IN);
+    TransitionStatus last = t->status;
+    for (int i = 0; i < 100; ++i) {
+        t->update(1.0 / 60);
+        if (t->status != last) seen.push_back(last = t->status);
+    }
+    EXPECT_EQ(seen, (std::vector<TransitionStatus>{TransitionStatus::IN, TransitionStatus::FULL}));
+    EXPECT_EQ(t->animation->frameIndex, 16);
+
+    // A tile showing NONE counts as arrived.
+    e->start(TransitionStatus::OUT);  // end status EMPTY
+    t->setStatus(TransitionStatus::NONE);
     int calls = 0;
-    trans->set_finishCallback([&] { ++calls; });
-    trans->setStatus(TransitionStatus::FULL);
-    trans->start(TransitionStatus::OUT);
-    step(0.01);
-    EXPECT_EQ(calls, 0);
-    trans->update(0.01);
+    e->finishCallback = [&] { ++calls; };
+    t->start(TransitionStatus::NONE);
+    e->update(0);
     step(0.01);
     EXPECT_EQ(calls, 1);
+
+    // A grid without tiles finishes at its first update.
+    FlxRect nothing(0, 0, 0, 0);
+    auto empty = make<TransitionTiles>(tiles(0, 1, 1, &nothing));
+    EXPECT_EQ(empty->tiles()->get_length(), 0);
+    int emptyCalls = 0;
+    empty->finishCallback = [&] { ++emptyCalls; };
+    empty->start(TransitionStatus::IN);
+    empty->update(0.01);
+    step(0.01);
+    EXPECT_EQ(emptyCalls, 1);
+}
+
+TEST_F(TileTransitionTest, SubStateRunsTheWaveAtTwiceItsRateAndFinishesWhenAllAreFull) {
+    auto trans = make<Transition>(tiles(0, 1));
+    auto* effect = dynamic_cast<TransitionTiles*>(trans->effect());
+    ASSERT_NE(effect, nullptr);
+    int calls = 0;
+    trans->set_finishCallback([&] { ++calls; });
+    trans->setStatus(TransitionStatus::EMPTY);
+    trans->start(TransitionStatus::IN);
+
+    const double dt = 1.0 / 144;
+    std::vector<double> startedAt(23, -1), fullAt(23, -1);
+    double time = 0;
+    for (int f = 0; f < 144 * 2 && calls == 0; ++f) {
+        trans->update(dt);
+        step(dt);
+        time += dt;
+        for (int r = 0; r < 23; ++r) {
+            const TransitionStatus s = tile(*effect, r * 40)->status;
+            if (startedAt[static_cast<std::size_t>(r)] < 0 && s != TransitionStatus::EMPTY) startedAt[static_cast<std::size_t>(r)] = time;
+            if (fullAt[static_cast<std::size_t>(r)] < 0 && s == TransitionStatus::FULL) fullAt[static_cast<std::size_t>(r)] = time;
+        }
+        if (calls == 0) {
+            for (int r = 0; r < 23; ++r) ASSERT_EQ(tile(*effect, r * 40 + 39)->status, tile(*effect, r * 40)->status);
+        }
+    }
+    EXPECT_EQ(calls, 1);
+    for (int r = 0; r < 23; ++r) {
+        // Delay r/40 counted at twice the frame time; 15 frames at twice 40 fps.
+        EXPECT_NEAR(startedAt[static_cast<std::size_t>(r)], r / 80.0, dt + 1e-9) << r;
+        EXPECT_NEAR(fullAt[static_cast<std::size_t>(r)] - startedAt[static_cast<std::size_t>(r)], 15 / 80.0, dt + 1e-9)
+            << r;
+    }
+    trans->destroy();
+}
+
+TEST_F(TileTransitionTest, AnEffectUpdateAllocatesNothing) {
+    auto trans = make<Transition>(tiles(0, 1));
+    trans->setStatus(TransitionStatus::FULL);
+    trans->start(TransitionStatus::OUT);
+    for (int f = 0; f < 10; ++f) trans->update(1.0 / 144);
+    testsupport::AllocCounter counter;
+    for (int f = 0; f < 10; ++f) trans->update(1.0 / 144);
+    EXPECT_EQ(counter.allocations(), 0u);
     trans->destroy();
 }
 
