@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/FlxG.h"
+#include "engine/graphics/FlxSprite.h"
 #include "engine/math/FlxPoint.h"
+#include "engine/tweens/MoreTweens.h"
 #include "engine/tweens/FlxTweenManager.h"
 #include "support/AllocCounter.h"
 
@@ -93,5 +96,57 @@ void BM_PassWithReplacement(benchmark::State& state) {
     manager->clear();
 }
 BENCHMARK(BM_PassWithReplacement)->Arg(1000)->Arg(10000);
+
+// The colour, angle, motion and path kinds: 1,000 live one-shot tweens of
+// ten frames spread over eight shapes (colour, angle, linear, quadratic,
+// cubic and circular motions, an 8-point linear path and a 9-point
+// quadratic path: a quadratic path needs an odd count), a tenth replaced
+// from the kinds' free lists every pass.
+void BM_PassOverShapeTweens(benchmark::State& state) {
+    FlxG::boot();
+    const int count = static_cast<int>(state.range(0));
+    const double frame = 1.0 / 60;
+    Ref<FlxTweenManager> manager = make<FlxTweenManager>();
+    std::vector<Ref<FlxSprite>> sprites;
+    for (int i = 0; i < count; ++i) sprites.push_back(make<FlxSprite>());
+    std::vector<FlxPoint*> linearPoints;
+    std::vector<FlxPoint*> quadPoints;
+    for (int i = 0; i < 8; ++i) linearPoints.push_back(FlxPoint::get(i * 10.0, (i % 2) * 20.0));
+    for (int i = 0; i < 9; ++i) quadPoints.push_back(FlxPoint::get(i * 10.0, (i % 3) * 15.0));
+    int next = 0;
+    auto spawn = [&](int framesLong) {
+        FlxSprite* s = sprites[static_cast<std::size_t>(next % count)].get();
+        const double d = framesLong * frame;
+        TweenOptions o{.ease = kEases[next % 6]};
+        switch (next % 8) {
+            case 0: manager->color(s, d, 0xFFFF0000u, 0x0000FF00u, &o); break;
+            case 1: manager->angle(s, 0, 360, d, &o); break;
+            case 2: manager->linearMotion(s, 0, 0, 100, 50, d, true, &o); break;
+            case 3: manager->quadMotion(s, 0, 0, 50, 100, 100, 0, d, true, &o); break;
+            case 4: manager->cubicMotion(s, 0, 0, 0, 100, 100, 100, 100, 0, d, &o); break;
+            case 5: manager->circularMotion(s, 50, 50, 20, 90, true, d, true, &o); break;
+            case 6: manager->linearPath(s, &linearPoints, d, true, &o); break;
+            default: manager->quadPath(s, &quadPoints, d, true, &o); break;
+        }
+        ++next;
+    };
+    for (int i = 0; i < count; ++i) spawn(1 + i % 10);
+    auto tick = [&] {
+        manager->update(frame * 1.0001);
+        while (static_cast<int>(manager->tweens().size()) < count) spawn(10);
+    };
+    for (int i = 0; i < 30; ++i) tick();
+
+    testsupport::AllocCounter counter;
+    const int before = next;
+    for (auto _ : state) tick();
+    state.counters["allocs"] = static_cast<double>(counter.allocations());
+    state.counters["replaced_per_pass"] =
+        static_cast<double>(next - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    manager->clear();
+    for (FlxPoint* p : linearPoints) p->put();
+    for (FlxPoint* p : quadPoints) p->put();
+}
+BENCHMARK(BM_PassOverShapeTweens)->Arg(1000);
 
 }  // namespace

@@ -2,13 +2,26 @@
 
 #include <cmath>
 
+#include "engine/tweens/VectorRecycler.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
 
-LinearPath::LinearPath(TweenOptions* options, FlxTweenManager* manager) : Motion(options, manager) {}
+LinearPath::LinearPath(TweenOptions* options, FlxTweenManager* manager)
+    : Motion(options, manager),
+      points(VectorRecycler<FlxPoint*>::take()),
+      _pointD(VectorRecycler<double>::take()),
+      _pointT(VectorRecycler<double>::take()) {
+    _pointD.push_back(0.0);
+    _pointT.push_back(0.0);
+}
 
-LinearPath::~LinearPath() { putPoints(); }
+LinearPath::~LinearPath() {
+    putPoints();
+    VectorRecycler<FlxPoint*>::give(points);
+    VectorRecycler<double>::give(_pointD);
+    VectorRecycler<double>::give(_pointT);
+}
 
 void LinearPath::putPoints() {
     for (FlxPoint* p : points)

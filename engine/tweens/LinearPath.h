@@ -44,8 +44,8 @@ public:
 private:
     void putPoints();
 
-    std::vector<double> _pointD{0.0};
-    std::vector<double> _pointT{0.0};
+    std::vector<double> _pointD;  // starts as {0}
+    std::vector<double> _pointT;  // starts as {0}
     double _speed = 0;
     int _index = 0;
     FlxPoint* _last = nullptr;  // the last of `points`

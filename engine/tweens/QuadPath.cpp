@@ -1,12 +1,22 @@
 #include "engine/tweens/QuadPath.h"
 
+#include "engine/tweens/VectorRecycler.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
 
-QuadPath::QuadPath(TweenOptions* options, FlxTweenManager* manager) : Motion(options, manager) {}
+QuadPath::QuadPath(TweenOptions* options, FlxTweenManager* manager)
+    : Motion(options, manager),
+      _points(VectorRecycler<FlxPoint*>::take()),
+      _curveT(VectorRecycler<double>::take()),
+      _curveD(VectorRecycler<double>::take()) {}
 
-QuadPath::~QuadPath() { putPoints(); }
+QuadPath::~QuadPath() {
+    putPoints();
+    VectorRecycler<FlxPoint*>::give(_points);
+    VectorRecycler<double>::give(_curveT);
+    VectorRecycler<double>::give(_curveD);
+}
 
 void QuadPath::putPoints() {
     for (FlxPoint* p : _points)
