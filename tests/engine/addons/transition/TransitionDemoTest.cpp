@@ -13,6 +13,7 @@
 #include "engine/addons/transition/FlxTransitionableState.h"
 #include "engine/addons/transition/Transition.h"
 #include "engine/addons/transition/TransitionFade.h"
+#include "engine/addons/transition/TransitionTiles.h"
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
 #include "engine/graphics/FlxSprite.h"
@@ -23,7 +24,10 @@
 #include "engine/ui/FlxUIState.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/FlxTimerManager.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/render/tile/FlxDrawBaseItem.h"
 #include "platform/Application.h"
+#include "platform/Assets.h"
 #include "platform/display/Stage.h"
 
 namespace {
@@ -255,6 +259,118 @@ TEST_F(TransitionDemoTest, TitleDefaultsWipeOutSwitchAndUncover) {
     }
     frame();
     for (int y = 0; y < kH; y += 7) ASSERT_EQ(at(y).b, 255) << y;
+}
+
+// The same two screens with "tiles" records: the out-transition grows the
+// grid row by row (row r starts at r/80 s: its delay r/40 s counted at twice
+// the frame time, and shows the full tile 15 frames of twice 40 fps later),
+// the switch waits for the last full tile, and the in-transition uncovers
+// row by row. The grid draws as one batch.
+TEST_F(TransitionDemoTest, TileDefaultsGrowSwitchAndUncoverRowByRow) {
+    platform::AssetManifest m;
+    platform::AssetRecord r;
+    r.id = FlxTransitionSprite::kDefaultTile;
+    r.path = std::string("assets/") + FlxTransitionSprite::kDefaultTile;
+    r.type = platform::AssetType::IMAGE;
+    r.resolvedPath = std::string(TORV_DATA_ROOT) + "/" + r.path;
+    m.assets.push_back(r);
+    platform::Assets::registerLibrary("default", make<platform::AssetLibrary>(m));
+
+    FlxPoint down(0, 1);
+    FlxRect region(0, 0, kW, kH);
+    FlxTransitionableState::defaultTransIn = make<TransitionData>("tiles", 0xFF000000u, 1.0, &down, std::nullopt, &region);
+    FlxTransitionableState::defaultTransOut = make<TransitionData>("tiles", 0xFF000000u, 1.0, &down, std::nullopt, &region);
+    startGame();
+    FlxState* first = FlxG::state();
+    auto tilesOf = [](FlxState* s) -> TransitionTiles* {
+        auto* d = dynamic_cast<DemoScreen*>(s);
+        Transition* t = d ? d->transition() : nullptr;
+        return t ? dynamic_cast<TransitionTiles*>(t->effect()) : nullptr;
+    };
+    for (int i = 0; i < 300 && (i < 2 || tilesOf(first)); ++i) frame(false);
+    ASSERT_EQ(tilesOf(first), nullptr);
+    frame();
+
+    // Tile centre column (x 656) and corner column (x 640) of grid column 20.
+    std::vector<std::uint8_t> centre, corner;
+    auto readColumns = [&] {
+        ASSERT_TRUE(app->readPixels(656, 0, 1, kH, centre));
+        ASSERT_TRUE(app->readPixels(640, 0, 1, kH, corner));
+    };
+    auto red = [](const std::vector<std::uint8_t>& c, int y) { return c[static_cast<std::size_t>(y) * 4]; };
+    auto blue = [](const std::vector<std::uint8_t>& c, int y) { return c[static_cast<std::size_t>(y) * 4 + 2]; };
+
+    Ref<SecondScreen> second = make<SecondScreen>();
+    FlxG::switchState(second);
+    const double tol = kStep + 1e-9;
+    int k = 0;
+    bool sawOneBatch = false;
+    while (FlxG::state() == first) {
+        ++k;
+        ASSERT_LT(k, 300);
+        frame();
+        if (FlxG::state() != first) break;
+        readColumns();
+        TransitionTiles* out = tilesOf(first);
+        ASSERT_NE(out, nullptr);
+        // Every tile of the grid in one batch of the strip's graphic.
+        FlxGraphic* strip = out->tiles()->member(0)->graphic.get();
+        int stripBatches = 0;
+        for (FlxDrawBaseItem* i = FlxG::camera->_headOfDrawStack; i; i = i->next)
+            if (i->graphics.get() == strip) ++stripBatches;
+        ASSERT_LE(stripBatches, 1) << "frame " << k;
+        if (stripBatches == 1) sawOneBatch = true;
+        const double t = k * kStep;
+        for (int row = 0; row < 22; ++row) {
+            const int yc = row * 32 + 16;
+            const int y0 = row * 32;
+            const double start = row / 80.0;
+            if (t < start - tol) {
+                ASSERT_EQ(red(centre, yc), 255) << "frame " << k << " row " << row;
+            }
+            if (t > start + 1 / 80.0 + tol) {
+                ASSERT_EQ(red(centre, yc), 0) << "frame " << k << " row " << row;
+            }
+            if (t < start + 15 / 80.0 - tol) {
+                ASSERT_EQ(red(corner, y0), 255) << "corner, frame " << k << " row " << row;
+            }
+            if (t > start + 15 / 80.0 + tol) {
+                ASSERT_EQ(red(corner, y0), 0) << "corner, frame " << k << " row " << row;
+            }
+        }
+        // Every tile full before the switch: the last row's corner at 37/80 s.
+    }
+    EXPECT_GE(k * kStep, 22 / 80.0 + 15 / 80.0 - tol);
+    EXPECT_TRUE(sawOneBatch) << "the grid is one batch";
+    ASSERT_EQ(FlxG::state(), second.get());
+
+    // The in-transition: row r's corner clears at r/80 s, its centre at
+    // 15/80 s after that.
+    for (k = 1; k < 300 && tilesOf(second.get()); ++k) {
+        frame();
+        if (!tilesOf(second.get())) break;
+        readColumns();
+        const double t = k * kStep;
+        for (int row = 0; row < 22; ++row) {
+            const int yc = row * 32 + 16;
+            const int y0 = row * 32;
+            const double start = row / 80.0;
+            if (t < start - tol) {
+                ASSERT_EQ(blue(corner, y0), 0) << "frame " << k << " row " << row;
+            }
+            if (t > start + tol) {
+                ASSERT_EQ(blue(corner, y0), 255) << "frame " << k << " row " << row;
+            }
+            if (t < start + 15 / 80.0 - tol) {
+                ASSERT_EQ(blue(centre, yc), 0) << "centre, frame " << k << " row " << row;
+            }
+            if (t > start + 15 / 80.0 + tol) {
+                ASSERT_EQ(blue(centre, yc), 255) << "centre, frame " << k << " row " << row;
+            }
+        }
+    }
+    ASSERT_EQ(tilesOf(second.get()), nullptr);
+    platform::Assets::registerLibrary("default", nullptr);
 }
 
 }  // namespace
