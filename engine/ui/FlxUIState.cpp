@@ -24,6 +24,18 @@ XmlElement readLayout(const std::string& id, const std::string& folder) {
 
 }  // namespace
 
+// The cursor must not keep pointing at the destroyed layout's widgets: it
+// takes the new layout's, and moves back above it.
+void handCursorTheNewLayout(FlxState& screen, FlxUICursor* cursor, FlxUI* ui) {
+    if (!cursor || !ui) return;
+    Ref<FlxBasic> pin(cursor);
+    screen.remove(cursor, true);
+    screen.add(pin);
+    cursor->resetWidgetLists();
+    cursor->addWidgetsFromUI(ui);
+    cursor->findVisibleLocation(0);
+}
+
 FlxUIState::FlxUIState(const Ref<TransitionData>& transIn, const Ref<TransitionData>& transOut)
     : FlxTransitionableState(transIn, transOut) {}
 
@@ -31,6 +43,7 @@ FlxUIState::~FlxUIState() = default;
 
 void FlxUIState::create() {
     if (static_tongue) _tongue = static_tongue;
+    if (_makeCursor) cursor = createCursor();
     tooltips = make<FlxUITooltipManager>(this, nullptr);
     _ui = createUI(XmlElement(), this, nullptr, _tongue, "");
     add(Ref<FlxBasic>(_ui.get()));
@@ -44,6 +57,11 @@ void FlxUIState::create() {
         if (data) _ui->load(data);
     }
 
+    if (cursor && _ui) {
+        add(Ref<FlxBasic>(cursor.get()));
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
+    }
     if (tooltips) tooltips->init();
     FlxTransitionableState::create();
     cleanup();
@@ -71,6 +89,8 @@ void FlxUIState::destroy() {
         tooltips = nullptr;
     }
     FlxTransitionableState::destroy();
+    // Destroyed with the other members.
+    cursor = nullptr;
 }
 
 void FlxUIState::onResize(int width, int height) {
@@ -78,6 +98,28 @@ void FlxUIState::onResize(int width, int height) {
     if (FlxG::scaleMode) FlxG::scaleMode->onMeasure(width, height);
     _reload_countdown = 1;
     _reload = true;
+}
+
+void FlxUIState::openSubState(const Ref<FlxSubState>& subState) {
+    if (cursor && hideCursorOnSubstate && cursor->visible) {
+        _cursorHidden = true;
+        cursor->set_visible(false);
+    }
+    FlxTransitionableState::openSubState(subState);
+}
+
+void FlxUIState::closeSubState() {
+    if (cursor && hideCursorOnSubstate && _cursorHidden) {
+        _cursorHidden = false;
+        cursor->set_visible(true);
+    }
+    FlxTransitionableState::closeSubState();
+}
+
+void FlxUIState::onCursorEvent(std::string_view code, FlxSprite* target) { getEvent(code, target, {}, {}); }
+
+Ref<FlxUICursor> FlxUIState::createCursor() {
+    return make<FlxUICursor>([this](std::string_view code, FlxSprite* target) { onCursorEvent(code, target); });
 }
 
 void FlxUIState::getEvent(std::string_view, FlxBasic*, const Dynamic&, const Dynamic&) {}
@@ -133,6 +175,7 @@ void FlxUIState::reloadUI() {
     if (getTextFallback) _ui->getTextFallback = getTextFallback;
     XmlElement data = U::xml(_xml_id);
     if (data) _ui->load(data);
+    handCursorTheNewLayout(*this, cursor.get(), _ui.get());
     _reload = false;
     _reload_countdown = 0;
 }

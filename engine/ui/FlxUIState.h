@@ -11,9 +11,11 @@
 // an empty layout, and the failure is logged as a warning naming the id;
 // a document that simply does not exist is not reported.
 //
-// The state owns `_ui` and `tooltips`; `_ui` is also one of its members.
-// The focus cursor is not part of the engine yet: `cursor` stays null and
-// `_makeCursor` has no effect.
+// The state owns `_ui`, `tooltips` and, when `_makeCursor` is set before
+// create, the focus `cursor`; `_ui` and `cursor` are also members (the
+// cursor after the layout, so it draws above it). A rebuilt layout hands
+// its widgets to the cursor. With `hideCursorOnSubstate` the cursor is
+// hidden while a sub-state is open.
 //
 // Main thread only.
 #include <functional>
@@ -24,6 +26,7 @@
 
 #include "engine/addons/transition/FlxTransitionableState.h"
 #include "engine/ui/FlxUI.h"
+#include "engine/ui/FlxUICursor.h"
 #include "engine/ui/FlxUITooltipManager.h"
 #include "engine/ui/XmlElement.h"
 #include "engine/ui/interfaces/IFlxUIState.h"
@@ -34,6 +37,9 @@ namespace flx {
 class FlxUICursor;
 class IFireTongue;
 class IFlxUIWidget;
+
+// Shared by FlxUIState and FlxUISubState: after a layout rebuild.
+void handCursorTheNewLayout(FlxState& screen, FlxUICursor* cursor, FlxUI* ui);
 
 class FlxUIState : public FlxTransitionableState, public IFlxUIState {
 public:
@@ -46,7 +52,7 @@ public:
     ~FlxUIState() override;
 
     bool destroyed = false;
-    FlxUICursor* cursor = nullptr;
+    Ref<FlxUICursor> cursor;
     bool hideCursorOnSubstate = false;
     bool _cursorHidden = false;
     Ref<FlxUITooltipManager> tooltips;
@@ -64,6 +70,13 @@ public:
     void update(double elapsed) override;
     void destroy() override;
     void onResize(int width, int height) override;
+    void openSubState(const Ref<FlxSubState>& subState) override;
+    void closeSubState() override;
+
+    // The cursor's callback: every cursor event goes to getEvent.
+    void onCursorEvent(std::string_view code, FlxSprite* target);
+    // A cursor with the default keys whose events reach onCursorEvent.
+    Ref<FlxUICursor> createCursor();
 
     // Screens override this to react to their widgets.
     void getEvent(std::string_view name, FlxBasic* sender, const Dynamic& data, const Dynamic& params) override;
@@ -71,7 +84,7 @@ public:
                              const Dynamic& params) override;
     void forceFocus(bool on, IFlxUIWidget* thing) override;
     FlxUITooltipManager* get_tooltips() const override { return tooltips.get(); }
-    FlxUICursor* get_cursor() const override { return cursor; }
+    FlxUICursor* get_cursor() const override { return cursor.get(); }
     IFireTongue* get__tongue() const override { return _tongue; }
 
     virtual void onShowTooltip(FlxUITooltip*) {}

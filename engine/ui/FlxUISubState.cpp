@@ -15,6 +15,7 @@ FlxUISubState::~FlxUISubState() = default;
 
 void FlxUISubState::create() {
     if (FlxUIState::static_tongue) _tongue = FlxUIState::static_tongue;
+    if (_makeCursor) cursor = createCursor();
     tooltips = make<FlxUITooltipManager>(nullptr, this);
     _ui = createUI(XmlElement(), this, nullptr, _tongue, "");
     add(Ref<FlxBasic>(_ui.get()));
@@ -28,6 +29,11 @@ void FlxUISubState::create() {
         if (data) _ui->load(data);
     }
 
+    if (cursor && _ui) {
+        add(Ref<FlxBasic>(cursor.get()));
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
+    }
     if (FlxG::mouse) FlxG::mouse->set_visible(true);
     if (tooltips) tooltips->init();
     FlxSubState::create();
@@ -57,6 +63,7 @@ void FlxUISubState::destroy() {
         _ui = nullptr;
     }
     FlxSubState::destroy();
+    cursor = nullptr;
 }
 
 void FlxUISubState::onResize(int width, int height) {
@@ -64,6 +71,14 @@ void FlxUISubState::onResize(int width, int height) {
     if (FlxG::scaleMode) FlxG::scaleMode->onMeasure(width, height);
     _reload_countdown = 5;
     _reload = true;
+}
+
+void FlxUISubState::onCursorEvent(std::string_view code, FlxSprite* target) {
+    getEvent(code, target, {}, {});
+}
+
+Ref<FlxUICursor> FlxUISubState::createCursor() {
+    return make<FlxUICursor>([this](std::string_view code, FlxSprite* target) { onCursorEvent(code, target); });
 }
 
 void FlxUISubState::getEvent(std::string_view, FlxBasic*, const Dynamic&, const Dynamic&) {}
@@ -113,6 +128,7 @@ void FlxUISubState::reloadUI() {
     add(Ref<FlxBasic>(_ui.get()));
     _ui->getTextFallback = getTextFallback;
     _ui->load(U::xml(_xml_id));
+    handCursorTheNewLayout(*this, cursor.get(), _ui.get());
     _reload = false;
     _reload_countdown = 0;
 }

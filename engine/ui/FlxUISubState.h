@@ -11,6 +11,7 @@
 
 #include "engine/core/FlxSubState.h"
 #include "engine/ui/FlxUI.h"
+#include "engine/ui/FlxUICursor.h"
 #include "engine/ui/FlxUITooltipManager.h"
 #include "engine/ui/XmlElement.h"
 #include "engine/ui/interfaces/IFlxUIState.h"
@@ -30,7 +31,7 @@ public:
     ~FlxUISubState() override;
 
     bool destroyed = false;
-    FlxUICursor* cursor = nullptr;
+    Ref<FlxUICursor> cursor;
     bool _makeCursor = false;
     Ref<FlxUITooltipManager> tooltips;
     std::string _xml_id;
@@ -46,12 +47,16 @@ public:
     void destroy() override;
     void onResize(int width, int height) override;
 
+    // The cursor's callback: every cursor event goes to getEvent.
+    void onCursorEvent(std::string_view code, FlxSprite* target);
+    Ref<FlxUICursor> createCursor();
+
     void getEvent(std::string_view name, FlxBasic* sender, const Dynamic& data, const Dynamic& params) override;
     Ref<FlxBasic> getRequest(std::string_view name, FlxBasic* sender, const Dynamic& data,
                              const Dynamic& params) override;
     void forceFocus(bool on, IFlxUIWidget* thing) override;
     FlxUITooltipManager* get_tooltips() const override { return tooltips.get(); }
-    FlxUICursor* get_cursor() const override { return cursor; }
+    FlxUICursor* get_cursor() const override { return cursor.get(); }
     IFireTongue* get__tongue() const override { return _tongue; }
 
     virtual void onShowTooltip(FlxUITooltip*) {}

@@ -6,6 +6,7 @@
 #include "engine/core/FlxState.h"
 #include "engine/ui/FlxUI.h"
 #include "engine/ui/FlxUIGroup.h"
+#include "engine/ui/FlxUIHoverButton.h"
 #include "engine/ui/FlxUIState.h"
 #include "engine/ui/FlxUISubState.h"
 #include "engine/util/FlxDestroyUtil.h"
@@ -75,18 +76,31 @@ void FlxUITooltipManager::add(FlxObject* thing, const Ref<TooltipData>& data) {
         list.push_back(make<FlxUITooltipEntry>(thing, data, nullptr));
         return;
     }
-    const int i = findObj(thing);
-    if (i < 0) return;  // would need an invisible hover button (see the header)
-    FlxUITooltipEntry& e = *list[static_cast<std::size_t>(i)];
-    e.data = data;
-    e.count = 0;
-    if (FlxObject* b = e.btnObject.get()) {
+    auto layOver = [thing](FlxObject* b) {
         b->set_x(thing->x);
         b->set_y(thing->y);
         b->set_width(thing->get_width());
         b->set_height(thing->get_height());
         if (b->scrollFactor && thing->scrollFactor) b->scrollFactor->set(thing->scrollFactor->x, thing->scrollFactor->y);
+    };
+    const int i = findObj(thing);
+    if (i >= 0) {
+        FlxUITooltipEntry& e = *list[static_cast<std::size_t>(i)];
+        e.data = data;
+        e.count = 0;
+        if (FlxObject* b = e.btnObject.get()) layOver(b);
+        return;
     }
+    Ref<FlxSprite> button = makeHoverButton(thing->get_width(), thing->get_height());
+    layOver(button.get());
+    if (FlxState* o = owner()) o->add(Ref<FlxBasic>(button.get()));
+    list.push_back(make<FlxUITooltipEntry>(button.get(), data, thing));
+}
+
+Ref<FlxSprite> FlxUITooltipManager::makeHoverButton(double width, double height) {
+    Ref<FlxUIHoverButton> b = make<FlxUIHoverButton>(0, 0);
+    b->resize(width, height);
+    return b;
 }
 
 void FlxUITooltipManager::remove(FlxObject* thing) {

@@ -8,9 +8,9 @@
 // it when the pointer leaves (unless the entry is sticky).
 //
 // Objects that are not toolkit buttons are hovered through an invisible
-// button laid over them; that path needs the toolkit's text button and is
-// not available yet, so such objects are not registered (re-registering an
-// object already held works as usual).
+// button laid over them (`makeHoverButton`), which follows the object's
+// position, size and visibility every frame and is a member of the owner
+// from registration on.
 //
 // A tooltip that sticks out of the game area is laid out again against a
 // flipped copy of its anchor: the anchor the data or `defaultAnchor` holds
@@ -37,6 +37,7 @@ namespace flx {
 
 class FlxCameraList;
 class FlxObject;
+class FlxSprite;
 class FlxState;
 class FlxUIState;
 class FlxUISubState;
@@ -70,6 +71,11 @@ public:
     FlxPoint* lastPosition = nullptr;
     FlxUIState* state = nullptr;
     FlxUISubState* subState = nullptr;
+
+    // The invisible hover button for an object that is not a toolkit
+    // button: at (0, 0), no label, no skin, no click callback; an FlxSprite
+    // that implements IFlxUIButton.
+    static Ref<FlxSprite> makeHoverButton(double width, double height);
 
     void init();
     void add(FlxObject* thing, const Ref<TooltipData>& data);

@@ -104,6 +104,8 @@ public:
     static constexpr const char* MOUSE_UP = "mouseUp";
     static constexpr const char* MOUSE_MOVE = "mouseMove";
     static constexpr const char* MOUSE_WHEEL = "mouseWheel";
+    // A press and release on the same spot; only simulated input sends it.
+    static constexpr const char* CLICK = "click";
     // Other buttons than the left one.
     static constexpr const char* RIGHT_MOUSE_DOWN = "rightMouseDown";
     static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
@@ -119,6 +121,10 @@ public:
     // Wheel steps (positive away from the user).
     int delta = 0;
     bool buttonDown = false;
+    // Modifier keys held when the event was made.
+    bool ctrlKey = false;
+    bool altKey = false;
+    bool shiftKey = false;
 };
 
 // "touchBegin" / "touchMove" / "touchEnd" of one finger, in stage
