@@ -90,7 +90,14 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
         if (action == "key") {
             step.action = Action::Key;
             if (arg.empty()) return fail("key needs a key name");
-            step.key = keyCode(arg);
+            std::string name = arg;
+            if (const auto plus = arg.find('+'); plus != std::string::npos && plus > 0 && plus + 1 < arg.size()) {
+                const std::string mod = upper(arg.substr(0, plus));
+                step.modifier = mod == "SHIFT" ? SDLK_LSHIFT : mod == "CTRL" ? SDLK_LCTRL : mod == "ALT" ? SDLK_LALT : 0;
+                if (step.modifier == 0) return fail("\"" + mod + "\" is not a modifier (SHIFT, CTRL, ALT)");
+                name = arg.substr(plus + 1);
+            }
+            step.key = keyCode(name);
             if (step.key == 0) return fail("\"" + arg + "\" is not a key name");
         } else if (action == "shot") {
             step.action = Action::Shot;
@@ -162,6 +169,7 @@ void FrameScript::releaseHeld(const Held& held, std::uint64_t frame, std::uint64
         _pad.setButton(held.key, false);
     else
         pushKey(held.key, false);
+    if (held.modifier) pushKey(held.modifier, false);
 }
 
 void FrameScript::padStep(const Step& s, double t, std::uint64_t frame, std::uint64_t nowMs) {
@@ -256,8 +264,9 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
         if (press && (!_held.empty() || (_released && _releaseFrame == frame))) break;
         switch (s.action) {
             case Action::Key:
+                if (s.modifier) pushKey(s.modifier, true);
                 pushKey(s.key, true);
-                _held.push_back({false, s.key, frame, nowMs});
+                _held.push_back({false, s.key, frame, nowMs, s.modifier});
                 std::printf("script %.2f s, frame %llu: key %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());
                 break;
             case Action::Shot: {

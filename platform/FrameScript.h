@@ -9,7 +9,9 @@
 //                waits until the press before it is up (a frame after its
 //                release), and the steps after it wait with it
 //                (ENTER, ESCAPE, UP, DOWN, LEFT, RIGHT, SPACE, BACKSPACE,
-//                TAB, a letter or digit, or any name the window layer knows)
+//                TAB, a letter or digit, or any name the window layer knows;
+//                SHIFT+, CTRL+ or ALT+ before the name holds that key too:
+//                down just before it and up just after it)
 //   shot <png>   the frame drawn at that time is written there as PNG
 //                (like quit, once the last press is up and seen)
 //   wait <NAME>  holds the script until the screen probe answers NAME (the
@@ -52,6 +54,7 @@ public:
                                // the pad's "attach", "detach" or button
         std::int32_t key = 0;  // the window layer's key code of a Key step;
                                // the pad's button of a Pad press
+        std::int32_t modifier = 0;  // the key held around a Key step's key, or 0
     };
 
     // The steps in file order; nullopt and a message naming the line for
@@ -91,6 +94,7 @@ private:
         std::int32_t key;  // the key code or the pad's button
         std::uint64_t frame;  // the frame after which it went down
         std::uint64_t ms;
+        std::int32_t modifier = 0;  // a key step's held modifier
     };
     void padStep(const Step& step, double t, std::uint64_t frame, std::uint64_t nowMs);
     void releaseHeld(const Held& held, std::uint64_t frame, std::uint64_t nowMs);

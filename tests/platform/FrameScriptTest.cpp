@@ -57,6 +57,20 @@ TEST(FrameScriptParse, StepsInFileOrderWithTheirTimes) {
     EXPECT_EQ((*steps)[2].key, 'x');
 }
 
+TEST(FrameScriptParse, AKeyMayHoldAModifierAroundIt) {
+    std::string error;
+    auto steps = FrameScript::parse("1 key SHIFT+TAB\n2 key ctrl+a\n3 key Alt+ENTER\n4 key TAB\n", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 4u);
+    const std::int32_t keys[] = {FrameScript::keyCode("TAB"), 'a', '\r', FrameScript::keyCode("TAB")};
+    const std::int32_t mods[] = {FrameScript::keyCode("Left Shift"), FrameScript::keyCode("Left Ctrl"),
+                                 FrameScript::keyCode("Left Alt"), 0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ((*steps)[i].key, keys[i]) << i;
+        EXPECT_EQ((*steps)[i].modifier, mods[i]) << i;
+    }
+}
+
 TEST(FrameScriptParse, PadSteps) {
     std::string error;
     auto steps = FrameScript::parse("0 pad attach\n0.5 pad start\n1 pad DPAD_LEFT\n2 pad detach\n", error);
@@ -80,6 +94,8 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1\n", "line 1: no action after the time"},
         {"\n1 key\n", "line 2: key needs a key name"},
         {"1 key NOSUCHKEY\n", "line 1: \"NOSUCHKEY\" is not a key name"},
+        {"1 key SUPER+TAB\n", "line 1: \"SUPER\" is not a modifier (SHIFT, CTRL, ALT)"},
+        {"1 key SHIFT+NOSUCHKEY\n", "line 1: \"SHIFT+NOSUCHKEY\" is not a key name"},
         {"1 shot\n", "line 1: shot needs a file name"},
         {"1 shot a.png b.png\n", "line 1: more than one argument"},
         {"1 quit now\n", "line 1: quit takes no argument"},
