@@ -18,6 +18,12 @@
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "source/Controls.h"
+#include "bench/PlayBenchSupport.h"
+#include "engine/ui/FlxButton.h"
+#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/FlxUIState.h"
+#include "engine/ui/FlxUITooltipManager.h"
+#include "platform/WindowEvent.h"
 #include "tests/support/FakeGameInputDevice.h"
 
 namespace {
@@ -177,5 +183,47 @@ void BM_GamepadFrameFourPads(benchmark::State& state) {
     manager->destroy();
 }
 BENCHMARK(BM_GamepadFrameFourPads);
+
+// A UI screen's update with 50 engine buttons and 50 tooltip entries on
+// plain sprites (each hovered through its invisible button) while the mouse
+// sweeps across them: every button tests every camera and mouse button and
+// every touch, and the tooltip manager lays each hover button over its
+// sprite. One iteration is one frame (mouse update, then the screen).
+void BM_FiftyButtonsAndTooltipsMouseMoving(benchmark::State& state) {
+    if (!benchplay::bootContent("bench-input")) {
+        state.SkipWithError("no generated content");
+        return;
+    }
+    auto stage = flx::make<platform::Stage>(1280, 720);
+    auto game = flx::make<flx::FlxGame>(1280, 720);
+    auto screen = flx::make<flx::FlxUIState>();
+    screen->create();
+    for (int i = 0; i < 50; ++i) {
+        const double x = 20 + (i % 10) * 120;
+        const double y = 20 + (i / 10) * 70;
+        screen->add(flx::Ref<flx::FlxBasic>(flx::make<flx::FlxButton>(x, y, "b").get()));
+        auto sprite = flx::make<flx::FlxUISprite>(x, y + 30);
+        sprite->makeGraphic(80, 20, 0xFF808080);
+        screen->add(flx::Ref<flx::FlxBasic>(sprite.get()));
+        auto data = flx::make<flx::TooltipData>();
+        data->title = "t";
+        screen->tooltips->add(sprite.get(), data);
+    }
+    int step = 0;
+    platform::WindowEvent move;
+    move.kind = platform::WindowEvent::Kind::MouseMove;
+    for (auto _ : state) {
+        move.x = 20 + (step * 37) % 1200;
+        move.y = 20 + (step * 11) % 360;
+        ++step;
+        platform::dispatchInputToStage(*stage, move);
+        flx::FlxG::mouse->update();
+        screen->update(1.0 / 60);
+        flx::FlxG::swipes->clear();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 100);
+    screen->destroy();
+}
+BENCHMARK(BM_FiftyButtonsAndTooltipsMouseMoving);
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "source/PictureState.h"
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/Trace.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/ui/FlxButton.h"
+#include "engine/ui/FlxUICursor.h"
+#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/interfaces/ICursorPointable.h"
 #include "engine/util/FlxSave.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
@@ -27,7 +32,8 @@ namespace game {
 std::string PictureState::scene = "dancers";
 
 bool PictureState::knows(const std::string& name) {
-    return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" || name == "outdated";
+    return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" ||
+           name == "outdated" || name == "cursor";
 }
 
 void PictureState::prepareGame() {
@@ -45,7 +51,12 @@ void PictureState::create() {
     prepareGame();
     // The title hides the pointer; this screen stands in for it.
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
+    _makeCursor = scene == "cursor";
     MusicBeatState::create();
+    if (scene == "cursor") {
+        buildCursorScene();
+        return;
+    }
 
     if (scene == "loading" || scene == "rare-pause") {
         // Free play of "Bopeebo" on hard, as the free-play menu leaves the
@@ -91,6 +102,42 @@ void PictureState::create() {
     }
     if (flx::SoundFrontEnd* sound = flx::FlxG::sound) sound->playMusic(Paths::music("freakyMenu"), TitleState::MUSIC_VOLUME);
     Conductor::changeBPM(TitleState::MENU_BPM);
+}
+
+namespace {
+
+// A transparent stand-in the focus cursor may point at, laid over a button.
+class CursorTarget : public flx::FlxUISprite, public flx::ICursorPointable {
+public:
+    CursorTarget(double x, double y, int w, int h) : flx::FlxUISprite(x, y) { makeGraphic(w, h, 0x00000000); }
+};
+
+}  // namespace
+
+void PictureState::buildCursorScene() {
+    if (flx::FlxCamera* cam = flx::FlxG::camera) cam->bgColor = 0xFF202030u;
+    _status = flx::make<flx::FlxText>(40, 40, 0, std::string("none"), 24);
+    add(_status);
+    const char* labels[] = {"One", "Two", "Three"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string label = labels[i];
+        constexpr double kX = 540;  // One's centre is the window's centre at 1280 x 720
+        const double y = 330 + 120 * i;
+        auto button = flx::make<flx::FlxButton>(kX, y, label, [this, label] {
+            ++_clicks;
+            _status->set_text("clicked " + label + " " + std::to_string(_clicks));
+            // The scripted runs read the status from the log.
+            FLX_TRACE(_status->text);
+        });
+        button->setGraphicSize(200, 60);
+        button->updateHitbox();
+        add(button);
+        _ui->add(flx::make<CursorTarget>(kX, y, 200, 60));
+    }
+    if (cursor) {
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
+    }
 }
 
 void PictureState::update(double elapsed) {

@@ -8,11 +8,15 @@
 //   "loading", "rare-pause": the free-play statics of "Bopeebo" on hard, then
 //               the loading screen on its way to a play screen, or the rare
 //               pause screen;
-//   "outdated": the outdated-version notice.
+//   "outdated": the outdated-version notice;
+//   "cursor":   three engine buttons ("One", "Two", "Three") in a column
+//               under the keyboard focus cursor (Tab, Shift+Tab, Enter), a
+//               status line at the top naming the last click.
 // Each binds the game's save and the player's controls itself, since the
 // title that normally does it is skipped.
 #include <string>
 
+#include "engine/graphics/text/FlxText.h"
 #include "engine/util/Ref.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
@@ -37,6 +41,9 @@ public:
 
 private:
     void prepareGame();
+    void buildCursorScene();
+    flx::Ref<flx::FlxText> _status;
+    int _clicks = 0;
     bool _deathPending = false;
 };
 

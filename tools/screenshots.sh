@@ -50,7 +50,10 @@ OUT=$(cd "$OUT" && pwd)
 # "splash" (the engine's logo splash before the title: two pieces at 0.26 s,
 # the whole logo fading at 0.9 s), "loading" (the loading screen on its way
 # to "Bopeebo"; it switches after 1.5 s), "rare-pause" (the rare pause screen
-# after "Bopeebo") and "outdated" (the outdated-version notice).
+# after "Bopeebo"), "outdated" (the outdated-version notice) and "cursor"
+# (three engine buttons under the keyboard focus cursor: Tab, Tab, Shift+Tab
+# move the finger from "One" to "Two", "Three" and back, Enter clicks "Two";
+# the finger then follows the real pointer, which Xvfb rests on "One").
 RUNS=$(cat <<'LIST'
 title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu ; 1.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
@@ -61,6 +64,7 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0
 loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
+cursor   | 0 wait PictureState ; 1 shot cursor-1 ; 1.2 key TAB ; 1.8 shot cursor-2 ; 2 key TAB ; 2.6 shot cursor-3 ; 2.8 key SHIFT+TAB ; 3.4 key ENTER ; 4 shot cursor-4
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 splash   | 0.26 shot splash-two-pieces ; 0.9 shot splash-logo ; 0 wait TitleState

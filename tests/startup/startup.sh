@@ -333,6 +333,53 @@ screenshot-true | screenshot-false)
         "$PNG_CHECK" dark "$png" 10 3 120 24 || fail "light pixels in the hidden counter's box"
     fi
     ;;
+cursor-scene)
+    # The focus cursor's test scene driven by real key events: Tab, Tab,
+    # Shift+Tab and Enter. The finger (light on the dark background) sits
+    # left of the pointed button only (buttons at x 540, y 330, 450, 570,
+    # 60 high; the finger 32 x 24 ends 2 pixels left of a button), and the
+    # status line at (40, 40) grows from "none" to "clicked Two 1". After the
+    # click the finger goes to the widget under the real pointer (Xvfb's rests
+    # at the screen's centre, on "One"), so the last finger picture comes
+    # before Enter.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "cursor-scene needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    for n in 1 2 3 4 5; do rm -f "$OUT_DIR/cursor-scene-$n.png"; done
+    cat >"$TMP/script" <<SCRIPT
+0 wait PictureState
+1 shot $OUT_DIR/cursor-scene-1.png
+1.2 key TAB
+1.8 shot $OUT_DIR/cursor-scene-2.png
+2 key TAB
+2.6 shot $OUT_DIR/cursor-scene-3.png
+2.8 key SHIFT+TAB
+3.4 shot $OUT_DIR/cursor-scene-4.png
+3.6 key ENTER
+4.2 shot $OUT_DIR/cursor-scene-5.png
+4.7 quit
+SCRIPT
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=cursor \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the scripted cursor run exited $rc"; }
+    finger() { "$PNG_CHECK" light "$1" 510 $(($2 + 22)) 24 16; }
+    nofinger() { "$PNG_CHECK" dark "$1" 500 $(($2 + 10)) 36 40; }
+    check() {  # picture, the pointed button's top, the other two tops
+        finger "$OUT_DIR/cursor-scene-$1.png" "$2" || fail "picture $1: no finger left of the button at y $2"
+        nofinger "$OUT_DIR/cursor-scene-$1.png" "$3" || fail "picture $1: a finger left of the button at y $3"
+        nofinger "$OUT_DIR/cursor-scene-$1.png" "$4" || fail "picture $1: a finger left of the button at y $4"
+    }
+    check 1 330 450 570
+    check 2 450 330 570
+    check 3 570 330 450
+    check 4 450 330 570
+    grep -q ": clicked Two 1\$" "$TMP/out" || { cat "$TMP/out" >&2; fail "the status did not read \"clicked Two 1\""; }
+    [ "$(grep -c ": clicked " "$TMP/out")" -eq 1 ] || fail "more than one click"
+    "$PNG_CHECK" dark "$OUT_DIR/cursor-scene-1.png" 130 40 120 30 || fail "the status line is longer than \"none\""
+    "$PNG_CHECK" dark "$OUT_DIR/cursor-scene-4.png" 130 40 120 30 || fail "the status line grew before the click"
+    "$PNG_CHECK" light "$OUT_DIR/cursor-scene-5.png" 130 40 120 30 || fail "the status line did not grow after the click"
+    ;;
 script-runaway)
     # A copy of the data root made of hard links (new files only: nothing is
     # written through a link), with a script in Bopeebo's folder whose
