@@ -400,7 +400,11 @@ void Application::createWindow(const WindowAttributes& attrs) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, c.hardware ? 1 : 0);
+    // Without hardware the engine draws in software (each camera composes its
+    // pixels on the CPU), but a GL context still shows them, so the visual
+    // is left at SDL's "either" rather than demanding a slow one, which a
+    // desktop driver may not have.
+    if (c.hardware) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
     int channel = c.colorDepth == 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, c.colorDepth == 16 ? 6 : 8);
@@ -460,6 +464,7 @@ void Application::createWindow(const WindowAttributes& attrs) {
     SDL_GL_GetDrawableSize(_impl->window, &w, &h);
     _impl->stage = make<Stage>(w, h);
     _impl->stage->setColor(c.background);
+    _impl->stage->setContextType(c.hardware ? "opengl" : "software");
     if (attrs.frameRate) _impl->stage->setFrameRate(*attrs.frameRate);
     if (attrs.fullscreen) _impl->stage->setDisplayState(StageDisplayState::FULL_SCREEN);
     _impl->stage->setHost(_impl.get());

@@ -36,7 +36,9 @@ const char* const kHelp =
     "                              maximized, minimized, hidden, alwaysOnTop, borderless,\n"
     "                              x, y, title, frameRate, and the context attributes\n"
     "                              hardware, antialiasing, vsync, background, colorDepth,\n"
-    "                              depth, stencil)\n";
+    "                              depth, stencil); --window-hardware=false draws in\n"
+    "                              software (the blit mode: every camera composes its\n"
+    "                              pixels on the CPU)\n";
 
 platform::WindowAttributes windowAttributes() {
     platform::WindowAttributes a;

@@ -214,10 +214,26 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
             }
         }
     } else if (mergeAlpha) {
+        // The inner loop of every sprite drawn in the blit mode: transparent
+        // source pixels leave the destination as it is, and runs of opaque
+        // ones replace it, so only the partly transparent pixels blend.
         for (int j = 0; j < s.h; ++j) {
             const std::uint32_t* sp = srcBase + j * srcStride;
             std::uint32_t* dp = row(s.dy + j) + s.dx;
-            for (int i = 0; i < s.w; ++i) dp[i] = storeValue(pixel::sourceOver(dp[i], sp[i]));
+            int i = 0;
+            while (i < s.w) {
+                const std::uint32_t a = sp[i] >> 24;
+                if (a == 0) {
+                    ++i;
+                } else if (a == 255) {
+                    const int start = i;
+                    while (i < s.w && (sp[i] >> 24) == 255) ++i;
+                    std::memcpy(dp + start, sp + start, sizeof(std::uint32_t) * (i - start));
+                } else {
+                    dp[i] = storeValue(pixel::sourceOver(dp[i], sp[i]));
+                    ++i;
+                }
+            }
         }
     } else if (_transparent) {
         for (int j = 0; j < s.h; ++j)

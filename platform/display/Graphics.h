@@ -9,7 +9,9 @@
 // commands that are only rectangles under solid fills it draws itself; any
 // other shape (paths, curves, ellipses, lines, gradients) makes it rasterise
 // the whole vector list on the CPU into a texture kept in `raster`, again only
-// after the drawing changed. The CPU rasteriser ignores the GPU list.
+// after the drawing changed. The CPU rasteriser draws the bitmap-filled
+// triangles of the GPU list after the vector commands (shader quads and
+// blend overrides are GPU-only).
 //
 // Rendering rules: a fill covers the path drawn from its beginFill or
 // beginGradientFill up to endFill, the next fill or the end of the list;

@@ -2,6 +2,7 @@
 // [SECTION] bounds of the drawing
 // [SECTION] fills and strokes on Cairo
 // [SECTION] compositing back into straight alpha
+// [SECTION] bitmap-filled triangles
 #include "platform/display/VectorRenderer.h"
 
 #include <cairo.h>
@@ -22,7 +23,9 @@ namespace platform {
 
 void BitmapData::draw(const Graphics& source, const Matrix* matrix, const ColorTransform* colorTransform,
                       BlendMode blendMode, const Rectangle* clipRect, bool /*smoothing: vectors are always smooth*/) {
-    VectorRenderer::render(*this, source, matrix ? *matrix : Matrix(), colorTransform, blendMode, clipRect);
+    const Matrix m = matrix ? *matrix : Matrix();
+    VectorRenderer::render(*this, source, m, colorTransform, blendMode, clipRect);
+    if (!source.gpu().commands.empty()) VectorRenderer::renderTriangles(*this, source, m, colorTransform, blendMode, clipRect);
 }
 
 void BitmapData::draw(const Shape& source, const Matrix* matrix, const ColorTransform* colorTransform,
@@ -448,6 +451,9 @@ private:
     double _penX = 0, _penY = 0;
 };
 
+// Keeps texture coordinates far outside the bitmap within int range.
+constexpr double kTexCoordLimit = double(1 << 30);
+
 int centreEdge(double v) {
     v = std::clamp(v, -double(1 << 30), double(1 << 30));
     return static_cast<int>(std::ceil(v - 0.5));
@@ -549,6 +555,152 @@ void VectorRenderer::render(BitmapData& target, const Graphics& source, const Ma
         }
     }
     cairo_surface_destroy(surface);
+}
+
+// [SECTION] bitmap-filled triangles
+
+namespace {
+
+// Texel index along one axis: wrapped into the bitmap when repeating, else
+// held at its edges.
+inline int texelIndex(int i, int size, bool repeat) {
+    if (repeat) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+
+// Bilinear sample at (u, v) in texel-centre space, premultiplied like the
+// bitmap draw's, with the edge rule of the fill.
+std::uint32_t sampleTexture(const BitmapData& tex, double u, double v, bool repeat, bool smooth) {
+    const int w = tex.width(), h = tex.height();
+    const std::uint32_t* px = tex.data();
+    if (!smooth) {
+        const double fu = std::floor(u), fv = std::floor(v);
+        const int iu = texelIndex(static_cast<int>(std::clamp(fu, -kTexCoordLimit, kTexCoordLimit)), w, repeat);
+        const int iv = texelIndex(static_cast<int>(std::clamp(fv, -kTexCoordLimit, kTexCoordLimit)), h, repeat);
+        return px[static_cast<std::size_t>(iv) * w + iu];
+    }
+    u = std::clamp(u - 0.5, -kTexCoordLimit, kTexCoordLimit);
+    v = std::clamp(v - 0.5, -kTexCoordLimit, kTexCoordLimit);
+    const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+    const double fx = u - x0, fy = v - y0;
+    const int xa = texelIndex(x0, w, repeat), xb = texelIndex(x0 + 1, w, repeat);
+    const int ya = texelIndex(y0, h, repeat), yb = texelIndex(y0 + 1, h, repeat);
+    const std::uint32_t p00 = px[static_cast<std::size_t>(ya) * w + xa];
+    const std::uint32_t p10 = px[static_cast<std::size_t>(ya) * w + xb];
+    const std::uint32_t p01 = px[static_cast<std::size_t>(yb) * w + xa];
+    const std::uint32_t p11 = px[static_cast<std::size_t>(yb) * w + xb];
+    if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
+    const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+    const double a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
+    const double a = w00 * a00 + w10 * a10 + w01 * a01 + w11 * a11;
+    if (a <= 0) return 0;
+    auto channel = [&](int shift) {
+        const double c = w00 * a00 * ((p00 >> shift) & 0xFF) + w10 * a10 * ((p10 >> shift) & 0xFF) +
+                         w01 * a01 * ((p01 >> shift) & 0xFF) + w11 * a11 * ((p11 >> shift) & 0xFF);
+        return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::floor(c / a + 0.5)));
+    };
+    const std::uint32_t ai = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::floor(a + 0.5)));
+    return pixel::pack(ai, channel(16), channel(8), channel(0));
+}
+
+struct TriVertex {
+    double x, y, u, v;
+};
+
+}  // namespace
+
+void VectorRenderer::renderTriangles(BitmapData& target, const Graphics& source, const Matrix& m,
+                                     const ColorTransform* colorTransform, BlendMode blendMode,
+                                     const Rectangle* clipRect) {
+    if (target.width() == 0 || target.height() == 0) return;
+    if (!finite({m.a, m.b, m.c, m.d, m.tx, m.ty}) || m.a * m.d - m.b * m.c == 0) return;
+    int cx0 = 0, cy0 = 0, cx1 = target.width(), cy1 = target.height();
+    if (clipRect) {
+        cx0 = std::max(cx0, centreEdge(clipRect->x));
+        cy0 = std::max(cy0, centreEdge(clipRect->y));
+        cx1 = std::min(cx1, centreEdge(clipRect->x + clipRect->width));
+        cy1 = std::min(cy1, centreEdge(clipRect->y + clipRect->height));
+    }
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    const Graphics::GpuList& gpu = source.gpu();
+    const bool transform = colorTransform && !colorTransform->isIdentity();
+    const bool opaque = !target.transparent();
+    std::uint32_t* out = nullptr;
+    const int tw = target.width();
+
+    for (const Graphics::GpuCommand& cmd : gpu.commands) {
+        if (cmd.kind != Graphics::GpuKind::TRIANGLES || !cmd.bitmap) continue;
+        const BitmapData& tex = *cmd.bitmap;
+        if (tex.width() <= 0 || tex.height() <= 0) continue;
+        const float* verts = gpu.vertexData.data() + cmd.firstFloat;
+        for (std::size_t t = 0; t + 2 < cmd.indexCount; t += 3) {
+            TriVertex p[3];
+            bool usable = true;
+            for (int k = 0; k < 3 && usable; ++k) {
+                const std::uint32_t vi = gpu.indexData[cmd.firstIndex + t + k];
+                usable = vi < cmd.vertexCount;
+                if (!usable) break;
+                const float* vp = verts + 4 * static_cast<std::size_t>(vi);
+                const GeomPoint q = m.transformPoint(vp[0], vp[1]);
+                p[k] = {q.x, q.y, static_cast<double>(vp[2]) * tex.width(), static_cast<double>(vp[3]) * tex.height()};
+            }
+            if (usable) {
+                double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+                if (!std::isfinite(area) || area == 0) continue;
+                if (area < 0) {
+                    std::swap(p[1], p[2]);
+                    area = -area;
+                }
+                const double minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+                const double minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+                const int x0 = std::max(cx0, centreEdge(minX)), x1 = std::min(cx1, centreEdge(maxX) + 1);
+                const int y0 = std::max(cy0, centreEdge(minY)), y1 = std::min(cy1, centreEdge(maxY) + 1);
+                if (x1 <= x0 || y1 <= y0) continue;
+                // Edge k runs from vertex k to vertex k + 1; its function is
+                // positive inside. A centre exactly on an edge belongs to the
+                // triangle only for a top or left edge.
+                struct Edge {
+                    double ax, ay, dx, dy;
+                    bool topLeft;
+                } edges[3];
+                for (int k = 0; k < 3; ++k) {
+                    const TriVertex& a = p[k];
+                    const TriVertex& b = p[(k + 1) % 3];
+                    const double dx = b.x - a.x, dy = b.y - a.y;
+                    edges[k] = {a.x, a.y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
+                }
+                const double inv = 1.0 / area;
+                for (int py = y0; py < y1; ++py) {
+                    const double sy = py + 0.5;
+                    for (int px = x0; px < x1; ++px) {
+                        const double sx = px + 0.5;
+                        double e[3];
+                        bool inside = true;
+                        for (int k = 0; k < 3 && inside; ++k) {
+                            const Edge& g = edges[k];
+                            e[k] = g.dx * (sy - g.ay) - g.dy * (sx - g.ax);
+                            inside = e[k] > 0 || (e[k] == 0 && g.topLeft);
+                        }
+                        if (!inside) continue;
+                        // e[1] weighs vertex 0 (the edge opposite it), and so on.
+                        const double w0 = e[1] * inv, w1 = e[2] * inv, w2 = e[0] * inv;
+                        const double u = w0 * p[0].u + w1 * p[1].u + w2 * p[2].u;
+                        const double v = w0 * p[0].v + w1 * p[1].v + w2 * p[2].v;
+                        std::uint32_t s = sampleTexture(tex, u, v, cmd.repeat, cmd.smooth);
+                        if ((s >> 24) == 0 && blendMode == BlendMode::NORMAL && !transform) continue;
+                        if (transform) s = pixel::applyColorTransform(s, *colorTransform);
+                        if (!out) out = target.mutableData();
+                        std::uint32_t& d = out[static_cast<std::size_t>(py) * tw + px];
+                        const std::uint32_t r = pixel::blend(d, s, blendMode);
+                        d = opaque ? (r | 0xFF000000u) : r;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace platform

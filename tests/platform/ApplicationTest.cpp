@@ -84,6 +84,24 @@ TEST_F(ApplicationTest, WindowHasACoreContextWithDepthAndStencilAndNoVsync) {
     EXPECT_EQ(Stage::current(), app->stage());
 }
 
+TEST(ApplicationContextTest, WithoutHardwareTheStageReportsASoftwareContext) {
+    // The context type decides the engine's render mode: "software" gives
+    // the blit mode. A GL context is made either way, since it shows the
+    // camera buffers.
+    for (const bool hardware : {false, true}) {
+        Application app;
+        WindowAttributes a = gameWindow();
+        a.context.hardware = hardware;
+        try {
+            app.createWindow(a);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context on this machine: " << e.what();
+        }
+        EXPECT_EQ(app.stage()->contextType(), hardware ? "opengl" : "software");
+        EXPECT_TRUE(app.contextInfo().core) << hardware;
+    }
+}
+
 TEST_F(ApplicationTest, RepeatedFocusReportsSendOneEventPerChange) {
     std::vector<std::string> seen;
     Stage* stage = app->stage();

@@ -34,6 +34,7 @@ TEST(CommandLineTest, ValidOptionsBecomeTypedAttributes) {
         {{"--window-vsync=true"}, [](const WindowAttributes& a) { return a.context.vsync; }},
         {{"--window-background=0xFF8000"}, [](const WindowAttributes& a) { return a.context.background == 0xFF8000; }},
         {{"--window-antialiasing", "4"}, [](const WindowAttributes& a) { return a.context.antialiasing == 4; }},
+        {{"--window-hardware=false"}, [](const WindowAttributes& a) { return !a.context.hardware; }},
         {{"--window-borderless=false", "--window-borderless=true"},
          [](const WindowAttributes& a) { return a.borderless; }},
     };
@@ -67,6 +68,7 @@ TEST(CommandLineTest, UnknownNamesAndBadValuesAreRefused) {
         {{"--window-width=99999999999999999999"}, "--window-width"},
         {{"--window-height=720px"}, "--window-height"},
         {{"--window-fullscreen=yes"}, "--window-fullscreen"},
+        {{"--window-hardware=maybe"}, "--window-hardware"},
         {{"--window-frameRate=nan"}, "--window-frameRate"},
         {{"--window-frameRate=-1"}, "--window-frameRate"},
         {{"--window-type=directx"}, "--window-type"},

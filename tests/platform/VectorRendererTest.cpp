@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -20,7 +22,9 @@ using platform::ColorTransform;
 using platform::GradientType;
 using platform::Graphics;
 using platform::InterpolationMethod;
+using platform::make;
 using platform::Matrix;
+using platform::Ref;
 using platform::Rectangle;
 using platform::Shape;
 using platform::SpreadMethod;
@@ -336,4 +340,118 @@ TEST(VectorRenderer, NothingToDrawChangesNothing) {
     b.draw(cleared);
     EXPECT_EQ(b.version(), v);
     EXPECT_EQ(b.getPixel32(0, 0), 0x11223344u);
+}
+
+// ---- bitmap-filled triangles on the CPU ----
+
+namespace {
+
+// A 2 x 2 texture: red, green / blue, white.
+Ref<BitmapData> fourTexels() {
+    auto t = make<BitmapData>(2, 2, true, 0);
+    t->setPixel32(0, 0, 0xFFFF0000u);
+    t->setPixel32(1, 0, 0xFF00FF00u);
+    t->setPixel32(0, 1, 0xFF0000FFu);
+    t->setPixel32(1, 1, 0xFFFFFFFFu);
+    return t;
+}
+
+const std::vector<int> kQuad = {0, 1, 2, 2, 3, 0};
+
+}  // namespace
+
+TEST(VectorRendererTriangles, TexturedTrianglesSampleTheirUvs) {
+    const Ref<BitmapData> tex = fourTexels();
+    auto texel = [&](int u, int v) { return tex->getPixel32(u, v); };
+    struct Case {
+        const char* name;
+        std::vector<double> vertices;  // quad corners
+        std::vector<double> uvs;
+        bool repeat, smooth;
+        // Expected pixel at (x, y) of the 8 x 8 target, or 0 for untouched.
+        std::function<std::uint32_t(int, int)> expected;
+    };
+    const std::vector<Case> cases = {
+        {"nearest: 2 x 2 pixels per texel", {2, 2, 6, 2, 6, 6, 2, 6}, {0, 0, 1, 0, 1, 1, 0, 1}, false, false,
+         [&](int x, int y) -> std::uint32_t {
+             if (x < 2 || x >= 6 || y < 2 || y >= 6) return 0;
+             return texel((x - 2) / 2, (y - 2) / 2);
+         }},
+        {"repeat wraps uv beyond 1", {0, 0, 8, 0, 8, 8, 0, 8}, {0, 0, 4, 0, 4, 4, 0, 4}, true, false,
+         [&](int x, int y) { return texel(x % 2, y % 2); }},
+        {"clamp holds the edge texels", {0, 0, 8, 0, 8, 8, 0, 8}, {0, 0, 2, 0, 2, 2, 0, 2}, false, false,
+         [&](int x, int y) { return texel(x < 2 ? 0 : 1, y < 2 ? 0 : 1); }},
+        {"mirrored uv", {0, 0, 8, 0, 8, 8, 0, 8}, {1, 0, 0, 0, 0, 1, 1, 1}, false, false,
+         [&](int x, int y) { return texel(x < 4 ? 1 : 0, y < 4 ? 0 : 1); }},
+    };
+    for (const Case& c : cases) {
+        Shape shape;
+        shape.graphics().beginBitmapFill(tex, nullptr, c.repeat, c.smooth);
+        shape.graphics().drawTriangles(c.vertices, kQuad, c.uvs);
+        shape.graphics().endFill();
+        BitmapData target(8, 8, true, 0);
+        target.draw(shape);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(hex(target.getPixel32(x, y)), hex(c.expected(x, y))) << c.name << " at " << x << "," << y;
+    }
+}
+
+TEST(VectorRendererTriangles, SharedEdgesPaintOnceAndDroppedTrianglesStayDropped) {
+    // Half-transparent red: a diagonal pixel painted twice would come out
+    // more opaque than its neighbours.
+    auto tex = make<BitmapData>(1, 1, true, 0x80FF0000u);
+    Shape shape;
+    shape.graphics().beginBitmapFill(tex);
+    shape.graphics().drawTriangles(std::vector<double>{0, 0, 8, 0, 8, 8, 0, 8}, kQuad,
+                                   std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1});
+    BitmapData target(8, 8, true, 0);
+    target.draw(shape);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(hex(target.getPixel32(x, y)), hex(0x80FF0000u)) << x << "," << y;
+
+    // A triangle naming a missing vertex, and one with a NaN corner, are
+    // dropped by the recorder; the good one beside them still draws.
+    Shape bad;
+    const double nan = std::nan("");
+    bad.graphics().beginBitmapFill(fourTexels());
+    bad.graphics().drawTriangles(std::vector<double>{0, 0, 4, 0, 0, 4, nan, 0},
+                                 std::vector<int>{0, 1, 2, 0, 1, 9, 0, 1, 3},
+                                 std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0});
+    BitmapData out(8, 8, true, 0);
+    out.draw(bad, nullptr);
+    EXPECT_EQ(hex(out.getPixel32(0, 0)), hex(0xFFFF0000u));
+    EXPECT_EQ(hex(out.getPixel32(5, 0)), hex(0)) << "nothing beyond the good triangle";
+    EXPECT_EQ(hex(out.getPixel32(3, 3)), hex(0));
+}
+
+TEST(VectorRendererTriangles, MatrixClipColourTransformAndSmoothingApply) {
+    const Ref<BitmapData> tex = fourTexels();
+    Shape shape;
+    shape.graphics().beginBitmapFill(tex);
+    shape.graphics().drawTriangles(std::vector<double>{0, 0, 2, 0, 2, 2, 0, 2}, kQuad,
+                                   std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1});
+    BitmapData target(8, 8, true, 0);
+    Matrix m;
+    m.scale(3, 3);
+    m.translate(1, 1);
+    const Rectangle clip(0, 0, 4, 8);
+    const ColorTransform noRed(0, 1, 1, 1);
+    target.draw(shape, &m, &noRed, BlendMode::NORMAL, &clip);
+    EXPECT_EQ(hex(target.getPixel32(1, 1)), hex(0xFF000000u)) << "the red texel without its red";
+    EXPECT_EQ(hex(target.getPixel32(1, 4)), hex(0xFF0000FFu));
+    EXPECT_EQ(hex(target.getPixel32(4, 1)), hex(0)) << "clipped";
+    EXPECT_EQ(hex(target.getPixel32(0, 0)), hex(0)) << "outside the moved quad";
+
+    // Bilinear: halfway between red and green texels along the top row.
+    Shape smooth;
+    smooth.graphics().beginBitmapFill(tex, nullptr, false, true);
+    smooth.graphics().drawTriangles(std::vector<double>{0, 0, 4, 0, 4, 4, 0, 4}, kQuad,
+                                    std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1});
+    BitmapData soft(4, 4, true, 0);
+    soft.draw(smooth);
+    const std::uint32_t mid = soft.getPixel32(1, 0);  // u = 1.5 / 4 of 2 texels: 0.75 → 25 % green
+    EXPECT_NEAR(channel(mid, 16), 191, 1);
+    EXPECT_NEAR(channel(mid, 8), 64, 1);
+    EXPECT_EQ(soft.getPixel32(0, 0), 0xFFFF0000u) << "edges clamp";
 }
