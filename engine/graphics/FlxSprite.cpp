@@ -17,6 +17,7 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/render/FlxColorTransformUtil.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "engine/util/FlxBitmapDataUtil.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/FlxException.h"
 #include "engine/util/NumberText.h"
@@ -590,6 +591,37 @@ platform::BitmapData* FlxSprite::set_pixels(const Ref<platform::BitmapData>& pix
     }
     set_frames(graphic->get_imageFrame());
     return pixels.get();
+}
+
+bool FlxSprite::pixelsOverlapPoint(FlxPoint* point, int mask, FlxCamera* camera) {
+    if (!camera) camera = FlxG::camera;
+    if (!point) return false;
+    if (!camera) {
+        point->putWeak();
+        return false;
+    }
+    getScreenPosition(_point, camera)->subtract(offset->x, offset->y);
+    _flashPoint.setTo(point->x - camera->scroll.x - _point->x, point->y - camera->scroll.y - _point->y);
+    point->putWeak();
+    // The far edges pass (strict tests): a point on them reads the pixel
+    // just past the bitmap, which is transparent.
+    if (_flashPoint.x < 0 || _flashPoint.x > frameWidth || _flashPoint.y < 0 || _flashPoint.y > frameHeight)
+        return false;
+    platform::BitmapData* pixels = updateFramePixels();
+    if (!pixels) return false;
+    const std::uint32_t argb =
+        pixels->getPixel32(static_cast<int>(_flashPoint.x), static_cast<int>(_flashPoint.y));
+    return static_cast<double>(argb >> 24) * alpha >= mask;
+}
+
+std::optional<std::vector<FlxPoint*>> FlxSprite::replaceColor(FlxColor color, FlxColor newColor,
+                                                              bool fetchPositions) {
+    platform::BitmapData* pixels = get_pixels();
+    if (!pixels) return std::nullopt;
+    std::optional<std::vector<FlxPoint*>> positions =
+        FlxBitmapDataUtil::replaceColor(*pixels, color.value, newColor.value, fetchPositions);
+    if (positions) dirty = true;
+    return positions;
 }
 
 void FlxSprite::stamp(FlxSprite* brush, int x_, int y_) {

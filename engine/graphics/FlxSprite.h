@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/FlxObject.h"
 #include "engine/graphics/FlxFrame.h"
@@ -201,6 +202,17 @@ public:
     // scale, angle, blend and smoothing. Throws when either side has no
     // graphic; nothing is drawn then.
     void stamp(FlxSprite* brush, int x = 0, int y = 0);
+    // Whether the frame pixel under a world point is at least `mask` opaque
+    // (its alpha byte times `alpha`). The frame's far edges count as inside
+    // and read a pixel beyond the bitmap (alpha 0). A weak point goes back to
+    // its pool. Null camera: FlxG::camera.
+    virtual bool pixelsOverlapPoint(FlxPoint* point, int mask = 0xFF, FlxCamera* camera = nullptr);
+    // Replaces `color` with `newColor` in the graphic's bitmap, in place
+    // (every sprite sharing the graphic changes). Null when nothing changed
+    // and no positions were asked for, else the positions (empty unless
+    // fetched); the sprite is marked dirty when the result is not null.
+    virtual std::optional<std::vector<FlxPoint*>> replaceColor(FlxColor color, FlxColor newColor,
+                                                               bool fetchPositions = false);
 
     const std::map<int, FacingFlip>& facingFlips() const { return _facingFlip; }
 

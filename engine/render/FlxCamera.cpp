@@ -14,6 +14,7 @@
 #include "engine/render/tile/FlxDrawBaseItem.h"
 #include "engine/render/tile/FlxDrawQuadsItem.h"
 #include "engine/render/tile/FlxDrawTrianglesItem.h"
+#include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "platform/display/Graphics.h"
@@ -27,6 +28,20 @@ FlxCameraList* FlxCamera::_defaultCameras = nullptr;
 double FlxCamera::defaultZoom = 1.0;
 FlxDrawQuadsItem* FlxCamera::_storageTilesHead = nullptr;
 FlxDrawTrianglesItem* FlxCamera::_storageTrianglesHead = nullptr;
+std::vector<double> FlxCamera::drawVertices;
+FlxPoint FlxCamera::renderPoint;
+FlxRect FlxCamera::renderRect;
+
+platform::Sprite& FlxCamera::trianglesSprite() {
+    // Made on first use and kept for the run: its graphics keep their
+    // capacity from one triangle set to the next.
+    static platform::Sprite* sprite = [] {
+        auto* s = new platform::Sprite();
+        s->retain();
+        return s;
+    }();
+    return *sprite;
+}
 
 namespace {
 
@@ -67,9 +82,15 @@ FlxCamera::FlxCamera(int X, int Y, int Width, int Height, double Zoom) : FlxBasi
     flashSprite->addChild(_scrollRect);
     _scrollRect->scrollRect = platform::Rectangle();
 
+    _flashRect = platform::Rectangle(0, 0, width, height);
+
     pixelPerfectRender = FlxG::renderBlit;
-    canvas = make<platform::Sprite>();
-    _scrollRect->addChild(canvas);
+    if (FlxG::renderBlit) {
+        createBlitBuffers();
+    } else {
+        canvas = make<platform::Sprite>();
+        _scrollRect->addChild(canvas);
+    }
 
     set_color(0xffffffffu);
 
@@ -88,6 +109,17 @@ FlxCamera::~FlxCamera() {
     if (deadzone) deadzone->put();
     // A camera dropped without destroy still hands its batches back.
     clearDrawStack();
+    if (screen) screen->destroy();
+}
+
+void FlxCamera::createBlitBuffers() {
+    buffer = make<platform::BitmapData>(width, height, true, 0);
+    screen = make<FlxSprite>();
+    screen->set_pixels(buffer);
+    screen->origin->set(0, 0);
+    _flashBitmap = make<platform::Bitmap>(buffer);
+    _scrollRect->addChild(_flashBitmap);
+    _fill = make<platform::BitmapData>(width, height, true, 0);
 }
 
 void FlxCamera::dispatchResized() {
@@ -274,6 +306,18 @@ void FlxCamera::setScale(double X, double Y) {
     scaleY = Y;
     totalScaleX = X * scaleModeX();
     totalScaleY = Y * scaleModeY();
+    if (FlxG::renderBlit) {
+        // With the view offsets of before this call; checkResize brings the
+        // matrix up to date every frame.
+        updateBlitMatrix();
+        if (_flashBitmap) {
+            const double iz = finiteOr(initialZoom, 1);
+            const double sx = _useBlitMatrix ? iz * scaleModeX() : totalScaleX;
+            const double sy = _useBlitMatrix ? iz * scaleModeY() : totalScaleY;
+            _flashBitmap->scaleX = finiteOr(sx, iz * scaleModeX());
+            _flashBitmap->scaleY = finiteOr(sy, iz * scaleModeY());
+        }
+    }
     calcOffsetX();
     calcOffsetY();
     updateScrollRect();
@@ -341,6 +385,7 @@ double FlxCamera::set_zoom(double v) {
 double FlxCamera::set_alpha(double v) {
     alpha = v < 0 ? 0 : (v > 1 ? 1 : v);
     if (canvas) canvas->alpha = v;
+    if (_flashBitmap) _flashBitmap->alpha = v;
     return v;
 }
 
@@ -352,8 +397,10 @@ double FlxCamera::set_angle(double v) {
 
 std::uint32_t FlxCamera::set_color(std::uint32_t v) {
     color = v;
-    if (canvas) {
-        platform::ColorTransform& t = canvas->colorTransform;
+    platform::DisplayObject* shown = FlxG::renderBlit ? static_cast<platform::DisplayObject*>(_flashBitmap.get())
+                                                      : static_cast<platform::DisplayObject*>(canvas.get());
+    if (shown) {
+        platform::ColorTransform& t = shown->colorTransform;
         t.redMultiplier = ((v >> 16) & 0xffu) / 255.0;
         t.greenMultiplier = ((v >> 8) & 0xffu) / 255.0;
         t.blueMultiplier = (v & 0xffu) / 255.0;
@@ -361,7 +408,11 @@ std::uint32_t FlxCamera::set_color(std::uint32_t v) {
     return v;
 }
 
-bool FlxCamera::set_antialiasing(bool v) { return antialiasing = v; }
+bool FlxCamera::set_antialiasing(bool v) {
+    antialiasing = v;
+    if (_flashBitmap) _flashBitmap->smoothing = v;
+    return v;
+}
 
 bool FlxCamera::set_visible(bool value) {
     if (flashSprite) flashSprite->visible = value;
@@ -414,6 +465,10 @@ void FlxCamera::updateScrollRect() {
 }
 
 void FlxCamera::updateInternalSpritePositions() {
+    if (_flashBitmap) {
+        _flashBitmap->x = 0;
+        _flashBitmap->y = 0;
+    }
     if (!canvas) return;
     const double iz = finiteOr(initialZoom, 1);
     const double sx = scaleModeX(), sy = scaleModeY();
@@ -425,6 +480,32 @@ void FlxCamera::updateInternalSpritePositions() {
     canvas->y = ok ? cy : 0;
     canvas->scaleX = ok ? totalScaleX : finiteOr(iz * sx, 1);
     canvas->scaleY = ok ? totalScaleY : finiteOr(iz * sy, 1);
+}
+
+FlxRect* FlxCamera::transformRect(FlxRect* rect) {
+    if (!FlxG::renderBlit || !rect) return rect;
+    rect->x -= viewOffsetX;
+    rect->y -= viewOffsetY;
+    if (_useBlitMatrix) {
+        rect->x *= zoom;
+        rect->y *= zoom;
+        rect->width *= zoom;
+        rect->height *= zoom;
+    }
+    return rect;
+}
+
+FlxPoint* FlxCamera::transformPoint(FlxPoint* point) {
+    if (!FlxG::renderBlit || !point) return point;
+    point->x -= viewOffsetX;
+    point->y -= viewOffsetY;
+    if (_useBlitMatrix) point->scale(zoom);
+    return point;
+}
+
+FlxPoint* FlxCamera::transformVector(FlxPoint* vector) {
+    if (FlxG::renderBlit && vector && _useBlitMatrix) vector->scale(zoom);
+    return vector;
 }
 
 platform::DisplayObject* FlxCamera::transformObject(platform::DisplayObject* object) {
@@ -538,6 +619,20 @@ void FlxCamera::updateShake(double elapsed) {
 
 void FlxCamera::drawFX() {
     if (!isViewFinite()) return;
+    if (FlxG::renderBlit) {
+        // The strength goes into the colour's alpha byte; a zero alpha byte
+        // counts as opaque.
+        auto overlay = [this](std::uint32_t color, double strength) {
+            std::uint32_t a = (color >> 24) & 0xffu;
+            if (a == 0) a = 255;
+            const double scaled = std::trunc(a * strength);
+            const std::uint32_t byte = scaled >= 255 ? 255u : static_cast<std::uint32_t>(scaled);
+            fill((color & 0xffffffu) | (byte << 24));
+        };
+        if (_fxFlashAlpha > 0) overlay(_fxFlashColor, _fxFlashAlpha);
+        if (_fxFadeAlpha > 0) overlay(_fxFadeColor, _fxFadeAlpha);
+        return;
+    }
     if (_fxFlashAlpha > 0) {
         std::uint32_t a = (_fxFlashColor >> 24) & 0xffu;
         if (a == 0) a = 255;
@@ -550,7 +645,17 @@ void FlxCamera::drawFX() {
     }
 }
 
-void FlxCamera::fill(std::uint32_t Color, bool, double FxAlpha, platform::Graphics* graphics) {
+void FlxCamera::fill(std::uint32_t Color, bool BlendAlpha, double FxAlpha, platform::Graphics* graphics) {
+    if (FlxG::renderBlit) {
+        if (!buffer) return;
+        if (BlendAlpha) {
+            _fill->fillRect(_flashRect, Color);
+            buffer->copyPixels(*_fill, _flashRect, _flashPoint, nullptr, nullptr, true);
+        } else {
+            buffer->fillRect(_flashRect, Color);
+        }
+        return;
+    }
     if (FxAlpha == 0) return;
     if (!graphics) {
         if (!canvas) return;
@@ -568,9 +673,13 @@ void FlxCamera::fill(std::uint32_t Color, bool, double FxAlpha, platform::Graphi
 
 // ---- draw stack ----
 
-void FlxCamera::copyPixels(FlxFrame* frame, platform::BitmapData*, const platform::Rectangle&,
+void FlxCamera::copyPixels(FlxFrame* frame, platform::BitmapData* pixels, const platform::Rectangle& sourceRect,
                            const platform::Point& destPoint, const platform::ColorTransform* transform,
                            std::optional<platform::BlendMode> blend, bool smoothing, FlxGraphicsShader* shader) {
+    if (FlxG::renderBlit) {
+        copyPixelsBlit(frame, pixels, sourceRect, destPoint, smoothing);
+        return;
+    }
     if (!frame || !frame->parent) return;
     const double ox = frame->offset ? frame->offset->x : 0, oy = frame->offset ? frame->offset->y : 0;
     _helperMatrix.identity();
@@ -582,9 +691,46 @@ void FlxCamera::copyPixels(FlxFrame* frame, platform::BitmapData*, const platfor
     batch->addQuad(*frame, _helperMatrix, transform);
 }
 
-void FlxCamera::drawPixels(FlxFrame* frame, platform::BitmapData*, const FlxMatrix& matrix,
+void FlxCamera::copyPixelsBlit(FlxFrame* frame, platform::BitmapData* pixels, const platform::Rectangle& sourceRect,
+                               const platform::Point& destPoint, bool smoothing) {
+    if (!buffer) return;
+    if (!pixels) {
+        if (frame) frame->paint(buffer, &destPoint, true);
+        return;
+    }
+    if (!_useBlitMatrix) {
+        _helperPoint.x = destPoint.x - std::trunc(viewOffsetX);
+        _helperPoint.y = destPoint.y - std::trunc(viewOffsetY);
+        buffer->copyPixels(*pixels, sourceRect, _helperPoint, nullptr, nullptr, true);
+        return;
+    }
+    // Zoomed out: the copy goes through the view transform, and the colour
+    // transform and blend are not applied.
+    _helperMatrix.identity();
+    _helperMatrix.translate(destPoint.x, destPoint.y);
+    _helperMatrix.concat(_blitMatrix);
+    buffer->draw(*pixels, &_helperMatrix, nullptr, platform::BlendMode::NORMAL, nullptr, smoothing || antialiasing);
+}
+
+void FlxCamera::drawPixels(FlxFrame* frame, platform::BitmapData* pixels, const FlxMatrix& matrix,
                            const platform::ColorTransform* transform, std::optional<platform::BlendMode> blend,
                            bool smoothing, FlxGraphicsShader* shader) {
+    if (FlxG::renderBlit) {
+        // The colour transform is not passed: blit sprites bake their colour
+        // into their frame pixels.
+        if (!buffer || !pixels) return;
+        _helperMatrix.copyFrom(matrix);
+        if (_useBlitMatrix) {
+            _helperMatrix.concat(_blitMatrix);
+            buffer->draw(*pixels, &_helperMatrix, nullptr, platform::BlendMode::NORMAL, nullptr,
+                         smoothing || antialiasing);
+        } else {
+            _helperMatrix.translate(-viewOffsetX, -viewOffsetY);
+            buffer->draw(*pixels, &_helperMatrix, nullptr, blend.value_or(platform::BlendMode::NORMAL), nullptr,
+                         smoothing || antialiasing);
+        }
+        return;
+    }
     if (!frame || !frame->parent) return;
     // A NaN or infinite placement (from a sprite's angle, scale or position)
     // must not reach the vertex stream.
@@ -598,15 +744,65 @@ void FlxCamera::drawPixels(FlxFrame* frame, platform::BitmapData*, const FlxMatr
 void FlxCamera::drawTriangles(FlxGraphic* graphic, const std::vector<double>& vertices,
                               const std::vector<int>& indices, const std::vector<double>& uvtData,
                               const std::vector<std::int32_t>* colors, FlxPoint* position,
-                              std::optional<platform::BlendMode> blend, bool, bool smoothing) {
+                              std::optional<platform::BlendMode> blend, bool repeat, bool smoothing) {
     if (!graphic) {
         if (position) position->putWeak();
+        return;
+    }
+    if (FlxG::renderBlit) {
+        drawTrianglesBlit(graphic, vertices, indices, uvtData, position, repeat, smoothing);
         return;
     }
     _bounds.set(0, 0, width, height);
     const bool colored = colors && !colors->empty();
     FlxDrawTrianglesItem* batch = startTrianglesBatch(graphic, smoothing, colored, blend);
     batch->addTriangles(vertices, indices, uvtData, colors, position, &_bounds);
+}
+
+void FlxCamera::drawTrianglesBlit(FlxGraphic* graphic, const std::vector<double>& vertices,
+                                  const std::vector<int>& indices, const std::vector<double>& uvtData,
+                                  FlxPoint* position, bool repeat, bool smoothing) {
+    // Colours and blend are not used in this path, as in the triangle batches.
+    FlxPoint* at = position;
+    if (!at) {
+        renderPoint.set(0, 0);
+        at = &renderPoint;
+    }
+    _bounds.set(0, 0, width, height);
+    renderRect.set(0, 0, 0, 0);
+    drawVertices.clear();
+    const std::size_t pairs = vertices.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const double vx = at->x + vertices[2 * i];
+        const double vy = at->y + vertices[2 * i + 1];
+        drawVertices.push_back(vx);
+        drawVertices.push_back(vy);
+        if (i == 0)
+            renderRect.set(vx, vy, 0, 0);
+        else
+            FlxDrawTrianglesItem::inflateBounds(&renderRect, vx, vy);
+    }
+    if (position) position->putWeak();
+
+    const bool overlaps = _bounds.x < renderRect.x + renderRect.width && renderRect.x < _bounds.x + _bounds.width &&
+                          _bounds.y < renderRect.y + renderRect.height &&
+                          renderRect.y < _bounds.y + _bounds.height;
+    if (!overlaps || !buffer || !graphic->bitmap) {
+        drawVertices.clear();
+        return;
+    }
+    platform::Graphics& g = trianglesSprite().graphics();
+    g.clear();
+    g.beginBitmapFill(graphic->bitmap, nullptr, repeat, smoothing);
+    g.drawTriangles(drawVertices, indices, uvtData);
+    g.endFill();
+    if (_useBlitMatrix) {
+        _helperMatrix.copyFrom(_blitMatrix);
+    } else {
+        _helperMatrix.identity();
+        _helperMatrix.translate(-viewOffsetX, -viewOffsetY);
+    }
+    buffer->draw(trianglesSprite(), &_helperMatrix);
 }
 
 FlxDrawQuadsItem* FlxCamera::startQuadBatch(FlxGraphic* graphic, bool colored, bool hasColorTransform,
@@ -705,6 +901,32 @@ void FlxCamera::clearDrawStack() {
     _headTriangles = nullptr;
 }
 
+void FlxCamera::checkResize() {
+    if (!FlxG::renderBlit) return;
+    if (buffer && (width != buffer->width() || height != buffer->height())) {
+        Ref<FlxGraphic> previous = screen ? screen->graphic : nullptr;
+        buffer = make<platform::BitmapData>(width, height, true, 0);
+        if (screen) {
+            screen->set_pixels(buffer);
+            screen->origin->set(0, 0);
+        }
+        if (_flashBitmap) _flashBitmap->bitmapData = buffer;
+        _flashRect.width = width;
+        _flashRect.height = height;
+        if (_fill) _fill->dispose();
+        _fill = make<platform::BitmapData>(width, height, true, 0);
+        if (FlxG::bitmap) FlxG::bitmap->removeIfNoUse(previous.get());
+    }
+    updateBlitMatrix();
+}
+
+void FlxCamera::updateBlitMatrix() {
+    _blitMatrix.identity();
+    _blitMatrix.translate(-viewOffsetX, -viewOffsetY);
+    _blitMatrix.scale(scaleX, scaleY);
+    _useBlitMatrix = initialZoom > scaleX || initialZoom > scaleY;
+}
+
 void FlxCamera::destroy() {
     if (flashSprite && _scrollRect && _scrollRect->parent() == flashSprite.get())
         flashSprite->removeChild(_scrollRect.get());
@@ -714,6 +936,19 @@ void FlxCamera::destroy() {
         canvas = nullptr;
     }
     if (_headOfDrawStack) clearDrawStack();
+    if (_flashBitmap) {
+        if (_scrollRect && _flashBitmap->parent() == _scrollRect.get()) _scrollRect->removeChild(_flashBitmap.get());
+        _flashBitmap = nullptr;
+    }
+    if (screen) {
+        screen->destroy();
+        screen = nullptr;
+    }
+    buffer = nullptr;
+    if (_fill) {
+        _fill->dispose();
+        _fill = nullptr;
+    }
     if (deadzone) deadzone->put();
     deadzone = nullptr;
     target = nullptr;

@@ -20,8 +20,12 @@
 // never reaches the display tree: placement falls back to the camera's
 // resting geometry, and such a camera draws its background only.
 //
-// Only the tile render path exists; the blit path (a bitmap buffer per
-// camera) is not built.
+// Blit path (FlxG::renderBlit): `_scrollRect` holds `_flashBitmap` in place
+// of `canvas`, a bitmap showing `buffer`, into which every request is drawn
+// at once on the CPU (straight ARGB). Zoomed in, the buffer is shown
+// magnified through `_flashBitmap`'s scale; zoomed out below the initial
+// zoom, the drawing itself goes through `_blitMatrix`. The buffers double as
+// a pixel-exact headless renderer: read `buffer`, no GL needed.
 //
 // Main thread only.
 #include <cstdint>
@@ -35,11 +39,14 @@
 #include "engine/math/FlxRect.h"
 #include "engine/render/FlxCameraFollowStyle.h"
 #include "engine/util/FlxAxes.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/Sprite.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform {
-class BitmapData;
 class DisplayObject;
 class Graphics;
 struct ColorTransform;
@@ -56,6 +63,7 @@ class FlxFrame;
 class FlxGraphic;
 class FlxGraphicsShader;
 class FlxObject;
+class FlxSprite;
 
 // A list of cameras shared by reference: an object's own list is the list it
 // was given, so cameras the caller adds later are drawn to as well.
@@ -79,6 +87,15 @@ public:
     // Free batches, linked through nextTyped; shared by every camera.
     static FlxDrawQuadsItem* _storageTilesHead;
     static FlxDrawTrianglesItem* _storageTrianglesHead;
+
+    // Scratch of the blit triangle path, shared by every camera: the
+    // vertices of the latest visible set (offset by the position), the
+    // sprite whose graphics draw them, the default position and the set's
+    // bounding box.
+    static std::vector<double> drawVertices;
+    static platform::Sprite& trianglesSprite();
+    static FlxPoint renderPoint;
+    static FlxRect renderRect;
 
     // Sizes below 1 take the game's; a zoom of 0 means defaultZoom.
     FlxCamera(int X = 0, int Y = 0, int Width = 0, int Height = 0, double Zoom = 0);
@@ -130,6 +147,21 @@ public:
     Ref<platform::Sprite> _scrollRect;
     Ref<platform::Sprite> canvas;
     FlxPoint _flashOffset;
+
+    // ---- blit path (null in the tile path) ----
+    // The camera's pixels, width x height, transparent.
+    Ref<platform::BitmapData> buffer;
+    // A sprite over `buffer` (origin 0, 0), marked dirty after the
+    // background and after the effects of every frame.
+    Ref<FlxSprite> screen;
+    Ref<platform::Bitmap> _flashBitmap;
+    // Scratch of blended fills, the camera's size.
+    Ref<platform::BitmapData> _fill;
+    FlxMatrix _blitMatrix;
+    bool _useBlitMatrix = false;
+    platform::Rectangle _flashRect;
+    platform::Point _flashPoint;
+    platform::Point _helperPoint;
 
     // ---- effects ----
     std::uint32_t _fxFlashColor = 0;
@@ -209,10 +241,12 @@ public:
         return point->x + Width > viewOffsetX && point->x < viewOffsetWidth && point->y + Height > viewOffsetY &&
                point->y < viewOffsetHeight;
     }
-    // The tile path draws in view coordinates: these change nothing.
-    FlxRect* transformRect(FlxRect* rect) { return rect; }
-    FlxPoint* transformPoint(FlxPoint* point) { return point; }
-    FlxPoint* transformVector(FlxPoint* vector) { return vector; }
+    // The tile path draws in view coordinates: these change nothing there.
+    // The blit path moves by the view offset, and scales by the zoom only
+    // while the blit matrix is in use. Each changes its argument in place.
+    FlxRect* transformRect(FlxRect* rect);
+    FlxPoint* transformPoint(FlxPoint* point);
+    FlxPoint* transformVector(FlxPoint* vector);
     platform::DisplayObject* transformObject(platform::DisplayObject* object);
 
     // Every placement value is a finite number.
@@ -231,13 +265,17 @@ public:
     void updateFade(double elapsed);
     void updateShake(double elapsed);
     void drawFX();
-    // Colour is 0xRRGGBB (the alpha byte is ignored); null graphics means the
-    // canvas's.
+    // Tile path: colour is 0xRRGGBB (the alpha byte is ignored) at FxAlpha;
+    // null graphics means the canvas's. Blit path: the full ARGB colour over
+    // the whole buffer, blended through `_fill` with BlendAlpha, else
+    // replacing the pixels; FxAlpha and graphics are not used.
     void fill(std::uint32_t Color, bool BlendAlpha = true, double FxAlpha = 1, platform::Graphics* graphics = nullptr);
 
     // ---- draw stack ----
-    // Both need a frame: its graphic names the batch. Matrices and points are
-    // in view coordinates; the canvas applies the zoom.
+    // Tile path: both need a frame (its graphic names the batch); the canvas
+    // applies the zoom. Blit path: the pixels are drawn into `buffer` at
+    // once (copyPixels without pixels paints the frame itself). Matrices and
+    // points are in view coordinates either way.
     void copyPixels(FlxFrame* frame, platform::BitmapData* pixels, const platform::Rectangle& sourceRect,
                     const platform::Point& destPoint, const platform::ColorTransform* transform = nullptr,
                     std::optional<platform::BlendMode> blend = std::nullopt, bool smoothing = false,
@@ -259,6 +297,11 @@ public:
                                                   std::optional<platform::BlendMode> blend = std::nullopt);
     void render();
     void clearDrawStack();
+    // Blit upkeep, once per frame before the background: a new buffer (and
+    // _fill) when the size changed, then updateBlitMatrix. Nothing in the
+    // tile path.
+    void checkResize();
+    void updateBlitMatrix();
 
     // ---- placement ----
     void calcOffsetX();
@@ -274,6 +317,11 @@ private:
     bool _constructing = true;
 
     void dispatchResized();
+    void createBlitBuffers();
+    void copyPixelsBlit(FlxFrame* frame, platform::BitmapData* pixels, const platform::Rectangle& sourceRect,
+                        const platform::Point& destPoint, bool smoothing);
+    void drawTrianglesBlit(FlxGraphic* graphic, const std::vector<double>& vertices, const std::vector<int>& indices,
+                           const std::vector<double>& uvtData, FlxPoint* position, bool repeat, bool smoothing);
 };
 
 }  // namespace flx

@@ -4,6 +4,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
+#include "engine/graphics/FlxSprite.h"
 #include "platform/display/Graphics.h"
 
 namespace flx {
@@ -120,7 +121,13 @@ void CameraFrontEnd::lock() {
     std::vector<Ref<FlxCamera>>& items = list->items;
     for (std::size_t i = 0; i < items.size(); ++i) {
         FlxCamera* c = items[i].get();
-        if (!drawable(c) || !FlxG::renderTile) continue;
+        if (!drawable(c)) continue;
+        if (FlxG::renderBlit) {
+            c->checkResize();
+            c->fill(c->bgColor, c->useBgAlphaBlending, 1);
+            if (c->screen) c->screen->dirty = true;
+            continue;
+        }
         c->clearDrawStack();
         if (c->canvas) c->canvas->graphics().clear();
         c->fill(c->bgColor & 0x00ffffffu, c->useBgAlphaBlending, ((c->bgColor >> 24) & 0xffu) / 255.0);
@@ -136,8 +143,12 @@ void CameraFrontEnd::render() {
 
 void CameraFrontEnd::unlock() {
     std::vector<Ref<FlxCamera>>& items = list->items;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (FlxCamera* c = items[i].get(); drawable(c)) c->drawFX();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        FlxCamera* c = items[i].get();
+        if (!drawable(c)) continue;
+        c->drawFX();
+        if (FlxG::renderBlit && c->screen) c->screen->dirty = true;
+    }
 }
 
 void CameraFrontEnd::update(double elapsed) {

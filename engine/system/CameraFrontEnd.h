@@ -33,6 +33,7 @@ public:
     FlxSignal1<FlxCamera*> cameraRemoved;
     // Dispatched by a camera whose size or scale changed.
     FlxSignal1<FlxCamera*> cameraResized;
+    // Kept for callers; the bitmaps here have no lock, so it changes nothing.
     bool useBufferLocking = false;
 
     FlxCamera* add(const Ref<FlxCamera>& camera, bool defaultDrawTarget = true);

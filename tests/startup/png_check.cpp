@@ -9,6 +9,11 @@
 //                                          that colour's hue (for fading colours)
 //   torv_png_check xwd <xwd> <png>         the screen an X server keeps as
 //                                          an XWD file (Xvfb -fbdir) as PNG
+//   torv_png_check similar <a> <b> <block> <tolerance>
+//                                          the two frames, each averaged over
+//                                          block x block squares, differ by at
+//                                          most the tolerance in every channel
+//                                          (the largest difference is printed)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -100,6 +105,39 @@ int xwdToPng(const char* in, const char* out) {
     return 0;
 }
 
+// Frames of the same size, scaled down by box averages, compared channel by
+// channel.
+int similar(const char* a, const char* b, int block, int tolerance) {
+    int wa = 0, ha = 0, wb = 0, hb = 0, n = 0;
+    unsigned char* pa = stbi_load(a, &wa, &ha, &n, 4);
+    unsigned char* pb = stbi_load(b, &wb, &hb, &n, 4);
+    int result = 1;
+    if (!pa || !pb) {
+        std::fprintf(stderr, "cannot read %s\n", pa ? b : a);
+    } else if (wa != wb || ha != hb || block < 1) {
+        std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", a, wa, ha, b, wb, hb);
+    } else {
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int by = 0; by + block <= ha; by += block)
+            for (int bx = 0; bx + block <= wa; bx += block)
+                for (int c = 0; c < 3; ++c) {
+                    long sa = 0, sb = 0;
+                    for (int y = by; y < by + block; ++y)
+                        for (int x = bx; x < bx + block; ++x) {
+                            sa += pa[(std::size_t(y) * wa + x) * 4 + c];
+                            sb += pb[(std::size_t(y) * wa + x) * 4 + c];
+                        }
+                    const int d = static_cast<int>(std::labs(sa - sb) / (long(block) * block));
+                    if (d > worst) worst = d, worstX = bx, worstY = by;
+                }
+        std::printf("largest difference %d at block (%d, %d)\n", worst, worstX, worstY);
+        result = worst <= tolerance ? 0 : 1;
+    }
+    stbi_image_free(pa);
+    stbi_image_free(pb);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +146,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::strcmp(argv[1], "xwd") == 0) return argc == 4 ? xwdToPng(argv[2], argv[3]) : 2;
+    if (std::strcmp(argv[1], "similar") == 0)
+        return argc == 6 ? similar(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5])) : 2;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(argv[2], &w, &h, &n, 4);
     if (!px) {

@@ -312,6 +312,33 @@ SCRIPT
     echo "$slot" | grep -q '"downscroll":true' || fail "downscroll did not survive the restart"
     echo "$slot" | grep -q '"fpsCap":120[,}]' || fail "the start-up did not reset the cap of 50 to 120"
     ;;
+software-menu)
+    # The program as a player starts it in software (the blit mode) and as
+    # usual, the same key script each time: ENTER on the title, ENTER again,
+    # the main menu, one shot. The two shots agree on the whole frame
+    # averaged over 16 x 16 squares; both are kept for a look by eye.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "software-menu needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    "$TORV" --window-hardware=maybe >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    cat "$TMP/err" >&2
+    [ "$rc" -eq 2 ] || fail "--window-hardware=maybe exited $rc, expected 2"
+    [ -s "$TMP/err" ] || fail "--window-hardware=maybe refused without a message"
+    for mode in software hardware; do
+        shot="$OUT_DIR/main-menu-$mode.png"
+        rm -f "$shot"
+        printf '6 key ENTER\n7.5 key ENTER\n0 wait MainMenuState\n2 shot %s\n0.5 quit\n' "$shot" >"$TMP/script"
+        if [ "$mode" = software ]; then flag=--window-hardware=false; else flag=--window-hardware=true; fi
+        SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_RANDOM_SEED=20261216 \
+            xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" "$flag" >"$TMP/out" 2>"$TMP/err"
+        rc=$?
+        [ "$rc" -eq 0 ] || { tail -20 "$TMP/err" >&2; fail "the $mode run exited $rc (3: a screen never came)"; }
+        [ -f "$shot" ] || fail "the $mode run shot nothing"
+    done
+    "$PNG_CHECK" notblack "$OUT_DIR/main-menu-software.png" || fail "the software frame is black"
+    "$PNG_CHECK" similar "$OUT_DIR/main-menu-software.png" "$OUT_DIR/main-menu-hardware.png" 16 24 ||
+        fail "the software frame differs from the usual one"
+    ;;
 screenshot-true | screenshot-false)
     [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "screenshot needs the checker and an output folder"
     mkdir -p "$OUT_DIR"

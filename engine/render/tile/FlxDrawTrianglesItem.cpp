@@ -45,7 +45,13 @@ void FlxDrawTrianglesItem::dispose() {
     std::vector<double>().swap(uvtData);
     std::vector<std::int32_t>().swap(colors);
     verticesPosition = indicesPosition = colorsPosition = 0;
+    // The box came from the rectangle pool; it goes back there.
+    if (bounds) bounds->put();
     bounds = nullptr;
+}
+
+FlxDrawTrianglesItem::~FlxDrawTrianglesItem() {
+    if (bounds) bounds->put();
 }
 
 FlxRect* FlxDrawTrianglesItem::inflateBounds(FlxRect* r, double x, double y) {

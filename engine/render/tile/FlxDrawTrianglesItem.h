@@ -31,14 +31,15 @@ public:
     int verticesPosition = 0;
     int indicesPosition = 0;
     int colorsPosition = 0;
-    // Box of the vertices of the latest addTriangles call (a pooled rect the
-    // batch keeps for good).
+    // Box of the vertices of the latest addTriangles call: a pooled rect,
+    // given back by dispose (or the destructor).
     FlxRect* bounds = nullptr;
 
     // Defaults of addTriangles: the offset (0, 0) and the game rectangle.
     static FlxPoint* point();
     static FlxRect* rect();
 
+    ~FlxDrawTrianglesItem() override;
     void reset() override;
     void dispose() override;
     void render(FlxCamera& camera) override;

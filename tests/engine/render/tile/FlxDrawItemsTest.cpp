@@ -124,6 +124,25 @@ TEST_F(FlxDrawItemsTest, ResetKeepsStorageAndDisposeDropsIt) {
     EXPECT_EQ(tris.bounds, nullptr);
 }
 
+TEST_F(FlxDrawItemsTest, TriangleBatchGivesItsBoxBackToThePool) {
+    // Warm the pool so the batch takes its box from it, not a new one.
+    FlxRect::get()->put();
+    const int before = FlxRect::get_pool().get_length();
+    {
+        FlxDrawTrianglesItem tris;
+        EXPECT_EQ(FlxRect::get_pool().get_length(), before - 1);
+        FlxRect* box = tris.bounds;
+        tris.dispose();
+        EXPECT_EQ(FlxRect::get_pool().get_length(), before);
+        EXPECT_TRUE(box->_inPool);
+        tris.dispose();  // twice: nothing is given back twice
+        EXPECT_EQ(FlxRect::get_pool().get_length(), before);
+    }
+    EXPECT_EQ(FlxRect::get_pool().get_length(), before) << "a disposed batch's destructor gives nothing";
+    { FlxDrawTrianglesItem undisposed; }
+    EXPECT_EQ(FlxRect::get_pool().get_length(), before) << "nor does one dropped without dispose leak its box";
+}
+
 TEST_F(FlxDrawItemsTest, TriangleQuadCornersUvAndColour) {
     const platform::ColorTransform half(1, 0.5, 0, 0.5);
     struct Case {
