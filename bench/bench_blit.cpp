@@ -58,7 +58,11 @@ struct MenuBench {
     platform::Mixer mixer{benchplay::manualMixer()};
     flx::Ref<flx::FlxGame> game;
     std::vector<std::uint8_t> pixel;
-    int now = 10000;
+    // The game's clock: a plain function, so the time lives in a static.
+    static int& now() {
+        static int ms = 10000;
+        return ms;
+    }
 
     bool boot() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -77,7 +81,7 @@ struct MenuBench {
         benchplay::freshPlayer(mixer, slot, "benchblit");
         game = flx::make<flx::FlxGame>(kWidth, kHeight, flx::FlxStateClass::of<flx::FlxState>(), 1, 60, 60, true);
         flx::FlxG::save->bind(slot, "benchblit");
-        game->getTimer = [this] { return now; };
+        game->getTimer = [] { return now(); };
         app.stage()->addChild(game);
         flx::FlxG::fixedTimestep = false;
         frame();
@@ -87,7 +91,7 @@ struct MenuBench {
         return dynamic_cast<game::MainMenuState*>(flx::FlxG::state()) != nullptr;
     }
     void frame() {
-        now += kStepMs;
+        now() += kStepMs;
         mixer.pull(44100 * kStepMs / 1000);
         app.stage()->broadcastEnterFrame();
     }
@@ -112,7 +116,7 @@ void MainMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
         // The update runs untimed; the draw and the show are the frame.
         state.PauseTiming();
-        bench->now += kStepMs;
+        MenuBench::now() += kStepMs;
         bench->mixer.pull(44100 * kStepMs / 1000);
         bench->game->ticks += kStepMs;
         ++bench->game->frameCount;

@@ -24,6 +24,7 @@ class FlxBasic;
 class BitmapFrontEnd;
 class BitmapLogFrontEnd;
 class CameraFrontEnd;
+class PostProcess;
 class ConsoleFrontEnd;
 class DebuggerFrontEnd;
 class FlxCamera;
@@ -124,6 +125,11 @@ public:
                         NotifyCallback notifyCallback = nullptr);
     static bool pixelPerfectOverlap(FlxSprite* sprite1, FlxSprite* sprite2, int alphaTolerance = 255,
                                     FlxCamera* camera = nullptr);
+
+    // Post-processing is not performed: adding returns the pass and changes
+    // nothing, removing changes nothing.
+    static PostProcess* addPostProcess(PostProcess* postProcess) { return postProcess; }
+    static void removePostProcess(PostProcess*) {}
 
     // The current state, or null before the game started.
     static FlxState* state();
