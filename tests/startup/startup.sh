@@ -327,7 +327,7 @@ software-menu)
     for mode in software hardware; do
         shot="$OUT_DIR/main-menu-$mode.png"
         rm -f "$shot"
-        printf '6 key ENTER\n7.5 key ENTER\n0 wait MainMenuState\n2 shot %s\n0.5 quit\n' "$shot" >"$TMP/script"
+        printf '6 key ENTER\n7.5 key ENTER\n0 wait MainMenuState\n2 shot %s\n2.5 quit\n' "$shot" >"$TMP/script"
         if [ "$mode" = software ]; then flag=--window-hardware=false; else flag=--window-hardware=true; fi
         SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_RANDOM_SEED=20261216 \
             xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" "$flag" >"$TMP/out" 2>"$TMP/err"

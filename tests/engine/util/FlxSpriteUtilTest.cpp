@@ -11,6 +11,8 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
+#include "engine/util/FlxTimer.h"
+#include "engine/util/FlxTimerManager.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 
 namespace {
@@ -250,6 +252,21 @@ TEST_F(FlxSpriteUtilTest, BoundScreenWrapAndSpacePlaceObjects) {
 }
 
 TEST_F(FlxSpriteUtilTest, FadesTweenTheAlphaAndFlickerPassesThrough) {
+    // Managers of this test's own, restored afterwards.
+    struct Managers {
+        Ref<flx::FlxTweenManager> tweens = make<flx::FlxTweenManager>();
+        Ref<flx::FlxTimerManager> timers = make<flx::FlxTimerManager>();
+        flx::FlxTweenManager* savedTweens = flx::FlxTween::globalManager;
+        flx::FlxTimerManager* savedTimers = flx::FlxTimer::globalManager;
+        Managers() {
+            flx::FlxTween::globalManager = tweens.get();
+            flx::FlxTimer::globalManager = timers.get();
+        }
+        ~Managers() {
+            flx::FlxTween::globalManager = savedTweens;
+            flx::FlxTimer::globalManager = savedTimers;
+        }
+    } managers;
     auto s = canvas(2, 2);
     s->set_alpha(0.5);
     int completed = 0;
@@ -273,6 +290,7 @@ TEST_F(FlxSpriteUtilTest, FadesTweenTheAlphaAndFlickerPassesThrough) {
     EXPECT_EQ(FlxSpriteUtil::stopFlickering(s.get()), s.get());
     EXPECT_FALSE(FlxSpriteUtil::isFlickering(s.get()));
     EXPECT_TRUE(s->visible);
+    s->destroy();
 }
 
 }  // namespace
