@@ -35,13 +35,12 @@ bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
                 else if (we.button == 1) type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
                 else type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
             }
-            stage.setMousePosition(we.x, we.y);
             MouseEvent event(type);
             event.stageX = we.x;
             event.stageY = we.y;
             event.delta = we.wheel;
             event.buttonDown = down;
-            stage.dispatchEvent(event);
+            stage.dispatchMouseEvent(event);
             return true;
         }
         case K::TouchBegin:
@@ -61,7 +60,7 @@ bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
             MouseEvent event(MouseEvent::MOUSE_LEAVE);
             event.stageX = stage.mouseX();
             event.stageY = stage.mouseY();
-            stage.dispatchEvent(event);
+            stage.dispatchMouseEvent(event);
             return true;
         }
         default:

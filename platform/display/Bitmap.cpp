@@ -17,6 +17,12 @@ Bitmap::~Bitmap() {
     if (gl::Renderer* r = gl::Renderer::current()) r->forget(this);
 }
 
+bool Bitmap::ownBounds(Rectangle& out) {
+    if (!bitmapData) return false;
+    out.setTo(0, 0, bitmapData->width(), bitmapData->height());
+    return true;
+}
+
 double Bitmap::width() const { return bitmapData ? bitmapData->width() * scaleX : 0; }
 
 double Bitmap::height() const { return bitmapData ? bitmapData->height() * scaleY : 0; }

@@ -29,6 +29,7 @@ public:
     void setWidth(double w);
     void setHeight(double h);
 
+    bool ownBounds(Rectangle& out) override;
     void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
 
 private:

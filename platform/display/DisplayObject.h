@@ -45,6 +45,10 @@ public:
     // When set, the object's drawing and children are shifted by (-x, -y)
     // and clipped to (0, 0, width, height) of the object's own space.
     std::optional<Rectangle> scrollRect;
+    // Whether the pointer can hit this object and its children. An object
+    // with it off (a custom cursor drawn under the pointer) is never the
+    // target of a mouse event and hides nothing under it.
+    bool mouseEnabled = true;
 
     DisplayObjectContainer* parent() const { return _parent; }
     // The stage this object is displayed on, or nullptr when off-stage.
@@ -52,6 +56,28 @@ public:
 
     // Scale, then rotation, then translation.
     Matrix localMatrix() const;
+    // This object's space to the space of its topmost ancestor (the stage's
+    // when it is on one).
+    Matrix concatenatedMatrix() const;
+    // The stage pointer in this object's own space (0 off-stage).
+    double mouseX() const;
+    double mouseY() const;
+
+    // The box this object draws itself in, in its own space, children not
+    // included; false for an object that has no box of its own.
+    virtual bool ownBounds(Rectangle& out);
+    // The box of this object and its descendants in the space of
+    // `targetSpace` (an ancestor, or nullptr for the topmost one); empty when
+    // nothing has a box.
+    Rectangle getBounds(const DisplayObject* targetSpace);
+    // getBounds in the parent's space: what the object covers there.
+    double width();
+    double height();
+
+    // Dispatches the event on this object and then on each ancestor up to
+    // the root, with `target` this object, until a listener stops the
+    // propagation. Returns false when a listener prevented its default.
+    bool dispatchBubbling(Event& event);
 
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
     virtual Stage* asStage() { return nullptr; }

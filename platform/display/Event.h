@@ -28,12 +28,13 @@ public:
     virtual ~Event() = default;
 
     std::string type;
-    // Recorded for listeners; the dispatcher delivers to the target only.
+    // Recorded for listeners; dispatchEvent delivers to the target only,
+    // DisplayObject::dispatchBubbling (the stage's mouse events) up the tree.
     bool bubbles = false;
     // Whether preventDefault can cancel the dispatcher's default action.
     bool cancelable = false;
     // The object the event was dispatched on, and the one whose listener
-    // runs now (the same here: events do not bubble).
+    // runs now (an ancestor of the target while the event bubbles).
     EventDispatcher* target = nullptr;
     EventDispatcher* currentTarget = nullptr;
 
@@ -43,7 +44,7 @@ public:
         _stopImmediate = true;
         _stopped = true;
     }
-    // Events do not bubble, so this only marks the event.
+    // A bubbling event goes no further up than the current object.
     void stopPropagation() { _stopped = true; }
     bool isImmediatePropagationStopped() const { return _stopImmediate; }
     bool isPropagationStopped() const { return _stopped; }
@@ -97,9 +98,13 @@ public:
 };
 
 // "mouseDown" / "mouseUp" / "mouseMove" / "mouseWheel", in stage
-// coordinates.
+// coordinates. The stage sends them at the topmost object under the pointer
+// (Stage::dispatchMouseEvent), bubbling up to itself, and "mouseOver" /
+// "mouseOut" to each object the pointer enters or leaves.
 class MouseEvent : public Event {
 public:
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
     static constexpr const char* MOUSE_DOWN = "mouseDown";
     static constexpr const char* MOUSE_UP = "mouseUp";
     static constexpr const char* MOUSE_MOVE = "mouseMove";

@@ -66,13 +66,30 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
     return slot && !slot->list->empty();
 }
 
-bool EventDispatcher::dispatchEvent(Event& event) {
-    Slot* slot = findSlot(event.type);
+void EventDispatcher::beginDispatch(Event& event) {
     event.target = this;
     event.currentTarget = this;
     event._stopImmediate = false;
     event._stopped = false;
     event._defaultPrevented = false;
+}
+
+void EventDispatcher::deliver(Event& event) {
+    event.currentTarget = this;
+    if (event._stopImmediate) return;
+    Slot* slot = findSlot(event.type);
+    if (!slot || slot->list->empty()) return;
+    std::shared_ptr<List> list = slot->list;
+    for (const auto& entry : *list) {
+        if (entry->removed) continue;
+        entry->fn(event);
+        if (event._stopImmediate) break;
+    }
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    Slot* slot = findSlot(event.type);
+    beginDispatch(event);
     if (!slot || slot->list->empty()) return true;
     // Holding the list keeps it (and its entries) alive even when a
     // listener changes the listeners or destroys this dispatcher.

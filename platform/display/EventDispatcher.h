@@ -35,6 +35,12 @@ public:
     // a listener prevented the default of a cancelable event.
     bool dispatchEvent(Event& event);
 
+    // The two halves of a dispatch, for one event sent along several
+    // objects (bubbling): beginDispatch makes `this` the target and clears
+    // the flags; deliver runs this object's listeners as the current target.
+    void beginDispatch(Event& event);
+    void deliver(Event& event);
+
 private:
     struct Entry {
         ListenerId id;

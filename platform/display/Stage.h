@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Event.h"
 
 namespace platform {
 
@@ -76,6 +77,17 @@ public:
         _mouseY = y;
     }
 
+    // The topmost visible, mouse-enabled object whose box holds the stage
+    // point, or nullptr when only the stage is there.
+    DisplayObject* hitTest(double x, double y);
+    // Sends a mouse event the way the window's pointer does: moves the
+    // pointer to (stageX, stageY), tells the objects it left and entered
+    // ("mouseOut" / "mouseOver", once each, not bubbling), then dispatches
+    // the event at the object under it, bubbling up to the stage. Stage
+    // listeners hear it unless a listener below stops its propagation.
+    // "mouseLeave" leaves every object and goes to the stage alone.
+    void dispatchMouseEvent(MouseEvent& event);
+
     // Whether the window has input focus, as last reported.
     bool focused() const { return _focused; }
 
@@ -120,6 +132,13 @@ private:
     Event _enterFrame{Event::ENTER_FRAME};
     bool _inEnterFrame = false;
     std::vector<std::function<void()>> _frameEnd;
+    // The objects under the pointer at the last mouse event, innermost
+    // first, and the scratch list of the new ones (kept to spare a move the
+    // allocation).
+    std::vector<Ref<DisplayObject>> _hovered;
+    std::vector<Ref<DisplayObject>> _hoverScratch;
+
+    void updateHover(DisplayObject* target, double stageX, double stageY);
 };
 
 }  // namespace platform

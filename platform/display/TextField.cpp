@@ -633,6 +633,11 @@ const BitmapData& TextField::rasterBitmap() {
     return *_rasterBitmap;
 }
 
+bool TextField::ownBounds(Rectangle& out) {
+    out.setTo(0, 0, width(), height());
+    return true;
+}
+
 void TextField::renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) {
     if (_text.empty()) return;
     updateRaster();

@@ -151,6 +151,7 @@ public:
     // Changes whenever the raster changes, so the GPU copy can be refreshed.
     std::uint64_t rasterVersion();
 
+    bool ownBounds(Rectangle& out) override;
     void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
 
     // Composites the glyphs into `dst` (straight ARGB, dstWidth per row) with
