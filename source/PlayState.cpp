@@ -70,7 +70,7 @@ PlayState::PlayState() : wiggleShit(std::make_unique<WiggleEffect>()) {}
 PlayState::~PlayState() = default;
 
 const flx::PropertyTable& PlayState::propertyTable() {
-    static const flx::PropertyTable table("PlayState", nullptr,
+    static const flx::PropertyTable table("PlayState", &flx::FlxBasic::propertyTable(),
                                           {flx::field<&PlayState::health>("health"),
                                            flx::field<&PlayState::songPositionBar>("songPositionBar")});
     return table;

@@ -102,6 +102,8 @@ public:
 
     // Reflection: the bars follow "health" and "songPositionBar".
     static const flx::PropertyTable& propertyTable();
+    const flx::PropertyTable& properties() const override { return propertyTable(); }
+    void* reflectSelf() override { return static_cast<PlayState*>(this); }
 
     // ---- instance fields ---------------------------------------------------
     double songLength = 0;

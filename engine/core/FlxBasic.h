@@ -13,7 +13,7 @@ namespace flx {
 class FlxCamera;
 class FlxCameraList;
 
-class FlxBasic : public RefCounted {
+class FlxBasic : public RefCounted, public IReflectable {
 public:
     // Every construction of any kind takes the next value. Plain int: the
     // counter is main-thread only.
@@ -66,6 +66,13 @@ public:
     // kind that passes a flag on sees a write by name too); ID and flxType
     // are read-only bookkeeping.
     static const PropertyTable& propertyTable();
+    // The most-derived table, so an object held as FlxBasic* (a selection,
+    // the current screen) answers its own class's names. Every table of the
+    // chain casts from the FlxBasic address: the chain is single
+    // inheritance, with FlxBasic at the start of each object; a class whose
+    // table needs another address overrides reflectSelf as well.
+    const PropertyTable& properties() const override { return propertyTable(); }
+    void* reflectSelf() override { return static_cast<FlxBasic*>(this); }
 
 protected:
     Ref<FlxCameraList> _cameras;

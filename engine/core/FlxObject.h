@@ -164,6 +164,7 @@ public:
     std::string toString() const override;
 
     static const PropertyTable& propertyTable();
+    const PropertyTable& properties() const override { return propertyTable(); }
 
 protected:
     FlxPoint* _point = nullptr;

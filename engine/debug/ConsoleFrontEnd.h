@@ -1,7 +1,8 @@
 #pragma once
-// The console front end (FlxG::console). Registration entries accept
-// anything and do nothing: no console window exists in this system, and
-// nothing reads the two settings yet.
+// The console front end (FlxG::console): the console's two settings, and
+// the registration of functions and objects, which game code reaches by
+// name from the console (ConsoleUtil). Classes and enumerations are not
+// reachable from the console's language, so their entries keep nothing.
 #include <functional>
 #include <string_view>
 #include <typeinfo>
@@ -22,8 +23,9 @@ public:
 
     using Function = std::function<Dynamic(const Dynamic::Array& args)>;
 
-    void registerFunction(std::string_view /*alias*/, const Function& /*function*/) {}
-    void registerObject(std::string_view /*alias*/, ObjectRef /*object*/) {}
+    // An empty function is ignored; a null object is stored as null.
+    void registerFunction(std::string_view alias, const Function& function);
+    void registerObject(std::string_view alias, ObjectRef object);
     // A class or an enumeration is named by its type (null for none).
     void registerClass(const std::type_info* /*cls*/) {}
     void registerEnum(const std::type_info* /*enumeration*/) {}

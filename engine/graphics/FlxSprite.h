@@ -225,6 +225,7 @@ public:
     double get_bakedRotationAngle() const override { return bakedRotationAngle; }
 
     static const PropertyTable& propertyTable();
+    const PropertyTable& properties() const override { return propertyTable(); }
 
     // Read-only views of the private state (tests, debugger).
     FlxFrame* drawnFrame() const { return _frame.get(); }

@@ -131,6 +131,7 @@ public:
     static std::string colorText(FlxColor c);
 
     static const PropertyTable& propertyTable();
+    const PropertyTable& properties() const override { return propertyTable(); }
 
     // Read-only views of the geometry (tests, debugger).
     const platform::Rectangle& filledBarRect() const { return _filledBarRect; }

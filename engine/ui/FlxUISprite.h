@@ -74,6 +74,7 @@ public:
     void set_broadcastToFlxUI(bool value) override { broadcastToFlxUI = value; }
 
     static const PropertyTable& propertyTable();
+    const PropertyTable& properties() const override { return propertyTable(); }
 
     // The image a key names under the toolkit's image-path rule, scaled to
     // w x h with smoothing and cached; the key of that graphic, or empty

@@ -51,6 +51,7 @@ public:
     void set_broadcastToFlxUI(bool value) override { broadcastToFlxUI = value; }
 
     static const PropertyTable& propertyTable();
+    const PropertyTable& properties() const override { return propertyTable(); }
 };
 
 }  // namespace flx

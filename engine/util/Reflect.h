@@ -11,7 +11,9 @@
 //           field<&FlxPoint::_weak>("_weak", Access::ReadOnly)});
 //       return t;
 //   }
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -188,11 +190,26 @@ PropValue toProp(const F& v) {
     else return std::string(v);
 }
 
+// A number written into an integer field: truncated toward zero and held
+// to the field's range, NaN giving 0. A plain cast is undefined for NaN and
+// for values out of range, and a script or the console can type either.
+template <class I>
+I saturate(double d) {
+    if (std::isnan(d)) return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::lowest());
+    // 2^digits: the first double past the maximum (which a double may not hold
+    // exactly).
+    constexpr double pastHi = 2.0 * static_cast<double>(std::numeric_limits<I>::max() / 2 + 1);
+    if (d <= lo) return std::numeric_limits<I>::lowest();
+    if (d >= pastHi) return std::numeric_limits<I>::max();
+    return static_cast<I>(d);
+}
+
 template <class F>
 F fromProp(const PropValue& v) {
     if constexpr (std::is_same_v<F, bool>) return propToBool(v);
-    else if constexpr (std::is_enum_v<F>) return static_cast<F>(static_cast<std::underlying_type_t<F>>(propToNumber(v)));
-    else if constexpr (std::is_integral_v<F>) return static_cast<F>(propToNumber(v));  // truncates toward zero
+    else if constexpr (std::is_enum_v<F>) return static_cast<F>(saturate<std::underlying_type_t<F>>(propToNumber(v)));
+    else if constexpr (std::is_integral_v<F>) return saturate<F>(propToNumber(v));
     else if constexpr (std::is_floating_point_v<F>) return static_cast<F>(propToNumber(v));
     else return propToString(v);
 }
