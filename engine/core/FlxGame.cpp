@@ -5,6 +5,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxState.h"
+#include "engine/debug/FlxDebugger.h"
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/InputFrontEnd.h"
 #include "engine/render/FlxCamera.h"
@@ -67,6 +68,10 @@ void FlxGame::create() {
     addChild(_inputContainer);
     soundTray = make<FlxSoundTray>();
     addChild(soundTray);
+    // Over everything the game shows; hidden until a toggle key.
+    Ref<FlxDebugger> debugger = make<FlxDebugger>();
+    addChild(debugger);
+    debugger->attach(s);
 
     const std::shared_ptr<FlxGame*> alive = _alive;
     s->addEventListener(platform::Event::DEACTIVATE, [alive](platform::Event&) {

@@ -8,12 +8,16 @@ DebuggerFrontEnd::DebuggerFrontEnd()
 }
 
 bool DebuggerFrontEnd::set_visible(bool value) {
-    if (visible != value) visible = value;
+    if (visible == value) return value;
+    visible = value;
+    visibilityChanged->dispatch();
     return value;
 }
 
 bool DebuggerFrontEnd::set_drawDebug(bool value) {
-    if (drawDebug != value) drawDebug = value;
+    if (drawDebug == value) return value;
+    drawDebug = value;
+    drawDebugChanged->dispatch();
     return value;
 }
 

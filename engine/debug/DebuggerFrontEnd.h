@@ -33,12 +33,12 @@ public:
     // Key codes meant to show and hide the debugger: F2, `, backslash.
     std::vector<int> toggleKeys;
     bool drawDebug = false;
-    // Exist from the start so anything may subscribe; nothing dispatches them.
+    // Dispatched by the setters when the value changes (never when it stays).
     Ref<FlxSignal0> drawDebugChanged;
     Ref<FlxSignal0> visibilityChanged;
     bool visible = false;
 
-    // Store the value only; neither signal is dispatched.
+    // Store the value; a change dispatches its signal.
     bool set_visible(bool value);
     bool set_drawDebug(bool value);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
+#include "engine/debug/FlxDebugger.h"
 #include "engine/input/FlxInputState.h"
 #include "engine/system/AudioService.h"
 #include "engine/system/FlxAssets.h"
@@ -58,8 +59,9 @@ FlxMouse::FlxMouse(platform::Sprite* container) : FlxMouse(container, platform::
 FlxMouse::FlxMouse(platform::Sprite* container, platform::Stage* stage)
     : cursorContainer(container), _stage(stage), _hook(std::make_shared<Hook>()) {
     _hook->mouse = this;
-    // The cursor never takes mouse events: the display list here routes
-    // none to children, so there is no flag to clear on the container.
+    // The cursor is drawn under the pointer: it must never be the object a
+    // mouse event is aimed at.
+    if (cursorContainer) cursorContainer->mouseEnabled = false;
     _leftButton = make<FlxMouseButton>(FlxMouseButton::LEFT, this);
     _middleButton = make<FlxMouseButton>(FlxMouseButton::MIDDLE, this);
     _rightButton = make<FlxMouseButton>(FlxMouseButton::RIGHT, this);
@@ -83,9 +85,17 @@ void FlxMouse::listen() {
     if (!_stage) return;
     std::shared_ptr<Hook> hook = _hook;
     auto on = [&](int slot, auto action) {
-        _listenerIds[slot] = _stage->addEventListener(kEventTypes[slot], [hook, action](platform::Event& e) {
-            if (FlxMouse* m = hook->mouse) action(*m, e);
-        });
+        // A press or a wheel step on the debugger overlay is the overlay's,
+        // not the game's. Releases always pass, so a press begun on the
+        // game ends wherever the button comes up.
+        const bool ownedByOverlay = slot == 0 || slot == 2 || slot == 4 || slot == 7;
+        _listenerIds[slot] =
+            _stage->addEventListener(kEventTypes[slot], [hook, action, ownedByOverlay](platform::Event& e) {
+                if (ownedByOverlay &&
+                    FlxDebugger::belongsToDebugger(dynamic_cast<const platform::DisplayObject*>(e.target)))
+                    return;
+                if (FlxMouse* m = hook->mouse) action(*m, e);
+            });
     };
     on(0, [](FlxMouse& m, platform::Event&) { m._leftButton->onDown(); });
     on(1, [](FlxMouse& m, platform::Event&) { m._leftButton->onUp(); });

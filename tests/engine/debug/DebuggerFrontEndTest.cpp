@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/FlxG.h"
 #include "engine/debug/BitmapLogFrontEnd.h"
 #include "engine/debug/ConsoleFrontEnd.h"
+#include "engine/debug/ConsoleUtil.h"
 #include "engine/debug/FlxDebugger.h"
 #include "engine/debug/FlxDebuggerLayout.h"
 #include "engine/debug/TrackerProfile.h"
@@ -48,27 +50,34 @@ TEST_F(DebugFrontEnds, StartUpSettings) {
     EXPECT_TRUE(FlxG::console->stepAfterCommand);
 }
 
-TEST_F(DebugFrontEnds, SettersStoreTheValueAndDispatchNothing) {
+TEST_F(DebugFrontEnds, SettersDispatchTheirSignalOnlyOnAChange) {
     struct Row {
         const char* name;
         bool (DebuggerFrontEnd::*set)(bool);
         bool DebuggerFrontEnd::*field;
+        bool visibility;  // which signal the setting has
     };
     const Row rows[] = {
-        {"visible", &DebuggerFrontEnd::set_visible, &DebuggerFrontEnd::visible},
-        {"drawDebug", &DebuggerFrontEnd::set_drawDebug, &DebuggerFrontEnd::drawDebug},
+        {"visible", &DebuggerFrontEnd::set_visible, &DebuggerFrontEnd::visible, true},
+        {"drawDebug", &DebuggerFrontEnd::set_drawDebug, &DebuggerFrontEnd::drawDebug, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DebuggerFrontEnd debugger;
-        int calls = 0;
-        debugger.visibilityChanged->add([&] { ++calls; });
-        debugger.drawDebugChanged->add([&] { ++calls; });
+        int visibilityCalls = 0, drawCalls = 0;
+        debugger.visibilityChanged->add([&] {
+            ++visibilityCalls;
+            // Listeners see the new value.
+            EXPECT_TRUE(debugger.visible || visibilityCalls == 2);
+        });
+        debugger.drawDebugChanged->add([&] { ++drawCalls; });
         for (bool value : {true, true, false, true}) {
             EXPECT_EQ((debugger.*row.set)(value), value);
             EXPECT_EQ(debugger.*row.field, value);
         }
-        EXPECT_EQ(calls, 0);
+        // false→true, true→false, false→true; the repeated true sends nothing.
+        EXPECT_EQ(row.visibility ? visibilityCalls : drawCalls, 3);
+        EXPECT_EQ(row.visibility ? drawCalls : visibilityCalls, 0);
         // The other setting is untouched.
         EXPECT_EQ(debugger.visible && debugger.drawDebug, false);
     }
@@ -98,9 +107,11 @@ TEST(FlxDebuggerLayout, ConstructorsInIndexOrder) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<int>(order[i]), i);
 }
 
-TEST(FlxDebugger, IsAPlainSprite) {
+TEST(FlxDebugger, StartsHiddenAndEmpty) {
     Ref<FlxDebugger> debugger = make<FlxDebugger>();
     EXPECT_EQ(debugger->numChildren(), 0);
+    EXPECT_FALSE(debugger->visible);
+    EXPECT_FALSE(debugger->built());
 }
 
 TEST_F(DebugFrontEnds, WatchBitmapLogAndConsoleEntriesAcceptAnything) {
@@ -109,6 +120,7 @@ TEST_F(DebugFrontEnds, WatchBitmapLogAndConsoleEntriesAcceptAnything) {
     WatchFrontEnd& watch = *FlxG::watch;
     BitmapLogFrontEnd& bitmapLog = *FlxG::bitmapLog;
     ConsoleFrontEnd& console = *FlxG::console;
+    ConsoleUtil::init();
     testing::internal::CaptureStdout();
     for (ObjectRef object : {ObjectRef(), ObjectRef(rect)}) {
         watch.add(object, "x", "X");
@@ -140,6 +152,13 @@ TEST_F(DebugFrontEnds, WatchBitmapLogAndConsoleEntriesAcceptAnything) {
     console.registerEnum(nullptr);
     console.registerEnum(&typeid(FlxDebuggerLayout));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // Functions and objects reach the console's names; an empty function
+    // does not.
+    const std::vector<std::string> names = ConsoleUtil::interp().getGlobals();
+    for (const char* name : {"r", "", "g"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(std::find(names.begin(), names.end(), "f"), names.end());
+    ConsoleUtil::init();
     EXPECT_TRUE(console.autoPause);
     EXPECT_TRUE(console.stepAfterCommand);
     rect->put();

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
+#include "engine/core/FlxState.h"
+#include "engine/debug/ConsoleFrontEnd.h"
+#include "engine/debug/ConsoleUtil.h"
+#include "engine/debug/DebuggerFrontEnd.h"
+#include "engine/debug/FlxDebugger.h"
+#include "engine/input/FlxKey.h"
+#include "engine/input/FlxKeyboard.h"
+#include "engine/input/mouse/FlxMouse.h"
+#include "engine/system/VCRFrontEnd.h"
+#include "engine/util/FlxSave.h"
+#include "platform/Timer.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+
+namespace fs = std::filesystem;
+using namespace flx;
+using platform::KeyboardEvent;
+using platform::MouseEvent;
+
+namespace {
+
+int gNow = 0;
+int fakeClock() { return gNow; }
+
+// A game on a test stage with the overlay its create() adds, and the save
+// slot in a fresh folder.
+class Overlay : public ::testing::Test {
+protected:
+    Ref<platform::Stage> stage;
+    Ref<FlxGame> game;
+    fs::path home;
+    std::string oldXdg;
+    bool hadXdg = false;
+
+    void SetUp() override {
+        if (const char* v = std::getenv("XDG_DATA_HOME")) {
+            hadXdg = true;
+            oldXdg = v;
+        }
+        char tmpl[] = "/tmp/torv-overlay-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        home = tmpl;
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        FlxG::save->destroy();
+        ASSERT_TRUE(FlxG::save->bind("overlay", "debuggertest"));
+        Window::WINDOW_AMOUNT = 0;
+        ConsoleUtil::init();
+        gNow = 1000;
+        platform::setClockSource(&fakeClock);
+        stage = make<platform::Stage>(640, 480);
+        game = make<FlxGame>(640, 480, FlxStateClass::of<FlxState>(), 1, 60, 60, true);
+        stage->addChild(game);
+        frame();
+    }
+    void TearDown() override {
+        if (FlxG::debugger) FlxG::debugger->set_visible(false);
+        game = nullptr;
+        stage = nullptr;
+        platform::setClockSource(nullptr);
+        FlxG::save->destroy();
+        if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        fs::remove_all(home);
+        ConsoleUtil::init();
+    }
+    void frame() {
+        gNow += 17;
+        stage->broadcastEnterFrame();
+    }
+    void key(std::uint32_t code, std::uint32_t charCode = 0) {
+        KeyboardEvent down(KeyboardEvent::KEY_DOWN, code, charCode);
+        stage->dispatchEvent(down);
+        KeyboardEvent up(KeyboardEvent::KEY_UP, code, charCode);
+        stage->dispatchEvent(up);
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            const std::uint32_t code = c >= 'a' && c <= 'z' ? static_cast<std::uint32_t>(c - 'a' + 65) : 0;
+            key(code, static_cast<unsigned char>(c));
+        }
+    }
+    void mouse(const char* type, double x, double y) {
+        MouseEvent e(type);
+        e.stageX = x;
+        e.stageY = y;
+        stage->dispatchMouseEvent(e);
+    }
+    FlxDebugger* overlay() const { return FlxDebugger::instance(); }
+};
+
+TEST_F(Overlay, ToggleKeysShowAndHideItAndItIsBuiltOnce) {
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->parent(), game.get());
+    EXPECT_EQ(game->getChildIndex(overlay()), game->numChildren() - 1);
+    EXPECT_FALSE(overlay()->visible);
+    EXPECT_FALSE(overlay()->built());
+    for (std::uint32_t code : {113u, 192u, 220u}) {
+        key(code);
+        EXPECT_TRUE(overlay()->visible) << code;
+        EXPECT_TRUE(FlxG::debugger->visible);
+        key(code);
+        EXPECT_FALSE(overlay()->visible) << code;
+    }
+    EXPECT_TRUE(overlay()->built());
+    ConsoleWindow* console = overlay()->console();
+    key(113);
+    key(113);  // two presses within one frame toggle twice
+    EXPECT_FALSE(overlay()->visible);
+    key(113);
+    EXPECT_EQ(overlay()->console(), console);  // not built again
+    EXPECT_EQ(console->title()->text(), "Console");
+    EXPECT_EQ(console->id(), 1);
+    EXPECT_EQ(console->windowWidth(), 400);
+    EXPECT_EQ(console->y + console->windowHeight(), 478);
+    // The system pointer while shown, the game's settings back after.
+    EXPECT_TRUE(FlxG::mouse->get_useSystemCursor());
+}
+
+TEST_F(Overlay, HiddenItRestoresTheGameMouseAndItsFrameDoesNothing) {
+    FlxG::mouse->set_useSystemCursor(false);
+    key(113);
+    EXPECT_TRUE(FlxG::mouse->get_useSystemCursor());
+    key(113);
+    EXPECT_FALSE(FlxG::mouse->get_useSystemCursor());
+}
+
+TEST_F(Overlay, TheFocusedConsoleTakesTheKeysAndPausesTheGame) {
+    key(113);
+    ConsoleWindow* console = overlay()->console();
+    ASSERT_TRUE(console->focused());
+    EXPECT_FALSE(FlxG::keys->enabled);
+    EXPECT_TRUE(FlxG::vcr->paused);
+    const int lanes[] = {FlxKey::W, FlxKey::A, FlxKey::S, FlxKey::D, FlxKey::SPACE, FlxKey::ENTER};
+    for (const char* c : {"w", "a", "s", "d", " "}) {
+        KeyboardEvent down(KeyboardEvent::KEY_DOWN, c[0] == ' ' ? 32 : static_cast<std::uint32_t>(c[0] - 'a' + 65),
+                           static_cast<std::uint32_t>(c[0]));
+        stage->dispatchEvent(down);
+    }
+    EXPECT_FALSE(FlxG::keys->anyPressed(lanes));
+    EXPECT_EQ(console->inputText(), "wasd ");
+    key(8);
+    key(8);
+    EXPECT_EQ(console->inputText(), "was");
+    key(27);
+    EXPECT_EQ(console->inputText(), "");
+
+    // A command, its echo and result, and one game step after it.
+    FlxG::vcr->stepRequested = false;
+    type("1 + 2");
+    key(13);
+    ASSERT_GE(console->lines().size(), 2u);
+    EXPECT_EQ(console->lineFromEnd(1), "> 1 + 2");
+    EXPECT_EQ(console->lineFromEnd(0), "3");
+    EXPECT_TRUE(FlxG::vcr->stepRequested);
+    type("nosuch");
+    key(27);  // the popup is not shown for a name nothing matches: Escape clears
+    type("nosuch");
+    key(13);
+    EXPECT_EQ(console->lineFromEnd(0), "Unknown variable nosuch");
+
+    // A press elsewhere takes the focus: the game runs and hears keys again.
+    mouse(MouseEvent::MOUSE_DOWN, 320, 100);
+    EXPECT_FALSE(console->focused());
+    EXPECT_TRUE(FlxG::keys->enabled);
+    EXPECT_FALSE(FlxG::vcr->paused);
+    // A press on the console gives it back.
+    mouse(MouseEvent::MOUSE_DOWN, console->x + 50, console->y + 60);
+    EXPECT_TRUE(console->focused());
+    key(113);
+    EXPECT_FALSE(console->focused());
+    EXPECT_FALSE(FlxG::vcr->paused);
+    EXPECT_TRUE(FlxG::keys->enabled);
+}
+
+TEST_F(Overlay, CompletionOffersTheNamesBeingTyped) {
+    key(113);
+    ConsoleWindow* console = overlay()->console();
+    ConsoleUtil::registerObject("selected", Dynamic());
+    type("sta");
+    CompletionList* list = console->completion();
+    ASSERT_TRUE(list->visible);
+    ASSERT_FALSE(list->items.empty());
+    EXPECT_EQ(list->items[0], "state");
+    key(13);  // the popup's: completes, runs nothing
+    EXPECT_EQ(console->inputText(), "state");
+    EXPECT_FALSE(list->visible);
+    type(".ac");
+    ASSERT_TRUE(list->visible);
+    EXPECT_EQ(list->items[0], "active");
+    key(27);
+    EXPECT_EQ(console->inputText(), "state.ac");
+    type("tive");
+    key(27);
+    key(13);
+    // The state is the current screen, through its own table.
+    EXPECT_EQ(console->lineFromEnd(0), "true");
+}
+
+TEST_F(Overlay, AClickOnTheOverlayIsNotAClickOnTheGame) {
+    key(113);
+    // A press on the game takes the console's focus, so the game runs.
+    mouse(MouseEvent::MOUSE_DOWN, 320, 100);
+    frame();
+    EXPECT_TRUE(FlxG::mouse->get_pressed());
+    mouse(MouseEvent::MOUSE_UP, 320, 100);
+    frame();
+    EXPECT_FALSE(FlxG::mouse->get_pressed());
+    // On the bar: the game's mouse hears nothing.
+    mouse(MouseEvent::MOUSE_DOWN, 100, 5);
+    frame();
+    EXPECT_FALSE(FlxG::mouse->get_pressed());
+    EXPECT_FALSE(FlxG::vcr->paused);
+    mouse(MouseEvent::MOUSE_UP, 100, 5);
+    frame();
+    // Pressed on the game and released over the overlay: the press ends.
+    mouse(MouseEvent::MOUSE_DOWN, 320, 100);
+    frame();
+    EXPECT_TRUE(FlxG::mouse->get_pressed());
+    mouse(MouseEvent::MOUSE_UP, 100, 5);
+    frame();
+    EXPECT_FALSE(FlxG::mouse->get_pressed());
+}
+
+TEST_F(Overlay, TheConsoleButtonHidesTheConsoleAndTheSettingIsSaved) {
+    key(113);
+    ASSERT_EQ(overlay()->barButtons().size(), 1u);
+    FlxSystemButton* button = overlay()->barButtons()[0].get();
+    const double bx = button->x + 3, by = button->y + 3;
+    mouse(MouseEvent::MOUSE_DOWN, bx, by);
+    mouse(MouseEvent::MOUSE_UP, bx, by);
+    EXPECT_FALSE(overlay()->console()->visible);
+    EXPECT_FALSE(overlay()->console()->focused());
+    EXPECT_TRUE(button->toggled());
+    EXPECT_EQ(FlxG::save->data->get("windowSettings").at(1), Dynamic(false));
+    EXPECT_EQ(FlxG::save->data->get("windowSettings").at(0), Dynamic(true));
+}
+
+}  // namespace
