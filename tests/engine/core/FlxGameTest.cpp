@@ -672,7 +672,8 @@ TEST_F(GameHarness, RenderMethodFollowsTheContextType) {
 
 TEST_F(GameHarness, ChildrenGoBelowTheMouseWithinTheChildRange) {
     start(FlxStateClass::of<FirstState>());
-    // Children: the cameras' display sprites, below, input container, tray.
+    // Children: the cameras' display sprites, below, input container, tray,
+    // the debugger overlay.
     const int c = static_cast<int>(FlxG::cameras->list->items.size());
     Ref<platform::Sprite> below = make<platform::Sprite>();
     FlxG::addChildBelowMouse(below);
@@ -683,7 +684,7 @@ TEST_F(GameHarness, ChildrenGoBelowTheMouseWithinTheChildRange) {
         int modifier;
         int index;
     };
-    const Row rows[] = {{0, c + 1}, {-1, c}, {-100, 0}, {1, c + 2}, {100, c + 3}};
+    const Row rows[] = {{0, c + 1}, {-1, c}, {-100, 0}, {1, c + 2}, {100, c + 4}};
     for (const Row& r : rows) {
         Ref<platform::Sprite> child = make<platform::Sprite>();
         EXPECT_EQ(FlxG::addChildBelowMouse(child, r.modifier), child.get());

@@ -15,7 +15,11 @@
 #include "engine/input/FlxKeyboard.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/system/VCRFrontEnd.h"
+#include "engine/tweens/FlxTween.h"
+#include "engine/tweens/FlxTweenManager.h"
 #include "engine/util/FlxSave.h"
+#include "engine/util/FlxTimer.h"
+#include "engine/util/FlxTimerManager.h"
 #include "platform/Timer.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
@@ -39,6 +43,8 @@ protected:
     fs::path home;
     std::string oldXdg;
     bool hadXdg = false;
+    FlxTimerManager* savedTimers = nullptr;
+    FlxTweenManager* savedTweens = nullptr;
 
     void SetUp() override {
         if (const char* v = std::getenv("XDG_DATA_HOME")) {
@@ -55,6 +61,9 @@ protected:
         ConsoleUtil::init();
         gNow = 1000;
         platform::setClockSource(&fakeClock);
+        // The game's plugins may install their managers as the global ones.
+        savedTimers = FlxTimer::globalManager;
+        savedTweens = FlxTween::globalManager;
         stage = make<platform::Stage>(640, 480);
         game = make<FlxGame>(640, 480, FlxStateClass::of<FlxState>(), 1, 60, 60, true);
         stage->addChild(game);
@@ -65,6 +74,8 @@ protected:
         game = nullptr;
         stage = nullptr;
         platform::setClockSource(nullptr);
+        FlxTimer::globalManager = savedTimers;
+        FlxTween::globalManager = savedTweens;
         FlxG::save->destroy();
         if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
