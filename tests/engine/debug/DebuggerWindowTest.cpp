@@ -31,6 +31,9 @@ protected:
     bool hadXdg = false;
 
     void SetUp() override {
+        // Each test may run in a process of its own: the front ends (the save
+        // slot among them) are made here, not by an earlier test.
+        FlxG::boot();
         if (const char* v = std::getenv("XDG_DATA_HOME")) {
             hadXdg = true;
             oldXdg = v;
