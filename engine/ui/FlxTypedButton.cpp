@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/graphics/FlxImageFrame.h"
+#include "engine/graphics/FlxTileFrames.h"
+#include "engine/graphics/atlas/FlxAtlas.h"
+#include "engine/graphics/atlas/FlxNode.h"
+#include "engine/graphics/text/FlxText.h"
 #include "engine/input/FlxPointer.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/mouse/FlxMouseButton.h"
@@ -62,6 +68,31 @@ void FlxTypedButtonBase::graphicLoaded() {
     setupAnimation("normal", NORMAL);
     setupAnimation("highlight", HIGHLIGHT);
     setupAnimation("pressed", PRESSED);
+}
+
+bool FlxTypedButtonBase::stampOnAtlas(FlxAtlas* atlas) {
+    if (!atlas || !graphic || !graphic->bitmap) return false;
+    Ref<FlxNode> node = atlas->addNode(graphic->bitmap, graphic->key);
+    if (!node) return false;
+    // The state tiles are cut again at their own size; frames that are not
+    // tiles (a hand-set collection) are cut at the current frame's size.
+    const auto* tiles = dynamic_cast<const FlxTileFrames*>(frames.get());
+    FlxPoint* size = tiles && tiles->tileSize ? FlxPoint::get(tiles->tileSize->x, tiles->tileSize->y)
+                                              : FlxPoint::get(frameWidth, frameHeight);
+    // Setting the frames runs graphicLoaded, which defines the status
+    // animations again on the new tiles.
+    set_frames(node->getTileFrames(size));
+    size->put();
+
+    if (!_spriteLabel) return true;
+    // A text label renders its text before packing it.
+    if (auto* text = dynamic_cast<FlxText*>(_spriteLabel.get())) return text->stampOnAtlas(atlas);
+    FlxSprite* label = _spriteLabel.get();
+    if (!label->graphic || !label->graphic->bitmap) return false;
+    Ref<FlxNode> labelNode = atlas->addNode(label->graphic->bitmap, label->graphic->key);
+    if (!labelNode) return false;
+    label->set_frames(labelNode->getImageFrame());
+    return true;
 }
 
 void FlxTypedButtonBase::setupAnimation(const std::string& name, int frameIndex) {

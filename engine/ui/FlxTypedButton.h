@@ -51,6 +51,7 @@ class Stage;
 
 namespace flx {
 
+class FlxAtlas;
 class FlxCamera;
 class FlxPointer;
 
@@ -133,6 +134,11 @@ public:
     void updateStatus(IFlxInput* in);
     void updateLabelAlpha();
     void updateLabelPosition();
+
+    // Packs the state tiles (and the label's picture) into `atlas` and shows
+    // them from there; false when the atlas has no room for one of them (the
+    // button keeps what was stamped until then).
+    bool stampOnAtlas(FlxAtlas* atlas);
     // The stage's release: completes a press wherever the pointer is.
     void onUpEventListener(platform::Event& event);
 

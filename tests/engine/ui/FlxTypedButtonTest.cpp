@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxFrame.h"
+#include "engine/graphics/FlxFramesCollection.h"
+#include "engine/graphics/FlxGraphic.h"
+#include "engine/graphics/atlas/FlxAtlas.h"
+#include "engine/graphics/text/FlxText.h"
+#include "platform/display/BitmapData.h"
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/render/FlxCamera.h"
@@ -67,6 +74,69 @@ TEST_F(ButtonTest, TheDefaultSkinShowsTheFrameOfEachStatus) {
     EXPECT_EQ(b.get_status(), FlxButton::PRESSED);
     EXPECT_EQ(*b.animation->get_name(), "pressed");
     EXPECT_EQ(b.animation->frameIndex, 2);
+}
+
+// The pixels of frame `index` of a collection.
+std::vector<std::uint32_t> tilePixels(const FlxFramesCollection& frames, int index) {
+    Ref<platform::BitmapData> b = frames.getByIndex(index)->paint();
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x) px.push_back(b->getPixel32(x, y));
+    return px;
+}
+
+TEST_F(ButtonTest, StampedOnAnAtlasTheButtonShowsTheSameTilesAndLabelFromIt) {
+    Ref<FlxButton> b;
+    start([&](PlainUiState& st) {
+        b = make<FlxButton>(100, 100, "Stamp");
+        st.add(Ref<FlxBasic>(b.get()));
+    });
+    std::vector<std::vector<std::uint32_t>> tiles;
+    for (int i = 0; i < 3; ++i) tiles.push_back(tilePixels(*b->frames, i));
+    FlxText* label = b->get_label();
+    label->regenGraphic();
+    const std::vector<std::uint32_t> text = tilePixels(*label->frames, 0);
+
+    auto atlas = make<FlxAtlas>("buttons");
+    ASSERT_TRUE(b->stampOnAtlas(atlas.get()));
+    EXPECT_EQ(b->graphic.get(), atlas->get_graphic());
+    EXPECT_EQ(label->graphic.get(), atlas->get_graphic());
+    ASSERT_EQ(b->numFrames, 3);
+    EXPECT_EQ(b->frameWidth, 80);
+    EXPECT_EQ(b->frameHeight, 20);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tilePixels(*b->frames, i), tiles[static_cast<std::size_t>(i)]) << "tile " << i;
+    EXPECT_EQ(tilePixels(*label->frames, 0), text);
+
+    // The status animations are defined again on the atlas tiles.
+    moveMouse(120, 110);
+    mouseDown();
+    frame();
+    EXPECT_EQ(*b->animation->get_name(), "pressed");
+    EXPECT_EQ(b->animation->frameIndex, 2);
+
+    EXPECT_FALSE(b->stampOnAtlas(nullptr));
+}
+
+TEST_F(ButtonTest, AnAtlasWithoutRoomStampsNothingOrOnlyTheTiles) {
+    Ref<FlxButton> b;
+    start([&](PlainUiState& st) {
+        b = make<FlxButton>(100, 100, "Stamp");
+        st.add(Ref<FlxBasic>(b.get()));
+    });
+    FlxGraphic* own = b->graphic.get();
+    const FlxPoint tiny(8, 8);
+    auto small = make<FlxAtlas>("small", false, 0, false, &tiny, &tiny);
+    EXPECT_FALSE(b->stampOnAtlas(small.get()));
+    EXPECT_EQ(b->graphic.get(), own);
+
+    // Room for the 80 x 60 tile strip and nothing more: the tiles move, the
+    // label stays on its own graphic, and the answer is false.
+    const FlxPoint strip(own->width, own->height);
+    auto exact = make<FlxAtlas>("exact", false, 0, false, &strip, &strip);
+    EXPECT_FALSE(b->stampOnAtlas(exact.get()));
+    EXPECT_EQ(b->graphic.get(), exact->get_graphic());
+    EXPECT_EQ(b->numFrames, 3);
+    EXPECT_NE(b->get_label()->graphic.get(), exact->get_graphic());
 }
 
 TEST_F(ButtonTest, AMouseClickFiresDownThenUpFromTheStageThenOver) {
