@@ -6,7 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/addons/transition/FlxTransitionSprite.h"
+#include "engine/addons/transition/TransitionData.h"
+#include "engine/addons/transition/TransitionTiles.h"
 #include "engine/core/FlxG.h"
+#include "engine/math/FlxRect.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/system/BitmapFrontEnd.h"
+#include "platform/display/BitmapData.h"
 #include "engine/graphics/FlxSprite.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/tweens/MoreTweens.h"
@@ -149,4 +156,67 @@ void BM_PassOverShapeTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_PassOverShapeTweens)->Arg(1000);
 
+// One frame of a running tile transition over 1280 x 720: the 920 tiles of
+// the default 32 x 32 strip growing row by row, two effect updates (a
+// 144 Hz update under a 72 Hz draw) and the draw into the camera's batch.
+void BM_TileTransitionFrame(benchmark::State& state) {
+    FlxG::boot();
+    FlxG::renderTile = true;
+    FlxG::renderBlit = false;
+    auto camera = make<FlxCamera>(0, 0, 1280, 720, 1);
+    auto cameras = make<FlxCameraList>();
+    cameras->items.push_back(camera);
+    // The built-in strip, as the content generator draws it in outline:
+    // seventeen frames of a growing square.
+    auto strip = make<platform::BitmapData>(32 * 17, 32, true, 0);
+    for (int f = 0; f < 17; ++f)
+        for (int y = 0; y < std::min(32, f * 2); ++y)
+            for (int x = 0; x < 32; ++x) strip->setPixel32(f * 32 + x, y, 0xFFFFFFFFu);
+    FlxG::bitmap->add(FlxGraphicAsset(strip), false, std::string(FlxTransitionSprite::kDefaultTile));
+
+    FlxPoint down(0, 1);
+    FlxRect screen(0, 0, 1280, 720);
+    auto effect =
+        make<TransitionTiles>(make<TransitionData>("tiles", 0xFF000000u, 1.0, &down, std::nullopt, &screen));
+    effect->set_cameras(cameras.get());
+    const double step = 1.0 / 144;
+    auto frame = [&] {
+        camera->clearDrawStack();
+        effect->update(step);
+        effect->update(step);
+        effect->draw();
+    };
+    // Into the middle of the wave (some rows full, some growing, some still
+    // waiting), and one frame so the camera's batch has its size. The wave
+    // ends after about 170 updates: every 60 frames it starts again, outside
+    // the timing and the allocation count.
+    auto restart = [&] {
+        effect->start(TransitionStatus::IN);
+        for (int i = 0; i < 40; ++i) effect->update(step);
+        frame();
+    };
+    restart();
+
+    testsupport::AllocCounter counter;
+    std::size_t restartAllocations = 0;
+    int framesInWave = 0;
+    for (auto _ : state) {
+        if (++framesInWave == 60) {
+            state.PauseTiming();
+            const std::size_t before = counter.allocations();
+            restart();
+            restartAllocations += counter.allocations() - before;
+            framesInWave = 0;
+            state.ResumeTiming();
+        }
+        frame();
+    }
+    state.counters["allocs"] = static_cast<double>(counter.allocations() - restartAllocations);
+    state.counters["tiles"] = static_cast<double>(effect->tiles()->get_length());
+    camera->clearDrawStack();
+    effect->destroy();
+}
+BENCHMARK(BM_TileTransitionFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+

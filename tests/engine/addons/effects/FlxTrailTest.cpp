@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxSprite.h"
 #include "platform/display/BitmapData.h"
+#include "tests/engine/graphics/GlReadbackSupport.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 #include "tests/support/AllocCounter.h"
 
@@ -190,6 +192,39 @@ TEST_F(FlxTrailTest, AFilledTrailUpdatesWithoutAllocating) {
         trail->update(1.0 / 60);
     }
     EXPECT_EQ(counter.allocations(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class FlxTrailOnScreenTest : public gltest::OffscreenCameraTest {};
+
+// Four copies of a red square, a sample every 24 updates, far enough apart
+// not to overlap: each is drawn over the black background by the alpha-blend
+// rule, so its red is its alpha of 255 and nothing else.
+TEST_F(FlxTrailOnScreenTest, EachCopyIsBlendedOverTheBackgroundByItsAlpha) {
+    auto target = make<FlxSprite>(0, 40);
+    target->makeGraphic(20, 20, 0xFFFF0000u);
+    target->velocity->set(60, 0);  // a pixel per update at 60 updates a second
+    auto trail = make<FlxTrail>(target, FlxGraphicAsset{}, 4, 24, 0.3, 0.069);
+    for (int n = 1; n <= 96; ++n) {
+        target->update(1.0 / 60);
+        trail->update(1.0 / 60);
+    }
+    show(trail);
+    frame();
+
+    const double alphas[] = {0.3, 0.231, 0.162, 0.093};
+    for (int i = 0; i < 4; ++i) {
+        FlxSprite* copy = trail->member(i);
+        const int cx = static_cast<int>(copy->x) + 10, cy = static_cast<int>(copy->y) + 10;
+        const std::uint32_t seen = rgb(cx, cy);
+        const int expectedRed = static_cast<int>(std::lround(255 * alphas[i]));
+        EXPECT_NEAR(static_cast<int>(seen >> 16), expectedRed, 1) << "copy " << i << " at " << cx;
+        EXPECT_EQ(seen & 0xFFFFu, 0u) << "copy " << i;
+    }
+    EXPECT_EQ(rgb(static_cast<int>(trail->member(1)->x) + 22, 50), 0u) << "between two copies: the background";
 }
 
 }  // namespace
