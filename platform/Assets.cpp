@@ -1,12 +1,13 @@
 #include "platform/Assets.h"
 
-#include <cstdio>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
 #include <nlohmann/json.hpp>
+
+#include "platform/FileWarning.h"
+#include "platform/JsonNesting.h"
 
 namespace platform {
 
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+constexpr int kMaxManifestNesting = 64;
 
 constexpr const char* kTypeNames[] = {"BINARY", "FONT", "IMAGE", "MUSIC", "SOUND", "TEXT", "TEMPLATE"};
 
@@ -103,6 +106,10 @@ const char* assetTypeName(AssetType type) { return kTypeNames[static_cast<std::s
 AssetManifest AssetManifest::parse(const std::string& text, const std::string& manifestFolder,
                                    const std::string& contentRoot, const std::string& source) {
     const std::string where = "\"" + (source.empty() ? manifestFolder : source) + "\"";
+    // A manifest is three levels deep; far deeper text is no manifest and
+    // would only cost the parser time.
+    if (!jsonNestingWithin(text, kMaxManifestNesting))
+        fail(where, "the manifest is nested deeper than " + std::to_string(kMaxManifestNesting) + " levels");
     Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded() || !json.is_object()) fail(where, "the manifest is not a JSON object");
 
@@ -141,6 +148,8 @@ AssetManifest AssetManifest::parse(const std::string& text, const std::string& m
     if (assetsText == "ah") return m;
     // Plain data only: records are read field by field and nothing in them
     // names code to run.
+    if (!jsonNestingWithin(assetsText, kMaxManifestNesting))
+        fail(label, "\"assets\" is nested deeper than " + std::to_string(kMaxManifestNesting) + " levels");
     Json list = Json::parse(assetsText, nullptr, /*allow_exceptions=*/false);
     if (list.is_discarded() || !list.is_array()) fail(label, "\"assets\" is not a list of asset records");
     for (const Json& r : list) {
@@ -282,9 +291,7 @@ std::string Assets::getText(const std::string& id) {
     return l->getText(bare);
 }
 
-void Assets::reportMissing(const std::string& id) {
-    std::fprintf(stderr, "asset not found: \"%s\"\n", id.c_str());
-}
+void Assets::reportMissing(const std::string& id) { fileWarning(id, "asset not found"); }
 
 void Assets::setFileOverlay(FileOverlay overlay) { registry().overlay = std::move(overlay); }
 

@@ -101,8 +101,9 @@ public:
     static bool exists(const std::string& id, std::optional<AssetType> type = std::nullopt);
     // Both consult the file overlay first.
     static std::optional<std::string> getPath(const std::string& id);
-    // Writes one "asset not found" line to stderr: a load asked for an id
-    // that no library holds (an existence probe does not report).
+    // Writes "[WARNING] <id>: asset not found" to stderr (once per run): a
+    // load asked for an id that no library holds (an existence probe does
+    // not report).
     static void reportMissing(const std::string& id);
     static std::string getText(const std::string& id);
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/FileWarning.h"
+
 namespace platform {
 
 namespace {
@@ -270,12 +272,12 @@ FaceChoice FontRegistry::select(const std::string& nameOrPath, bool bold, bool i
             }
     }
     if (namesFile && _warned.insert(nameOrPath).second) {
-        if (chosen)
-            std::fprintf(stderr, "[WARNING] Font \"%s\" could not be read; using \"%s\" instead.\n",
-                         nameOrPath.c_str(), fallbackFamily.c_str());
-        else
-            std::fprintf(stderr, "[WARNING] Font \"%s\" could not be read and no other font could be loaded.\n",
-                         nameOrPath.c_str());
+        // A family is named by its file, so the player knows what to mend.
+        const std::optional<std::string> file = resolve(nameOrPath);
+        const bool family = file && *file != nameOrPath;
+        std::string reason = family ? "the font \"" + nameOrPath + "\" could not be read; " : "could not be read; ";
+        reason += chosen ? "\"" + fallbackFamily + "\" is used instead" : "no other font could be loaded";
+        fileWarning(family ? *file : nameOrPath, reason);
     }
     FaceChoice choice;
     choice.face = chosen;

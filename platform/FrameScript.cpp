@@ -102,9 +102,9 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
         } else if (action == "shot") {
             step.action = Action::Shot;
             if (arg.empty()) return fail("shot needs a file name");
-        } else if (action == "wait") {
-            step.action = Action::Wait;
-            if (arg.empty()) return fail("wait needs a screen name");
+        } else if (action == "wait" || action == "leave") {
+            step.action = action == "wait" ? Action::Wait : Action::Leave;
+            if (arg.empty()) return fail(action + " needs a screen name");
         } else if (action == "pad") {
             step.action = Action::Pad;
             if (arg.empty()) return fail("pad needs attach, detach or a button");
@@ -119,11 +119,12 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
             step.action = Action::Next;
             if (!arg.empty()) return fail("next takes no argument");
         } else {
-            return fail("\"" + action + "\" is not an action (key, shot, wait, next, quit, pad)");
+            return fail("\"" + action + "\" is not an action (key, shot, wait, leave, next, quit, pad)");
         }
         // A wait's own time may be earlier: the steps run in order anyway.
-        if (step.action != Action::Wait && at < segmentTime) return fail("the time goes back");
-        segmentTime = step.action == Action::Wait || step.action == Action::Next ? 0 : at;
+        const bool holds = step.action == Action::Wait || step.action == Action::Leave;
+        if (!holds && at < segmentTime) return fail("the time goes back");
+        segmentTime = holds || step.action == Action::Next ? 0 : at;
         steps.push_back(std::move(step));
     }
     return steps;
@@ -231,19 +232,20 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
         if (settles && (!_held.empty() || (_released && (frame < _releaseFrame + kHoldFrames ||
                                                          nowMs < _releaseMs + kHoldMs))))
             break;
-        if (s.action == Action::Wait) {
+        if (s.action == Action::Wait || s.action == Action::Leave) {
             const std::string screen = screenProbe() ? screenProbe()() : std::string();
-            if (screen != s.arg) {
+            const bool wait = s.action == Action::Wait;
+            if ((screen == s.arg) != wait) {
                 if (!_waitStartMs) _waitStartMs = nowMs;
                 if (static_cast<double>(nowMs - _waitStartMs) / 1000.0 > kWaitLimitSeconds) {
-                    std::fprintf(stderr, "script: no screen %s after %g s (the screen is %s)\n", s.arg.c_str(),
-                                 kWaitLimitSeconds, screen.c_str());
+                    std::fprintf(stderr, "script: %s %s after %g s (the screen is %s)\n",
+                                 wait ? "no screen" : "still on", s.arg.c_str(), kWaitLimitSeconds, screen.c_str());
                     app.exit(3);
                 }
                 break;
             }
-            std::printf("script %.2f s, frame %llu: reached %s\n", t, static_cast<unsigned long long>(frame),
-                        s.arg.c_str());
+            std::printf("script %.2f s, frame %llu: %s %s\n", t, static_cast<unsigned long long>(frame),
+                        wait ? "reached" : "left", s.arg.c_str());
             _waitStartMs = 0;
             _startMs = nowMs;
             ++_next;
@@ -284,6 +286,7 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
                 padStep(s, t, frame, nowMs);
                 break;
             case Action::Wait:
+            case Action::Leave:
             case Action::Next:
                 break;
             case Action::Quit: {

@@ -17,6 +17,8 @@
 //   wait <NAME>  holds the script until the screen probe answers NAME (the
 //                innermost open screen, so a screen whose in-wipe is still
 //                open does not count yet); after 60 s the run ends with code 3
+//   leave <NAME> holds the script until the probe answers anything but NAME
+//                (a screen that was asked to go has gone), with the same limit
 //   next         the steps after it run from the next frame on, their times
 //                counting from there (so "0 shot a / 0 next / 0 shot b" shoots
 //                two frames in a row)
@@ -46,12 +48,13 @@ class Application;
 
 class FrameScript {
 public:
-    enum class Action { Key, Shot, Wait, Quit, Pad, Next };
+    enum class Action { Key, Shot, Wait, Leave, Quit, Pad, Next };
     struct Step {
         double at = 0;  // seconds after the first frame
         Action action = Action::Quit;
-        std::string arg;       // the key's name, the PNG path, the screen, or
-                               // the pad's "attach", "detach" or button
+        std::string arg;       // the key's name, the PNG path, the screen
+                               // (wait, leave), or the pad's "attach",
+                               // "detach" or button
         std::int32_t key = 0;  // the window layer's key code of a Key step;
                                // the pad's button of a Pad press
         std::int32_t modifier = 0;  // the key held around a Key step's key, or 0

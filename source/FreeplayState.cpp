@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/Trace.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/util/FlxException.h"
 #include "source/ChartLoadError.h"
 #include "source/Controls.h"
 #include "source/CoolUtil.h"
@@ -64,6 +66,15 @@ SongMetadata FreeplayState::parseSongLine(std::string_view line) {
     return meta;
 }
 
+std::vector<SongMetadata> FreeplayState::parseSongList(const std::vector<std::string>& lines) {
+    std::vector<SongMetadata> rows;
+    // A blank line names no song (an empty file would otherwise make one
+    // nameless row).
+    for (const std::string& line : lines)
+        if (!line.empty()) rows.push_back(parseSongLine(line));
+    return rows;
+}
+
 int FreeplayState::rollScore(int shown, int target) {
     // In double: the difference of two ints may not fit an int.
     double next = std::floor(shown + (static_cast<double>(target) - shown) * 0.4);
@@ -88,10 +99,15 @@ void FreeplayState::create() {
     Highscore::beginBatch();
     _batchOpen = true;
 
-    // A blank line names no song (an empty file would otherwise make one
-    // nameless row).
-    for (const std::string& line : CoolUtil::coolTextFile(Paths::txt("freeplaySonglist")))
-        if (!line.empty()) songs.push_back(parseSongLine(line));
+    // Without its list the menu is empty and says why; it still leads back.
+    const std::string listId = Paths::txt("freeplaySonglist");
+    std::string listProblem;
+    try {
+        for (SongMetadata& row : parseSongList(CoolUtil::coolTextFile(listId))) songs.push_back(std::move(row));
+    } catch (const flx::FlxException& e) {
+        flx::fileWarning(listId, std::string(e.what()) + "; free play lists no songs");
+        listProblem = "Could not read the song list \"" + listId + "\": " + e.what();
+    }
 
     DiscordClient::changePresence("In the Freeplay Menu");
 
@@ -134,6 +150,7 @@ void FreeplayState::create() {
     changeDiff();
     // A play screen that could not start says why here.
     if (std::string left = MenuNotice::take(); !left.empty()) refuse(left);
+    if (!listProblem.empty()) refuse(listProblem);
 
     MusicBeatState::create();
 }

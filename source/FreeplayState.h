@@ -45,6 +45,9 @@ public:
     // One entry per line, "name:character:week"; see the .cpp for the
     // missing-field rules.
     static SongMetadata parseSongLine(std::string_view line);
+    // The rows of the song list file's lines (CoolUtil::coolTextFile), one
+    // per line that is not blank.
+    static std::vector<SongMetadata> parseSongList(const std::vector<std::string>& lines);
     // The week field: decimal, or hexadecimal after "0x"; 0 when missing or
     // not a number.
     static int parseWeek(std::string_view field);

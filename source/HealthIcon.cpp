@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/debug/EngineWarning.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "source/Paths.h"
 
@@ -55,6 +56,9 @@ bool keepsNearestSampling(std::string_view name) {
 HealthIcon::HealthIcon(const std::string& character, bool isPlayer) : flx::FlxSprite(0, 0) {
     loadGraphic(Paths::image("iconGrid"), true, TILE_SIZE, TILE_SIZE);
     for (const IconTiles& icon : iconTable()) animation->add(icon.name, icon.tiles, 0, false, isPlayer);
+    // Names come from charts and the free-play list.
+    if (!animation->getByName(character))
+        flx::fileWarning("character \"" + character + "\"", "has no health icon; the first icon of the grid is shown");
     animation->play(std::string_view(character));
     if (!keepsNearestSampling(character)) antialiasing = true;
     scrollFactor->set(0, 0);

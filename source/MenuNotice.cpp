@@ -1,6 +1,5 @@
 #include "source/MenuNotice.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "engine/core/FlxG.h"
@@ -31,10 +30,7 @@ void MenuNotice::show(flx::FlxText& line, const std::string& message, double abo
     line.set_y(flx::FlxG::height - line.get_height() - kMargin - above);
 }
 
-void MenuNotice::leave(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    _pending = message;
-}
+void MenuNotice::leave(const std::string& message) { _pending = message; }
 
 std::string MenuNotice::take() { return std::exchange(_pending, std::string()); }
 

@@ -26,8 +26,8 @@ public:
     // of its own at the bottom).
     static void show(flx::FlxText& line, const std::string& message, double above = 0);
 
-    // Leaves `message` for the next menu and writes it to stderr, so it can
-    // be found also when no menu shows it.
+    // Leaves `message` for the next menu. The file it is about was named on
+    // stderr where the fault was found.
     static void leave(const std::string& message);
     // The message left for this menu, once; empty when there is none.
     static std::string take();

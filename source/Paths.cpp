@@ -1,7 +1,9 @@
 #include "source/Paths.h"
 
 #include "engine/core/FlxG.h"
+#include "engine/graphics/FlxAssetLoadError.h"
 #include "engine/math/FlxRandom.h"
+#include "engine/system/FlxAssetFailureWatch.h"
 #include "source/CoolUtil.h"
 
 namespace game {
@@ -85,23 +87,36 @@ std::string Paths::font(const std::string& key) { return "assets/fonts/" + key; 
 namespace {
 
 // The atlas readers take a description that is not an asset for the text
-// itself, so a missing file would only show as a parse error: the missing
-// id is named first, the way a missing image is.
-std::string describedBy(const std::string& id) {
-    if (!platform::Assets::exists(id)) platform::Assets::reportMissing(id);
-    return id;
+// itself, so a missing file is named (as a missing image is) and not read.
+// A picture or description that cannot be read gives no frames, so the
+// sprite shows the placeholder; the file is named on stderr, and a screen
+// watching its set-up (FlxAssetFailureWatch) learns of it.
+using AtlasReader = flx::Ref<flx::FlxAtlasFrames> (*)(const flx::FlxGraphicAsset&,
+                                                      const flx::FlxAtlasFrames::Description&);
+
+flx::Ref<flx::FlxAtlasFrames> readAtlas(const std::string& image, const std::string& description, AtlasReader read) {
+    if (!platform::Assets::exists(description)) {
+        platform::Assets::reportMissing(description);
+        return nullptr;
+    }
+    try {
+        return read(image, description);
+    } catch (const flx::FlxAssetLoadError& e) {
+        flx::FlxAssetFailureWatch::report(e);
+        return nullptr;
+    }
 }
 
 }  // namespace
 
 flx::Ref<flx::FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library) {
-    return flx::FlxAtlasFrames::fromSparrow(
-        image(key, library), describedBy(file("images/" + key + ".xml", platform::AssetType::TEXT, library)));
+    return readAtlas(image(key, library), file("images/" + key + ".xml", platform::AssetType::TEXT, library),
+                     &flx::FlxAtlasFrames::fromSparrow);
 }
 
 flx::Ref<flx::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const Library& library) {
-    return flx::FlxAtlasFrames::fromSpriteSheetPacker(
-        image(key, library), describedBy(file("images/" + key + ".txt", platform::AssetType::TEXT, library)));
+    return readAtlas(image(key, library), file("images/" + key + ".txt", platform::AssetType::TEXT, library),
+                     &flx::FlxAtlasFrames::fromSpriteSheetPacker);
 }
 
 }  // namespace game

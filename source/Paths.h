@@ -48,6 +48,10 @@ public:
     static std::string image(const std::string& key, const Library& library = {});
     static std::string font(const std::string& key);
 
+    // The frames of "images/<key>.png" described by the .xml (Sparrow) or
+    // .txt (packer) beside it. Null, with the file named on stderr, when
+    // either is missing or cannot be read: a sprite given null frames draws
+    // the placeholder.
     static flx::Ref<flx::FlxAtlasFrames> getSparrowAtlas(const std::string& key, const Library& library = {});
     static flx::Ref<flx::FlxAtlasFrames> getPackerAtlas(const std::string& key, const Library& library = {});
 };

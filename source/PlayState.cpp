@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/Trace.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxEase.h"
@@ -99,6 +100,8 @@ void PlayState::readSongOffset() {
         if (found->offset) {
             songOffset = *found->offset;
             songOffsetSong = song;
+        } else {
+            flx::fileWarning(found->path.string(), "the name is not a number of milliseconds; the offset file is ignored");
         }
         return;
     }

@@ -282,11 +282,13 @@ public:
     static std::string difficultyName(int difficulty);
 
     // Why the song's instrumental cannot be played (its asset is unknown or
-    // its file is gone), or none when it is there. A screen without it
-    // would never reach its end, so it does not start.
+    // its file is gone), or none when it is there; the file is named on
+    // stderr. A screen without it would never reach its end, so it does not
+    // start.
     static std::optional<std::string> missingInstrumental(const std::string& song);
     // Back to the menu the song came from (the story menu, free play, or the
-    // options after an offset test), which shows `message`.
+    // options after an offset test), which shows `message`. The file behind
+    // it has been named on stderr by whoever found it.
     void leaveForMenu(const std::string& message);
 
 private:

@@ -6,20 +6,24 @@
 #include <system_error>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/Trace.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/render/FlxCameraFollowStyle.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxAssetFailureWatch.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxEase.h"
 #include "engine/tweens/FlxTween.h"
+#include "engine/util/FlxException.h"
 #include "engine/util/FlxSave.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/NumberText.h"
 #include "platform/Assets.h"
 #include "platform/display/Stage.h"
+#include "source/CharacterRoster.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/DialogueBox.h"
@@ -60,9 +64,15 @@ std::vector<std::string> dialogueFor(const std::string& song, std::vector<std::s
         return {"gah you think you're hot stuff?", "If you can beat me here...",
                 "Only then I will even CONSIDER letting you\ndate my daughter!"};
     if (song == "fresh") return {"Not too shabby boy.", ""};
-    if (song == "senpai" || song == "roses" || song == "thorns")
-        return CoolUtil::coolTextFile(
-            Paths::getPath("data/" + song + "/" + song + "Dialogue.txt", platform::AssetType::TEXT));
+    if (song == "senpai" || song == "roses" || song == "thorns") {
+        const std::string file = Paths::getPath("data/" + song + "/" + song + "Dialogue.txt", platform::AssetType::TEXT);
+        try {
+            return CoolUtil::coolTextFile(file);
+        } catch (const flx::FlxException& e) {
+            flx::fileWarning(file, std::string(e.what()) + "; the song has no dialogue");
+            return {};
+        }
+    }
     return fallback;
 }
 
@@ -105,6 +115,11 @@ flx::Ref<flx::FlxSprite> barFrame(double y) {
 }  // namespace
 
 void PlayState::create() {
+    // A picture or sheet that cannot be read is drawn as the placeholder and
+    // named on stderr; the song does not start with it, the player goes back
+    // to the menu with the reason (below).
+    flx::FlxAssetFailureWatch damagedAssets;
+
     // A script state left open by an earlier screen (a restart from the
     // pause menu or the death screen) goes before this one can open its own.
     closeLua();
@@ -155,6 +170,12 @@ void PlayState::create() {
 
     const StageInfo stage = stageForSong(song.song);
     buildStage(stage);
+
+    for (const std::string* name : {&song.player1, &song.player2})
+        if (!CharacterRoster::find(*name))
+            flx::fileWarning("song \"" + song.song + "\"",
+                             "the chart names the character \"" + *name +
+                                 "\", which the game does not have; the placeholder graphic is shown");
 
     gf = flx::make<Character>(400, 130, stage.gfVersion);
     gf->scrollFactor->set(0.95, 0.95);
@@ -239,10 +260,12 @@ void PlayState::create() {
 
     startingSong = true;
 
-    // Without its instrumental the song has no clock and no end: the screen
-    // is built as usual (so its frames stay sound until the switch) but
-    // never counts in, and goes back to the menu it came from.
-    const std::optional<std::string> missing = missingInstrumental(song.song);
+    // Without its instrumental the song has no clock and no end, and with a
+    // placeholder it is not the song: the screen is built as usual (so its
+    // frames stay sound until the switch) but never counts in, and goes back
+    // to the menu it came from.
+    std::optional<std::string> missing = missingInstrumental(song.song);
+    if (!missing) missing = damagedAssets.firstFailure();
 
     if (missing) {
         // No countdown.
@@ -274,14 +297,16 @@ std::optional<std::string> PlayState::missingInstrumental(const std::string& son
     const std::string id = Paths::inst(song);
     const std::size_t colon = id.find(':');
     const std::string shown = colon == std::string::npos ? id : id.substr(colon + 1);
-    if (!platform::Assets::exists(id, platform::AssetType::MUSIC))
-        return "Could not load the instrumental \"" + shown + "\": there is no such music asset";
+    auto refused = [&](const char* why) {
+        flx::fileWarning(shown, std::string(why) + "; the song cannot be played without its instrumental");
+        return "Could not load the instrumental \"" + shown + "\": " + why;
+    };
+    if (!platform::Assets::exists(id, platform::AssetType::MUSIC)) return refused("there is no such music asset");
     // A file removed after the asset list was made is as missing as one
     // never listed.
     const std::optional<std::string> file = platform::Assets::getPath(id);
     std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec))
-        return "Could not load the instrumental \"" + shown + "\": its file is missing";
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) return refused("its file is missing");
     return std::nullopt;
 }
 

@@ -4,8 +4,10 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/debug/EngineWarning.h"
 #include "engine/util/NumberText.h"
 #include "platform/Assets.h"
+#include "platform/JsonNesting.h"
 #include "source/ChartLoadError.h"
 #include "source/ChartNotes.h"
 #include "source/CoolUtil.h"
@@ -117,24 +119,35 @@ bool Song::nestingWithin(std::string_view text, int limit) {
 Song Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
     std::string key = "data/" + CoolUtil::toLowerCase(folder) + "/" + CoolUtil::toLowerCase(jsonInput) + ".json";
     std::string path = Paths::getPath(key, platform::AssetType::TEXT);
-    std::string text;
     try {
-        if (!platform::Assets::exists(path, platform::AssetType::TEXT))
-            throw ChartLoadError(path, "there is no such text asset");
-        text = platform::Assets::getText(path);
-    } catch (const platform::AssetLoadError& e) {
-        throw ChartLoadError(path, e.what());
+        std::string text;
+        try {
+            if (!platform::Assets::exists(path, platform::AssetType::TEXT))
+                throw ChartLoadError(path, "there is no such text asset");
+            text = platform::Assets::getText(path);
+        } catch (const platform::AssetLoadError& e) {
+            throw ChartLoadError(path, e.what());
+        }
+        return fromFileText(text, path);
+    } catch (const ChartLoadError& e) {
+        // The menus show the reason on their message line; the file is
+        // named on stderr as well.
+        flx::fileWarning(e.file(), e.reason());
+        throw;
     }
-    text = CoolUtil::trimBlanks(text);
+}
+
+Song Song::fromFileText(const std::string& fileText, const std::string& source) {
+    std::string text = CoolUtil::trimBlanks(fileText);
     // Trailing junk after the last closing brace is cut, one character at a
     // time; a text without any "}" ends empty instead of looping.
     while (!text.empty() && text.back() != '}') text.pop_back();
-    if (text.empty()) throw ChartLoadError(path, "the text holds no closing brace");
-    return parseJSONshit(text, path);
+    if (text.empty()) throw ChartLoadError(source, "the text holds no closing brace");
+    return parseJSONshit(text, source);
 }
 
 Song Song::parseJSONshit(const std::string& rawJson, const std::string& source) {
-    if (!nestingWithin(rawJson, kMaxNesting))
+    if (!platform::jsonNestingWithin(rawJson, kMaxNesting))
         throw ChartLoadError(source, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
     Json doc;
     try {

@@ -36,8 +36,12 @@ struct Song {
     nlohmann::ordered_json document;
 
     // Reads "data/<folder>/<jsonInput>.json" (both lower-cased) through the
-    // asset path rules. Throws ChartLoadError naming the resolved path.
+    // asset path rules. Throws ChartLoadError naming the resolved path, which
+    // is also named on stderr with the reason.
     static Song loadFromJson(const std::string& jsonInput, const std::string& folder);
+    // The text of a chart file as loadFromJson reads it: trimmed, anything
+    // after the last "}" cut, then parsed. `source` names the file.
+    static Song fromFileText(const std::string& fileText, const std::string& source);
     // Parses chart text (as the file or the editor's autosave holds it).
     // Throws ChartLoadError; `source` names the text in the message.
     static Song parseJSONshit(const std::string& rawJson, const std::string& source = "chart text");

@@ -8,6 +8,7 @@
 #include "engine/addons/transition/FlxTransitionableState.h"
 #include "engine/addons/transition/TransitionData.h"
 #include "engine/core/FlxG.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/Trace.h"
 #include "engine/input/FlxKeyboard.h"
 #include "engine/input/gamepad/FlxGamepad.h"
@@ -178,11 +179,12 @@ std::vector<std::vector<std::string>> TitleState::splitIntroText(const std::stri
 std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
     // An unreadable file gives one empty pair: the title still builds, and
     // beats 9 and 11 show nothing.
+    const std::string id = Paths::txt("introText");
     std::string text;
     try {
-        text = platform::Assets::getText(Paths::txt("introText"));
+        text = platform::Assets::getText(id);
     } catch (const std::exception& e) {
-        FLX_TRACE(std::string("intro text: ") + e.what());
+        flx::fileWarning(id, std::string(e.what()) + "; the intro shows no random lines");
     }
     return splitIntroText(text);
 }

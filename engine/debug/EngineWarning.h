@@ -8,4 +8,9 @@ namespace flx {
 
 void engineWarning(std::string_view message);
 
+// "[WARNING] <subject>: <reason>" for a file (or asset id) the engine or game
+// refuses, replaces by a fallback or reads only in part; once per run for
+// each pair (platform/FileWarning.h).
+void fileWarning(std::string_view subject, std::string_view reason);
+
 }  // namespace flx

@@ -11,12 +11,14 @@
 #include "engine/core/FlxG.h"
 #include "engine/debug/EngineWarning.h"
 #include "engine/debug/LogFrontEnd.h"
+#include "engine/graphics/FlxAssetLoadError.h"
 #include "engine/graphics/FlxFrameType.h"
 #include "engine/graphics/FlxImageFrame.h"
 #include "engine/graphics/FlxTileFrames.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/render/FlxColorTransformUtil.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "engine/system/FlxAssetFailureWatch.h"
 #include "engine/util/FlxBitmapDataUtil.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/FlxException.h"
@@ -140,7 +142,15 @@ FlxSprite* FlxSprite::loadGraphicFromSprite(FlxSprite* sprite) {
 
 FlxSprite* FlxSprite::loadGraphic(const FlxGraphicAsset& source, bool animated, int width_, int height_,
                                   bool unique, const Key& key) {
-    Ref<FlxGraphic> g = FlxG::bitmap->add(source, unique, key);
+    Ref<FlxGraphic> g;
+    try {
+        g = FlxG::bitmap->add(source, unique, key);
+    } catch (const FlxAssetLoadError& e) {
+        // A damaged picture leaves the sprite without a frame, so it draws
+        // the placeholder logo; the file is named on stderr.
+        FlxAssetFailureWatch::report(e);
+        return this;
+    }
     if (!g) return this;
 
     if (width_ == 0) width_ = animated ? std::min(g->width, g->height) : g->width;

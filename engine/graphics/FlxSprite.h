@@ -111,8 +111,8 @@ public:
     void draw() override;
     bool isOnScreen(FlxCamera* camera = nullptr) override;
 
-    // Loading; each returns the sprite. A graphic source that names no image
-    // leaves the sprite as it was.
+    // Loading; each returns the sprite. A source naming no image, or a picture that
+    // cannot be read (named on stderr via FlxAssetFailureWatch), leaves it as it was.
     virtual Ref<FlxSprite> clone();
     virtual FlxSprite* loadGraphicFromSprite(FlxSprite* sprite);
     virtual FlxSprite* loadGraphic(const FlxGraphicAsset& graphic, bool animated = false, int width = 0,

@@ -5,16 +5,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/FlxG.h"
-#include "engine/debug/LogFrontEnd.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/util/FlxException.h"
+#include "platform/JsonNesting.h"
 #include "platform/Storage.h"
 
 namespace flx {
@@ -31,13 +30,6 @@ std::map<std::string, Ref<SharedObject>>& openObjects() {
 }
 
 namespace fs = std::filesystem;
-
-// The log front end has no window to show warnings in, so they always go to
-// stderr as well: a save that is set aside must be findable.
-void warn(const std::string& message) {
-    std::cerr << "[WARNING] " << message << '\n';
-    if (FlxG::log) FlxG::log->warn(Dynamic(message));
-}
 
 std::string utcStamp() {
     std::time_t now = std::time(nullptr);
@@ -89,19 +81,36 @@ void SharedObject::load() {
         std::error_code ec;
         _damaged = fs::exists(fs::symlink_status(_filePath, ec)) && !ec;
         _damageNotice = _damaged;
+        _damageReason = "it cannot be opened";
         return;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     _damaged = _damageNotice = true;
+    _damageReason = "a read error";
     if (in.bad()) return;
+    _damageReason = "it is not a JSON record of fields";
+    std::optional<Dynamic> decoded = decode(text);
+    if (!decoded) return;
+    data = std::move(*decoded);
+    _damaged = _damageNotice = false;
+}
+
+std::optional<Dynamic> SharedObject::decode(std::string_view text) {
+    // The record is walked recursively once parsed.
+    if (!platform::jsonNestingWithin(text, kMaxNesting)) return std::nullopt;
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     // Anything but a JSON object (or a tag that is not a record) is an
     // undecodable entry: no fields.
-    if (json.is_discarded() || !json.is_object()) return;
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
     Dynamic decoded = Dynamic::fromJson(json);
-    if (!decoded.isMap()) return;
-    data = std::move(decoded);
-    _damaged = _damageNotice = false;
+    if (!decoded.isMap()) return std::nullopt;
+    return decoded;
+}
+
+std::string SharedObject::encode(const Dynamic& record) {
+    // Strings that are not valid UTF-8 cannot be written as JSON; they are
+    // stored with replacement characters rather than losing the whole save.
+    return record.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool SharedObject::keepDamaged() {
@@ -115,13 +124,14 @@ bool SharedObject::keepDamaged() {
     // Never replace an earlier backup made in the same second.
     for (int i = 1; fs::exists(fs::symlink_status(backup, ec)); ++i) backup = base + "-" + std::to_string(i);
     if (::rename(_filePath.c_str(), backup.c_str()) != 0) {
-        warn("Save slot \"" + _filePath + "\" could not be read and could not be kept as \"" + backup +
-             "\"; it is left untouched.");
+        fileWarning(_filePath, "could not be read (" + _damageReason + ") and could not be kept as \"" + backup +
+                                   "\"; it is left untouched");
         return false;
     }
     platform::syncFolder(fs::path(_filePath).parent_path().string());
     _damaged = false;
-    warn("Save slot \"" + _filePath + "\" could not be read; it was kept as \"" + backup + "\".");
+    // A save that is set aside must be findable.
+    fileWarning(_filePath, "could not be read (" + _damageReason + "); it was kept as \"" + backup + "\"");
     return true;
 }
 
@@ -146,9 +156,7 @@ SharedObjectFlushStatus SharedObject::flush() {
     // equal but print differently, 0.0 and -0.0, mean the same to every
     // reader.)
     if (_lastWrittenData && *_lastWrittenData == data) return SharedObjectFlushStatus::FLUSHED;
-    // Strings that are not valid UTF-8 cannot be written as JSON; they are
-    // stored with replacement characters rather than losing the whole save.
-    std::string text = data.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text = encode(data);
     if (_lastWritten && *_lastWritten == text) return SharedObjectFlushStatus::FLUSHED;
     fs::path target(_filePath);
     std::error_code ec;

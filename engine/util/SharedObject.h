@@ -59,6 +59,14 @@ public:
     // once.
     bool takeDamageNotice() { return std::exchange(_damageNotice, false); }
 
+    // The record a slot file's bytes hold, or none when they are not a save
+    // (not JSON, not an object, a tag that is not a record, or nested deeper
+    // than kMaxNesting).
+    static std::optional<Dynamic> decode(std::string_view text);
+    static constexpr int kMaxNesting = 64;
+    // The slot file's bytes for a record, as flush writes them.
+    static std::string encode(const Dynamic& record);
+
     const std::string& name() const { return _name; }
     const std::string& localPath() const { return _localPath; }
     // <storage folder>/<path>/<name>.json
@@ -72,6 +80,7 @@ private:
     // has not been set aside yet.
     bool _damaged = false;
     bool _damageNotice = false;
+    std::string _damageReason;  // what was wrong, for the warning
     // The document of the last successful write; none before the first
     // write of this run and after the entry was removed.
     std::optional<std::string> _lastWritten;

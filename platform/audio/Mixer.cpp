@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/FileWarning.h"
 #include "platform/audio/MixerImpl.h"
 #include "platform/audio/Sound.h"
 
@@ -748,20 +749,25 @@ void Mixer::pump() {
 // ---------------------------------------------------------------- loading
 
 namespace {
+// A sound file the mixer plays as silence: the warning form of every refused
+// file, once per run.
+void fileLog(const std::string& name, const std::string& reason) {
+    if (firstFileWarning(name, reason)) audioLog("[WARNING] " + name + ": " + reason);
+}
+
 std::shared_ptr<SoundData> describe(const std::string& name, std::unique_ptr<OggDecoder>& dec) {
     auto d = std::make_shared<SoundData>();
     d->name = name;
     if (!dec) {
         d->silent = true;
-        audioLog("Audio: \"" + name + "\" is not a readable Ogg Vorbis file; it plays as silence");
+        fileLog(name, "not a readable Ogg Vorbis file; it plays as silence");
         return d;
     }
     d->sourceRate = dec->rate();
     d->sourceChannels = dec->channels();
     if (d->sourceChannels > 2) {
         d->silent = true;
-        audioLog("Audio: \"" + name + "\" has " + std::to_string(d->sourceChannels) +
-                 " channels; only mono and stereo are played, so it is silent");
+        fileLog(name, std::to_string(d->sourceChannels) + " channels; only mono and stereo are played, so it is silent");
         dec.reset();
         return d;
     }

@@ -108,6 +108,9 @@ TEST_F(AssetsTest, BadManifestsAreLoadErrors) {
          manifest(R"([{\"id\":\"a\",\"path\":\"assets/a.ogg\",\"pathGroup\":[\"../x.ogg\"],\"type\":\"SOUND\"}])")},
         {"negative size",
          manifest(R"([{\"id\":\"a\",\"path\":\"assets/a.txt\",\"type\":\"TEXT\",\"size\":-1}])")},
+        // Manifests are three levels deep; 65 is refused before parsing.
+        {"nested deeper than 64", R"({"name":)" + std::string(64, '[') + std::string(64, ']') + "}"},
+        {"assets nested deeper than 64", manifest(std::string(65, '[') + std::string(65, ']'))},
     };
     for (const Row& r : rows) {
         EXPECT_THROW(AssetManifest::parse(r.text, (root / "manifest").string(), root.string()), AssetLoadError)

@@ -33,20 +33,21 @@ TEST(FrameScriptParse, StepsInFileOrderWithTheirTimes) {
         "2 key x\n"
         "0 wait MainMenuState\n"
         "0.5 shot /tmp/a.png\n"
+        "0.2 leave MainMenuState\n"
         "3 quit\n"
         "3 next\n"
         "0 shot /tmp/b.png\n",
         error);
     ASSERT_TRUE(steps.has_value()) << error;
-    ASSERT_EQ(steps->size(), 8u);
+    ASSERT_EQ(steps->size(), 9u);
     using A = FrameScript::Action;
     const struct {
         double at;
         A action;
         const char* arg;
     } want[] = {{1.5, A::Key, "ENTER"}, {2, A::Key, "down"},          {2, A::Key, "x"},
-                {0, A::Wait, "MainMenuState"}, {0.5, A::Shot, "/tmp/a.png"}, {3, A::Quit, ""},
-                {3, A::Next, ""},          {0, A::Shot, "/tmp/b.png"}};
+                {0, A::Wait, "MainMenuState"}, {0.5, A::Shot, "/tmp/a.png"}, {0.2, A::Leave, "MainMenuState"},
+                {3, A::Quit, ""},          {3, A::Next, ""},              {0, A::Shot, "/tmp/b.png"}};
     for (std::size_t i = 0; i < steps->size(); ++i) {
         EXPECT_EQ((*steps)[i].at, want[i].at) << i;
         EXPECT_EQ((*steps)[i].action, want[i].action) << i;
@@ -100,7 +101,8 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1 shot a.png b.png\n", "line 1: more than one argument"},
         {"1 quit now\n", "line 1: quit takes no argument"},
         {"1 wait\n", "line 1: wait needs a screen name"},
-        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, next, quit, pad)"},
+        {"1 leave\n", "line 1: leave needs a screen name"},
+        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, leave, next, quit, pad)"},
         {"1 next frame\n", "line 1: next takes no argument"},
         {"1 pad\n", "line 1: pad needs attach, detach or a button"},
         {"1 pad GUIDE\n", "line 1: \"GUIDE\" is not a pad button"},
@@ -140,10 +142,12 @@ protected:
 };
 
 // A key goes down once and comes up only after it was held for frames and
-// time; the wait holds the later steps until the probe names the screen.
+// time; the wait holds the later steps until the probe names the screen, the
+// leave until it names another.
 TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
     const fs::path png = dir / "shot.png";
-    EnvVar script("TORV_SCRIPT", write("0 key A\n0 wait Ready\n0 shot " + png.string() + "\n0 quit\n").string());
+    EnvVar script("TORV_SCRIPT",
+                  write("0 leave Start\n0 key A\n0 wait Ready\n0 shot " + png.string() + "\n0 quit\n").string());
     Application app;
     try {
         app.createWindow(WindowAttributes{});
@@ -154,7 +158,9 @@ TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
     app.stage()->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event&) { downs.push_back(app.frameCount()); });
     app.stage()->addEventListener(KeyboardEvent::KEY_UP, [&](Event&) { ups.push_back(app.frameCount()); });
     std::uint64_t readyFrame = 0;
+    constexpr std::uint64_t kStartFrames = 4;
     FrameScript::setScreenProbe([&] {
+        if (app.frameCount() < kStartFrames) return "Start";
         // Ready once the key has come up and a few frames more have passed.
         if (!readyFrame && !ups.empty()) readyFrame = app.frameCount() + 3;
         return readyFrame && app.frameCount() >= readyFrame ? "Ready" : "Loading";
@@ -163,6 +169,7 @@ TEST_F(FrameScriptRun, KeysWaitsShotsAndQuitReachTheRealLoop) {
     EXPECT_EQ(app.run(), 0);
 
     ASSERT_EQ(downs.size(), 1u);
+    EXPECT_GE(downs[0], kStartFrames) << "the key waited for the start screen to go";
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_GE(ups[0], downs[0] + FrameScript::kHoldFrames);
     EXPECT_GE(app.frameCount(), readyFrame) << "the shot and the quit waited for the screen";

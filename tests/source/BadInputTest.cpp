@@ -20,6 +20,7 @@
 #include "engine/system/AudioService.h"
 #include "engine/util/Dynamic.h"
 #include "platform/Assets.h"
+#include "platform/FileWarning.h"
 #include "platform/Fonts.h"
 #include "platform/Storage.h"
 #include "source/Conductor.h"
@@ -55,6 +56,7 @@ enum class Damage {
     UnlistedSong,  // the songs library does not list the file
     GarbageFile,   // the file exists but is not what it should be
     GarbageSave,   // the title's save slot holds text that is not JSON
+    CutShort,      // only the file's first quarter is left
 };
 
 enum class Start {
@@ -140,6 +142,11 @@ protected:
             case Damage::GarbageFile:
                 overwrite(r.file, std::string(4096, '\x7f'));
                 break;
+            case Damage::CutShort: {
+                const std::string bytes = readAll(tree / r.file);
+                overwrite(r.file, bytes.substr(0, bytes.size() / 4));
+                break;
+            }
             case Damage::GarbageSave:
                 fs::create_directories(titleSlot().parent_path());
                 std::ofstream(titleSlot(), std::ios::binary) << kDamagedSave;
@@ -225,26 +232,41 @@ TEST_F(BadInputTest, EachCaseSaysWhatWentWrongAndTheGameStaysUsable) {
     const Row rows[] = {
         {"broken chart in free play", Damage::BrokenJson, "assets/data/bopeebo/bopeebo-hard.json",
          Start::FreeplayAccept, "Bopeebo", Screen::Freeplay, false,
-         "Could not load the chart \"assets/data/bopeebo/bopeebo-hard.json\": not valid JSON", nullptr, nullptr},
+         "Could not load the chart \"assets/data/bopeebo/bopeebo-hard.json\": not valid JSON",
+         "[WARNING] assets/data/bopeebo/bopeebo-hard.json: not valid JSON", nullptr},
         {"broken chart in the story menu", Damage::BrokenJson, "assets/data/tutorial/tutorial-hard.json",
          Start::StoryAccept, nullptr, Screen::StoryMenu, false,
-         "Could not load the chart \"assets/data/tutorial/tutorial-hard.json\": not valid JSON", nullptr, nullptr},
+         "Could not load the chart \"assets/data/tutorial/tutorial-hard.json\": not valid JSON",
+         "[WARNING] assets/data/tutorial/tutorial-hard.json: not valid JSON", nullptr},
         {"free-play song without its instrumental", Damage::DeletedFile, "assets/songs/bopeebo/Inst.ogg",
          Start::FreeplayAccept, "Bopeebo", Screen::Freeplay, false,
-         "Could not load the instrumental \"assets/songs/bopeebo/Inst.ogg\": its file is missing", nullptr, nullptr},
+         "Could not load the instrumental \"assets/songs/bopeebo/Inst.ogg\": its file is missing",
+         "[WARNING] assets/songs/bopeebo/Inst.ogg: its file is missing", nullptr},
         {"story week without its instrumental", Damage::DeletedFile, "assets/songs/tutorial/Inst.ogg",
          Start::StoryAccept, nullptr, Screen::StoryMenu, true,
          "Could not load the instrumental \"assets/songs/tutorial/Inst.ogg\": its file is missing",
-         "Could not load the instrumental \"assets/songs/tutorial/Inst.ogg\"", nullptr},
+         "[WARNING] assets/songs/tutorial/Inst.ogg: its file is missing", nullptr},
         {"play screen opened directly, instrumental not listed", Damage::UnlistedSong,
          "assets/songs/bopeebo/Inst.ogg", Start::PlayDirect, nullptr, Screen::Freeplay, false,
          "Could not load the instrumental \"assets/songs/bopeebo/Inst.ogg\": there is no such music asset",
-         "there is no such music asset", nullptr},
+         "[WARNING] assets/songs/bopeebo/Inst.ogg: there is no such music asset", nullptr},
+        {"character picture cut short", Damage::CutShort, "assets/shared/images/DADDY_DEAREST.png",
+         Start::FreeplayAccept, "Bopeebo", Screen::Freeplay, true,
+         "Cannot load asset \"shared:assets/shared/images/DADDY_DEAREST.png\": cannot decode image",
+         "[WARNING] shared:assets/shared/images/DADDY_DEAREST.png: cannot decode image", nullptr},
+        {"character sheet description cut short", Damage::CutShort, "assets/shared/images/GF_assets.xml",
+         Start::StoryAccept, nullptr, Screen::StoryMenu, true,
+         "Cannot load asset \"shared:assets/shared/images/GF_assets.xml\": XML error",
+         "[WARNING] shared:assets/shared/images/GF_assets.xml: XML error", nullptr},
+        {"free-play list missing", Damage::DeletedFile, "assets/data/freeplaySonglist.txt", Start::FreeplayOpen,
+         nullptr, Screen::Freeplay, false, "Could not read the song list \"assets/data/freeplaySonglist.txt\"",
+         "[WARNING] assets/data/freeplaySonglist.txt: ", nullptr},
         {"unreadable font file", Damage::GarbageFile, "assets/fonts/vcr.ttf", Start::FreeplayOpen, nullptr,
-         Screen::Freeplay, false, nullptr, "[WARNING] Font \"assets/fonts/vcr.ttf\" could not be read; using",
+         Screen::Freeplay, false, nullptr, "[WARNING] assets/fonts/vcr.ttf: could not be read; ",
          "assets/fonts/vcr.ttf"},
         {"missing font file", Damage::DeletedFile, "assets/fonts/vcr.ttf", Start::StoryOpen, nullptr,
-         Screen::StoryMenu, false, nullptr, "[WARNING] Font \"VCR OSD Mono\" could not be read; using",
+         Screen::StoryMenu, false, nullptr,
+         "[WARNING] assets/fonts/vcr.ttf: the font \"VCR OSD Mono\" could not be read; ",
          "VCR OSD Mono"},
         {"offset test without its instrumental", Damage::UnlistedSong, "assets/songs/tutorial/Inst.ogg",
          Start::OffsetTest, nullptr, Screen::Options, true,
@@ -252,11 +274,13 @@ TEST_F(BadInputTest, EachCaseSaysWhatWentWrongAndTheGameStaysUsable) {
          "there is no such music asset", nullptr},
         {"damaged save", Damage::GarbageSave, nullptr, Start::Title, nullptr, Screen::Title, false,
          "Your save could not be read: it was kept as a backup and the default settings are used.",
-         "could not be read; it was kept as", nullptr},
+         "grooble.json: could not be read (it is not a JSON record of fields); it was kept as", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         useFreshTree();
+        // Each row's files are new to the run: their warnings come again.
+        platform::forgetFileWarnings();
         LoadingState::clearRequests();
         resetStatics();
         damage(r);

@@ -96,7 +96,7 @@ TEST_F(PathsTest, KeyHelpersBuildTheirPaths) {
 }
 
 // An atlas whose description file is missing names that file on stderr, as a
-// missing image does, and still fails to load; a complete one writes nothing.
+// missing image does, and gives no frames; a complete one writes nothing.
 TEST_F(PathsTest, AtlasWithoutItsDescriptionNamesTheMissingFile) {
     const fs::path png = fs::temp_directory_path() / ("torv-paths-" + std::to_string(::getpid()) + ".png");
     const std::vector<std::uint8_t> rgba(2 * 2 * 4, 0xFF);
@@ -110,9 +110,9 @@ TEST_F(PathsTest, AtlasWithoutItsDescriptionNamesTheMissingFile) {
              R"(<TextureAtlas imagePath="paired.png"><SubTexture name="a0000" x="0" y="0" width="2" height="2"/></TextureAtlas>)");
 
     ::testing::internal::CaptureStderr();
-    EXPECT_ANY_THROW(Paths::getSparrowAtlas("lone"));
+    EXPECT_EQ(Paths::getSparrowAtlas("lone"), nullptr);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("asset not found: \"assets/images/lone.xml\""), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARNING] assets/images/lone.xml: asset not found"), std::string::npos) << err;
 
     ::testing::internal::CaptureStderr();
     EXPECT_NE(Paths::getSparrowAtlas("paired"), nullptr);

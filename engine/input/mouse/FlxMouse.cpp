@@ -1,9 +1,11 @@
 #include "engine/input/mouse/FlxMouse.h"
 
 #include <exception>
+#include <string>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
+#include "engine/debug/EngineWarning.h"
 #include "engine/debug/FlxDebugger.h"
 #include "engine/input/FlxInputState.h"
 #include "engine/system/AudioService.h"
@@ -46,8 +48,9 @@ Ref<platform::BitmapData> drawnCursor() {
 Ref<platform::BitmapData> defaultCursorData() {
     try {
         if (Ref<platform::BitmapData> bd = FlxAssets::getBitmapData(FlxMouse::CURSOR_ASSET)) return bd;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // An unreadable cursor file is not worth stopping for.
+        fileWarning(FlxMouse::CURSOR_ASSET, std::string(e.what()) + "; a drawn cursor is used");
     }
     return drawnCursor();
 }
@@ -267,7 +270,8 @@ void FlxMouse::load(const std::string& assetId, double scale, int xOffset, int y
     if (AudioService::isSafeId(assetId) && FlxAssets::existsImage(assetId)) {
         try {
             data = FlxAssets::getBitmapData(assetId);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fileWarning(assetId, std::string(e.what()) + "; the cursor is left without a picture");
             data = nullptr;
         }
     }

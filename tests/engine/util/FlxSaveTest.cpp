@@ -381,6 +381,23 @@ TEST_F(FlxSaveTest, AStringThatIsNotUtf8DoesNotStopTheFlush) {
     EXPECT_TRUE(stored.get("name").isString());
 }
 
+TEST(SharedObjectDecodeTest, NestingUpToTheLimitDecodes) {
+    using flx::SharedObject;
+    auto nested = [](int levels) {  // the outer object is level 1
+        return "{\"a\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    EXPECT_TRUE(SharedObject::decode(nested(SharedObject::kMaxNesting)).has_value());
+    EXPECT_FALSE(SharedObject::decode(nested(SharedObject::kMaxNesting + 1)).has_value());
+    // Brackets inside strings are text.
+    EXPECT_TRUE(SharedObject::decode("{\"a\":\"" + std::string(1000, '[') + "\"}").has_value());
+    // What flush writes decodes to the same record.
+    const std::optional<flx::Dynamic> record = SharedObject::decode(R"({"fps":true,"n":{"$float":"NaN"}})");
+    ASSERT_TRUE(record.has_value());
+    const std::optional<flx::Dynamic> again = SharedObject::decode(SharedObject::encode(*record));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(SharedObject::encode(*again), SharedObject::encode(*record));
+}
+
 TEST(DynamicTest, MalformedTagsReadAsOrdinaryMaps) {
     const char* texts[] = {R"({"$float":"nan"})", R"({"$float":1})", R"({"$map":[1]})"};
     for (const char* t : texts) {
@@ -435,6 +452,9 @@ TEST_F(FlxSaveTest, ADamagedEntryIsKeptAsABackupBeforeItIsReplaced) {
         {"tagAtTop", R"({"$float":"NaN"})", Action::Flush},
         {"emptiedLater", "{\"fps\": tru", Action::FlushEmpty},
         {"erased", "{{{", Action::Erase},
+        // Deeper than any save: refused before the recursive decoding, which
+        // a file this deep would have run out of stack.
+        {"nested", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", Action::Flush},
     };
     const fs::path dir = platform::storageFolder();
     for (const Row& r : rows) {
