@@ -3,10 +3,16 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
+# `make fuzz`: seconds per target, targets run at once, its build folder, and
+# FUZZ_TARGETS="chart png" to run only those.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_TARGETS ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTORV_SANITIZE=$(SANITIZE)
 
-.PHONY: all setup configure build run test stress bench content-sheet screenshots clean
+.PHONY: all setup configure build run test stress bench fuzz content-sheet screenshots clean
 
 all: build
 
@@ -35,6 +41,11 @@ stress: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Every reader of outside data under libFuzzer with the sanitizers (clang;
+# installs its tools when missing), seeded from the generated content.
+fuzz: build
+	@scripts/fuzz.sh $(BUILD_DIR)/game $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # Pages showing every generated picture, under $(BUILD_DIR)/content-sheet/.
 content-sheet: build

@@ -1,5 +1,8 @@
 #include "engine/graphics/FlxFramesCollection.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/graphics/FlxFrameType.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
@@ -83,12 +86,17 @@ FlxFrame* FlxFramesCollection::addAtlasFrame(FlxRect* region, FlxPoint* sourceSi
     }
     auto frame = make<FlxFrame>(parent, angle, flipX, flipY);
     frame->name = std::move(name);
-    frame->sourceSize->set(sourceSize->x, sourceSize->y);
-    frame->offset->set(offset->x, offset->y);
+    frame->sourceSize->set(checkMeasure(sourceSize->x), checkMeasure(sourceSize->y));
+    frame->offset->set(checkMeasure(offset->x), checkMeasure(offset->y));
     frame->set_frame(checkFrame(region, frame->name));
     sourceSize->put();
     offset->put();
     return pushFrame(frame);
+}
+
+double FlxFramesCollection::checkMeasure(double value) {
+    if (!std::isfinite(value)) return 0;
+    return std::clamp(value, -kMaxFrameMeasure, kMaxFrameMeasure);
 }
 
 FlxRect* FlxFramesCollection::checkFrame(FlxRect* region, const std::optional<std::string>&) const {

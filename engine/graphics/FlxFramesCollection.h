@@ -59,9 +59,15 @@ public:
     FlxFrame* pushFrame(const Ref<FlxFrame>& frame);
     FlxFrame* addEmptyFrame(const FlxRect* size);
     FlxFrame* addSpriteSheetFrame(FlxRect* region);
+    // The source size and offset come from sprite-sheet files: each value
+    // that is not a finite number reads as 0, and the rest is kept within
+    // +-kMaxFrameMeasure, so the sprite's whole-pixel frame size is defined.
     FlxFrame* addAtlasFrame(FlxRect* region, FlxPoint* sourceSize, FlxPoint* offset,
                             std::optional<std::string> name = std::nullopt, int angle = 0, bool flipX = false,
                             bool flipY = false);
+    // 64 times the largest bitmap side: no frame can mean more.
+    static constexpr double kMaxFrameMeasure = 1 << 20;
+    static double checkMeasure(double value);
     // Clamps the region to the graphic in place and returns it.
     FlxRect* checkFrame(FlxRect* region, const std::optional<std::string>& name = std::nullopt) const;
 

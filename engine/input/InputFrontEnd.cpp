@@ -9,9 +9,13 @@ namespace flx {
 
 void InputFrontEnd::addManager(const Ref<IFlxInputManager>& manager) {
     if (!manager) return;
-    const std::type_info& kind = typeid(*manager);
+    // Bound first: typeid of a call's result would draw clang's warning.
+    const IFlxInputManager& added = *manager;
+    const std::type_info& kind = typeid(added);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] && typeid(*list[i]) == kind) return;
+        if (!list[i]) continue;
+        const IFlxInputManager& listed = *list[i];
+        if (typeid(listed) == kind) return;
     }
     list.push_back(manager);
 }

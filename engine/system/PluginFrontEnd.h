@@ -26,8 +26,13 @@ public:
     // either way the given plugin is returned.
     FlxBasic* add(const Ref<FlxBasic>& plugin) {
         if (!plugin) return nullptr;
-        for (const Ref<FlxBasic>& p : list)
-            if (p && typeid(*p) == typeid(*plugin)) return plugin.get();
+        // Bound first: typeid of a call's result would draw clang's warning.
+        const FlxBasic& added = *plugin;
+        for (const Ref<FlxBasic>& p : list) {
+            if (!p) continue;
+            const FlxBasic& listed = *p;
+            if (typeid(listed) == typeid(added)) return plugin.get();
+        }
         list.push_back(plugin);
         return plugin.get();
     }

@@ -255,11 +255,12 @@ Ref<VarTween> FlxTween::tween(ObjectRef object, std::initializer_list<TweenValue
                               const TweenOptions& options) {
     return global().tween(object, values, duration, options);
 }
-Ref<VarTween> FlxTween::tween(ObjectRef object, const Dynamic& values, double duration, TweenOptions* options) {
+Ref<VarTween> FlxTween::tweenRecord(ObjectRef object, const Dynamic& values, double duration,
+                                    TweenOptions* options) {
     return global().tween(object, values, duration, options);
 }
-Ref<VarTween> FlxTween::tween(ObjectRef object, const Dynamic& values, double duration,
-                              const TweenOptions& options) {
+Ref<VarTween> FlxTween::tweenRecord(ObjectRef object, const Dynamic& values, double duration,
+                                    const TweenOptions& options) {
     return global().tween(object, values, duration, options);
 }
 Ref<NumTween> FlxTween::num(double fromValue, double toValue, double duration, TweenOptions* options,

@@ -7,6 +7,7 @@
 // Tweens are reference-counted: the manager's list, the caller and the
 // chain of the tween before it each hold a Ref, so a tween that was removed
 // or destroyed stays valid (inert) for whoever still holds it.
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -114,10 +115,18 @@ public:
     static Ref<VarTween> tween(ObjectRef object, std::initializer_list<TweenValue> values, double duration,
                                const TweenOptions& options);
     // The by-name form (scripts, data): the record must be a map of numbers.
-    static Ref<VarTween> tween(ObjectRef object, const Dynamic& values, double duration = 1,
-                               TweenOptions* options = nullptr);
-    static Ref<VarTween> tween(ObjectRef object, const Dynamic& values, double duration,
-                               const TweenOptions& options);
+    // Templates taking exactly a Dynamic, so that a braced list such as
+    // {{"alpha", 0}} always means the list form (clang would otherwise find
+    // it ambiguous with a Dynamic built from it).
+    template <std::same_as<Dynamic> D>
+    static Ref<VarTween> tween(ObjectRef object, const D& values, double duration = 1,
+                               TweenOptions* options = nullptr) {
+        return tweenRecord(object, values, duration, options);
+    }
+    template <std::same_as<Dynamic> D>
+    static Ref<VarTween> tween(ObjectRef object, const D& values, double duration, const TweenOptions& options) {
+        return tweenRecord(object, values, duration, options);
+    }
     static Ref<NumTween> num(double fromValue, double toValue, double duration = 1, TweenOptions* options = nullptr,
                              std::function<void(double)> tweenFunction = nullptr);
     static Ref<NumTween> num(double fromValue, double toValue, double duration, const TweenOptions& options,
@@ -183,6 +192,9 @@ private:
     void doNextTween(const Ref<FlxTween>& next);
     void setChain(std::vector<Ref<FlxTween>>&& chain);
     static FlxTweenManager& global();
+    static Ref<VarTween> tweenRecord(ObjectRef object, const Dynamic& values, double duration, TweenOptions* options);
+    static Ref<VarTween> tweenRecord(ObjectRef object, const Dynamic& values, double duration,
+                                     const TweenOptions& options);
 };
 
 }  // namespace flx

@@ -29,7 +29,8 @@ struct OggDecoder::Impl {
         const std::size_t want = size * n;
         const std::size_t left = self->bytes->size() - self->memPos;
         const std::size_t got = std::min(want, left);
-        std::memcpy(ptr, self->bytes->data() + self->memPos, got);
+        // An empty buffer's data() may be null, which memcpy must not get.
+        if (got > 0) std::memcpy(ptr, self->bytes->data() + self->memPos, got);
         self->memPos += got;
         return size ? got / size : 0;
     }

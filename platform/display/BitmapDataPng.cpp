@@ -230,6 +230,41 @@ void rgbaToArgb(const stbi_uc* from, std::uint32_t* to, std::size_t count) {
     }
 }
 
+// Whether the compressed pixel data (the IDAT chunks) can hold a w x h
+// picture at all: deflate packs at most 1032 bytes into one, so a file
+// claiming a large picture over a few bytes of data (a cut-off file, or a
+// forged header) is refused before the bitmap's memory is taken. The rows'
+// pixel bytes, without filter bytes or interlace padding, are the least any
+// layout inflates to.
+bool enoughImageData(const stbi_uc* data, std::size_t size, int w, int h) {
+    constexpr std::uint64_t kMaxDeflateRatio = 1032;
+    constexpr std::uint64_t kSlack = 1024;
+    if (size < 29) return true;  // no full IHDR: the decoder says what is wrong
+    const unsigned depth = data[24];
+    unsigned channels = 0;
+    switch (data[25]) {
+        case 0: channels = 1; break;  // grey
+        case 2: channels = 3; break;  // RGB
+        case 3: channels = 1; break;  // palette
+        case 4: channels = 2; break;  // grey and alpha
+        case 6: channels = 4; break;  // RGBA
+        default: return true;         // the decoder refuses the colour type
+    }
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(w) * channels * depth + 7) / 8;
+    const std::uint64_t least = rowBytes * static_cast<std::uint64_t>(h);
+    std::uint64_t compressed = 0;
+    for (std::size_t at = 8; at + 8 <= size;) {
+        const std::uint64_t length = (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
+                                     (std::uint64_t(data[at + 2]) << 8) | std::uint64_t(data[at + 3]);
+        const std::uint64_t present = std::min<std::uint64_t>(length, size - (at + 8));
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) compressed += present;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        if (length > size) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return compressed * kMaxDeflateRatio + kSlack >= least;
+}
+
 // The file's bytes, in a per-thread buffer kept between loads.
 const std::vector<std::uint8_t>& readFile(const std::string& path) {
     thread_local std::vector<std::uint8_t> bytes;
@@ -277,6 +312,8 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
     if (!stbi_info_from_memory(data, len, &w, &h, &channels))
         fail(sourceName, std::string("unreadable header (") + stbi_failure_reason() + ")");
     checkSize(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
+    if (!enoughImageData(data, size, w, h))
+        fail(sourceName, "the image data is too short for its size of " + std::to_string(w) + "x" + std::to_string(h));
 
     Ref<BitmapData> bmp = make<BitmapData>(w, h, true, 0);
     std::uint32_t* out = bmp->mutableData();

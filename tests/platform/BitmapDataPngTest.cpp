@@ -105,6 +105,10 @@ TEST(BitmapDataPng, BadInputGivesAClearErrorNamingTheSource) {
         {"too wide", withSize(16385, 2), "image size 16385x2 exceeds 16384x16384"},
         {"absurd", withSize(0xFFFFFFFF, 0xFFFFFFFF), "exceeds 16384x16384"},
         {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "cannot decode"},
+        // Three pixels' worth of data cannot inflate to 16384 x 16384: refused
+        // before a 1 GiB bitmap is taken.
+        {"data too short for the size", withSize(16384, 16384),
+         "the image data is too short for its size of 16384x16384"},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "cannot decode"},
     };
     for (const auto& c : cases) {
@@ -118,6 +122,18 @@ TEST(BitmapDataPng, BadInputGivesAClearErrorNamingTheSource) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/missing.png"), std::string::npos) << e.what();
     }
+}
+
+// The data check leaves room for the best any deflate stream packs (1032 to
+// 1): a large picture of one colour, packed about 150 to 1 here, decodes.
+TEST(BitmapDataPng, AFlatLargePictureIsNotTooShortForItsSize) {
+    const int side = 2048;
+    const std::vector<std::uint8_t> flat(static_cast<std::size_t>(side) * side * 4, 0);
+    const auto png = encodePng(side, side, flat);
+    ASSERT_LT(png.size(), flat.size() / 100) << "the picture compresses well";
+    auto bmp = BitmapData::fromPngMemory(png, "flat.png");
+    EXPECT_EQ(bmp->width(), side);
+    EXPECT_EQ(bmp->getPixel32(side - 1, side - 1), 0u);
 }
 
 // Random byte flips, truncations and insertions on a valid image. Every

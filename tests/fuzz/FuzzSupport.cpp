@@ -1,0 +1,66 @@
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/FlxG.h"
+#include "engine/debug/Trace.h"
+#include "engine/graphics/FlxAssetLoadError.h"
+#include "engine/graphics/FlxAtlasFrames.h"
+#include "engine/graphics/FlxSprite.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/system/BitmapFrontEnd.h"
+#include "platform/display/BitmapData.h"
+
+namespace fuzz {
+
+namespace {
+void discard(void*, const flx::Dynamic&, const flx::TracePosition&) {}
+}  // namespace
+
+const std::string& scratchFolder() {
+    // Never destroyed: the exit handler that removes it runs after the
+    // destructors of statics made before it was registered.
+    static const std::string* folder = [] {
+        char name[] = "/tmp/torv-fuzz-XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        auto* made = new std::string(name);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return made;
+    }();
+    return *folder;
+}
+
+void bootQuietEngine() {
+    static const bool booted = [] {
+        flx::FlxG::boot();
+        flx::setTraceFunction(flx::TraceFunction{&discard, nullptr});
+        return true;
+    }();
+    (void)booted;
+}
+
+void readAtlas(std::string_view bytes, AtlasReader reader) {
+    bootQuietEngine();
+    static const flx::Ref<platform::BitmapData> picture = flx::make<platform::BitmapData>(512, 256, true, 0xFF808080);
+    try {
+        flx::Ref<flx::FlxAtlasFrames> frames = reader(picture, std::string(bytes));
+        if (frames) {
+            auto sprite = flx::make<flx::FlxSprite>();
+            sprite->setFrames(frames);
+            sprite->animation->addByPrefix("all", "", 24);
+            sprite->animation->play("all");
+            for (int i = 0; i < 4; ++i) sprite->update(1.0 / 24);
+            sprite->updateHitbox();
+            sprite->destroy();
+        }
+    } catch (const flx::FlxAssetLoadError&) {
+    }
+    flx::FlxG::bitmap->clearCache();
+}
+
+}  // namespace fuzz
