@@ -1226,6 +1226,9 @@ bool runScriptText(std::string_view text) {
     std::unique_ptr<PlayStateScript> script = PlayStateScript::open("(text)");
     if (!script) return false;
     for (const ScriptFunction& f : scriptFunctions()) script->registerFunction(f.name, f.function);
+    // One budget for the chunk and every entry, so that a text costs at most
+    // one time limit however its parts share it.
+    const PlayStateScript::Call whole(*script);
     std::string error;
     const bool ran = script->runText(text, "=(text)", error);
     const flx::Dynamic args[] = {flx::Dynamic(0.0)};

@@ -159,10 +159,11 @@ private:
     std::unique_ptr<State> _s;
 };
 
-// Opens a sandboxed state, runs `text` as its main chunk under the host's
-// limits and closes it: the whole path by which a script's text enters the
-// game, without a play screen (host functions then fail as script errors).
-// Answers whether the chunk loaded and ran.
+// Opens a sandboxed state, runs `text` as its main chunk and then its entry
+// points, all under one call's limits, and closes it: the whole path by
+// which a script's text enters the game, without a play screen (host
+// functions then fail as script errors). Answers whether the chunk loaded
+// and ran.
 bool runScriptText(std::string_view text);
 
 }  // namespace game

@@ -1,0 +1,7 @@
+local ok, err = pcall(function() return io.open("x") end)
+print(tostring(ok), tostring(err))
+local s = string.rep("ab", 1000)
+print(#s:gsub("a+b", "%0%0"), select('#', string.find(s, "(a)(b)", 3)))
+local co = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)
+print(co(), co(), setmetatable({}, {__index = function() return 1 end}).x)
+print(loadstring("return 1 + 1")(), bit.band(7, 3), table.concat({1, 2, 3}, ","))
