@@ -408,8 +408,12 @@ protected:
     void clipRectTransform(T* s, FlxRect* rect) {
         if (!rect)
             s->set_clipRect(nullptr);
-        else
+        else {
+            // The member's copy is its own: it goes back to the pool when
+            // the next rectangle replaces it, or with the member.
             s->set_clipRect(FlxRect::get(rect->x - s->x + x, rect->y - s->y + y, rect->width, rect->height));
+            s->adoptClipRect();
+        }
     }
     void offsetTransform(T* s, FlxPoint* p) { s->offset->copyFrom(p); }
     void originTransform(T* s, FlxPoint* p) { s->origin->copyFrom(p); }

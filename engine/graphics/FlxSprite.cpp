@@ -105,6 +105,10 @@ void FlxSprite::destroy() {
     _frame = FlxDestroyUtil::destroy(_frame);
     _frameGraphic = FlxDestroyUtil::destroy(_frameGraphic);
     shader = nullptr;
+    if (_ownClipRect) {
+        if (clipRect == _ownClipRect) clipRect = nullptr;
+        std::exchange(_ownClipRect, nullptr)->put();
+    }
 }
 
 void FlxSprite::update(double elapsed) {
@@ -136,7 +140,13 @@ FlxSprite* FlxSprite::loadGraphicFromSprite(FlxSprite* sprite) {
     set_antialiasing(sprite->antialiasing);
     if (animation && sprite->animation) animation->copyFrom(sprite->animation.get());
     graphicLoaded();
-    set_clipRect(sprite->clipRect);
+    // A rectangle the other sprite owns goes back to the pool with it: this
+    // one gets a copy of its own.
+    const bool owned = sprite->clipRect && sprite->clipRect == sprite->_ownClipRect;
+    set_clipRect(owned ? FlxRect::get(sprite->clipRect->x, sprite->clipRect->y, sprite->clipRect->width,
+                                      sprite->clipRect->height)
+                       : sprite->clipRect);
+    if (owned) adoptClipRect();
     return this;
 }
 
@@ -375,6 +385,7 @@ FlxRect* FlxSprite::set_clipRect(FlxRect* rect) {
     if (rect)
         rect->set(roundHalfUp(rect->x), roundHalfUp(rect->y), roundHalfUp(rect->width), roundHalfUp(rect->height));
     clipRect = rect;
+    if (_ownClipRect && _ownClipRect != rect) std::exchange(_ownClipRect, nullptr)->put();
     if (frames) set_frame(frames->getByIndex(animation ? animation->frameIndex : 0));
     return rect;
 }

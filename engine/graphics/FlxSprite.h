@@ -170,6 +170,10 @@ public:
     void setFacingFlip(int direction, bool flipX, bool flipY);
     // Rounds the rectangle in place (halves up) and keeps that very object.
     virtual FlxRect* set_clipRect(FlxRect* rect);
+    // Makes the current clip rectangle the sprite's own (a pooled copy made
+    // for it, as a group makes one per member): it goes back to its pool
+    // when another rectangle replaces it and at destroy.
+    void adoptClipRect() { _ownClipRect = clipRect; }
     double set_angle(double value) override;
     void updateTrig();
     void setColorTransform(double redMultiplier = 1.0, double greenMultiplier = 1.0, double blueMultiplier = 1.0,
@@ -253,6 +257,8 @@ protected:
 
 private:
     void putPooledPoints();
+
+    FlxRect* _ownClipRect = nullptr;
 };
 
 }  // namespace flx

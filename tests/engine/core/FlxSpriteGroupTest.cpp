@@ -186,9 +186,28 @@ TEST_F(FlxSpriteGroupTest, ClipRectangleIsShiftedPerMember) {
         EXPECT_DOUBLE_EQ(r.member->clipRect->height, 50);
     }
     EXPECT_EQ(g->clipRect, clip);
+    // A clone of a member gets a copy of its own, which goes with the clone.
+    Ref<FlxSprite> twin = make<FlxSprite>();
+    twin->loadGraphicFromSprite(far.get());
+    ASSERT_NE(twin->clipRect, nullptr);
+    EXPECT_NE(twin->clipRect, far->clipRect);
+    EXPECT_DOUBLE_EQ(twin->clipRect->x, -50);
+    // Every member's copy goes back to the pool when the clip goes.
+    const std::int32_t pooled = FlxRect::get_pool().get_length();
     g->set_clipRect(nullptr);
     EXPECT_EQ(near->clipRect, nullptr);
     EXPECT_EQ(late->clipRect, nullptr);
+    EXPECT_EQ(FlxRect::get_pool().get_length(), pooled + 3);
+    // Against a sprite without a clip: destroy puts back rectangles of its own.
+    Ref<FlxSprite> plain = make<FlxSprite>();
+    plain->loadGraphicFromSprite(far.get());
+    const std::int32_t beforePlain = FlxRect::get_pool().get_length();
+    plain->destroy();
+    const std::int32_t plainGives = FlxRect::get_pool().get_length() - beforePlain;
+    const std::int32_t beforeTwin = FlxRect::get_pool().get_length();
+    twin->destroy();
+    EXPECT_EQ(twin->clipRect, nullptr);
+    EXPECT_EQ(FlxRect::get_pool().get_length() - beforeTwin, plainGives + 1);
     clip->put();
 }
 
