@@ -253,7 +253,7 @@ missing-corners | missing-jingle)
     cat "$TMP/err" >&2
     n=$(grep -c "$id" "$TMP/err")
     [ "$n" -eq 1 ] || fail "$id named $n times on stderr, expected once"
-    grep -q "^asset not found: \"$id\"$" "$TMP/err" || fail "$id is not named as a missing asset"
+    grep -qF "[WARNING] $id: asset not found" "$TMP/err" || fail "$id is not named as a missing asset"
     ! grep "asset not found" "$TMP/err" | grep -vq "$id" || fail "another asset is missing"
     ;;
 driver-hints)

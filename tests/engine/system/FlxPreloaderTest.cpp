@@ -282,8 +282,8 @@ TEST_F(FlxPreloaderTest, MissingImagesLeaveEmptyBitmaps) {
     testing::internal::CaptureStderr();
     auto p = show(0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("asset not found: \"flx/images/logo/light.png\""), std::string::npos) << err;
-    EXPECT_NE(err.find("asset not found: \"flx/images/logo/corners.png\""), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARNING] flx/images/logo/light.png: asset not found"), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARNING] flx/images/logo/corners.png: asset not found"), std::string::npos) << err;
     auto* halo = dynamic_cast<platform::Bitmap*>(p->buffer()->getChildAt(1));
     ASSERT_NE(halo, nullptr);
     EXPECT_EQ(halo->bitmapData->width(), 0);

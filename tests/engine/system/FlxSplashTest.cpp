@@ -21,6 +21,7 @@
 #include "engine/system/SignalFrontEnd.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxEase.h"
+#include "platform/FileWarning.h"
 #include "platform/Assets.h"
 #include "platform/Timer.h"
 #include "platform/audio/Mixer.h"
@@ -189,10 +190,12 @@ TEST_F(FlxSplashTest, PiecesTitleFadeAndHandOver) {
         SetUp();
         FlxSplash::muted = row.muted;
         if (row.jingleListed) listJingle(row.jingleFile);
+        // Each row is a run of its own: a file is named once per run.
+        platform::forgetFileWarnings();
         testing::internal::CaptureStderr();
         start();
         const std::string err = testing::internal::GetCapturedStderr();
-        const std::string line = "asset not found: \"flx/sounds/flx.ogg\"\n";
+        const std::string line = "[WARNING] flx/sounds/flx.ogg: asset not found\n";
         EXPECT_EQ(err, row.namedMissing ? line : std::string()) << err;
 
         FlxSplash* s = splash();
