@@ -17,6 +17,7 @@
 #include "engine/system/FlxAssets.h"
 #include "engine/util/FlxException.h"
 #include "platform/Assets.h"
+#include "platform/JsonNesting.h"
 
 namespace flx {
 
@@ -29,23 +30,8 @@ namespace {
 constexpr int kMaxJsonDepth = 64;
 
 void checkJsonDepth(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) throw FlxException("JSON nested deeper than " + std::to_string(kMaxJsonDepth));
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    if (!platform::jsonNestingWithin(text, kMaxJsonDepth))
+        throw FlxException("JSON nested deeper than " + std::to_string(kMaxJsonDepth));
 }
 
 std::vector<std::string_view> splitOn(std::string_view text, char sep) {

@@ -589,37 +589,33 @@ int searchY(int direction, int index, std::size_t n, F posOf, bool farthest) {
 
 }  // namespace
 
-int FlxUICursor::_findNextY(int direction, int index, const Widgets* widgets,
-                            const std::vector<std::unique_ptr<WidgetList>>* lists) const {
-    int r = -2;
-    if (widgets) {
-        r = searchY(direction, index, widgets->size(), [&](std::size_t i) {
+// The vertical search over whichever of the two is given: widgets by their
+// truncated positions and visibility, or lists by their places; -2 when
+// neither is given or nothing is found.
+int FlxUICursor::searchYIn(int direction, int index, const Widgets* widgets,
+                           const std::vector<std::unique_ptr<WidgetList>>* lists, bool wrap) {
+    if (widgets)
+        return searchY(direction, index, widgets->size(), [&](std::size_t i) {
             const FlxSprite* w = (*widgets)[i].get();
             return w ? Pos{trunc(w->x), trunc(w->y), w->visible} : Pos{0, 0, false};
-        }, false);
-    } else if (lists) {
-        r = searchY(direction, index, lists->size(), [&](std::size_t i) {
+        }, wrap);
+    if (lists)
+        return searchY(direction, index, lists->size(), [&](std::size_t i) {
             const WidgetList& l = *(*lists)[i];
             return Pos{l.x, l.y, true};
-        }, false);
-    }
+        }, wrap);
+    return -2;
+}
+
+int FlxUICursor::_findNextY(int direction, int index, const Widgets* widgets,
+                            const std::vector<std::unique_ptr<WidgetList>>* lists) const {
+    const int r = searchYIn(direction, index, widgets, lists, false);
     return r == -2 ? -1 : r;
 }
 
 int FlxUICursor::_wrapY(int direction, int index, const Widgets* widgets,
                         const std::vector<std::unique_ptr<WidgetList>>* lists) const {
-    int r = -2;
-    if (widgets) {
-        r = searchY(direction, index, widgets->size(), [&](std::size_t i) {
-            const FlxSprite* w = (*widgets)[i].get();
-            return w ? Pos{trunc(w->x), trunc(w->y), w->visible} : Pos{0, 0, false};
-        }, true);
-    } else if (lists) {
-        r = searchY(direction, index, lists->size(), [&](std::size_t i) {
-            const WidgetList& l = *(*lists)[i];
-            return Pos{l.x, l.y, true};
-        }, true);
-    }
+    const int r = searchYIn(direction, index, widgets, lists, true);
     if (r == -2) return index;
     const std::size_t n = widgets ? widgets->size() : (lists ? lists->size() : 0);
     // Inside the array, no entry on the other side: stay.

@@ -157,6 +157,8 @@ public:
     void _doInput(int dx, int dy, int depth = 0);
     // Without a pointed entry (the index outside the array) Down goes to
     // the first visible entry and Up to the last.
+    static int searchYIn(int direction, int index, const Widgets* widgets,
+                         const std::vector<std::unique_ptr<WidgetList>>* lists, bool wrap);
     int _findNextY(int direction, int index, const Widgets* widgets, const std::vector<std::unique_ptr<WidgetList>>* lists) const;
     int _wrapY(int direction, int index, const Widgets* widgets, const std::vector<std::unique_ptr<WidgetList>>* lists) const;
     static int _wrapX(int dx, int index, int length);
