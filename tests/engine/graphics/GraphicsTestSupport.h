@@ -3,6 +3,7 @@
 // with an empty graphics cache, and a throw-away asset library whose files
 // (PNG images, text descriptions) a test writes on the fly.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +32,11 @@ protected:
         flx::FlxG::renderBlit = false;
         flx::FlxG::bitmap->reset();
         flx::FlxG::bitmap->_lastUniqueKeyIndex = 0;
+        // One folder per process and test: CTest runs tests of the same name
+        // from different suites side by side.
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _dir = std::filesystem::temp_directory_path() /
-               ("torv-gfx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("torv-gfx-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::create_directories(_dir);
     }
     void TearDown() override {
@@ -64,6 +68,9 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
         return addRecord(path, file, type);
     }
+
+    // This test's own folder, removed at the end of the test.
+    const std::filesystem::path& dir() const { return _dir; }
 
     static flx::Ref<platform::BitmapData> bitmap(int w, int h, std::uint32_t fill = 0xFFFFFFFF) {
         return flx::make<platform::BitmapData>(w, h, true, fill);

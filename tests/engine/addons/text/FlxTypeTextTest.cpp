@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "tests/support/AllocCounter.h"
 
 using namespace flx;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,13 +46,9 @@ protected:
         r.registerFont("Nokia Cellphone FC Small", kFonts + "nokiafc22.ttf");
 
         AudioService::useMixer(&mixer);
-        _soundDir = fs::temp_directory_path() / "torv-typetext";
-        fs::create_directories(_soundDir);
-        const std::string file = (_soundDir / "tick.ogg").string();
-        if (!fs::exists(file)) {
-            ASSERT_TRUE(
-                torvtest::writeFile(file, torvtest::encodeOgg(torvtest::tone(0.5, kRate, 2, 880, 0.3), 2, kRate)));
-        }
+        // In the test's own folder: other processes run these tests too.
+        const std::string file = (dir() / "tick.ogg").string();
+        ASSERT_TRUE(torvtest::writeFile(file, torvtest::encodeOgg(torvtest::tone(0.5, kRate, 2, 880, 0.3), 2, kRate)));
         platform::AssetManifest m;
         for (const char* id : {"tick.ogg", "flx/sounds/type.ogg"}) {
             platform::AssetRecord rec;
@@ -109,7 +103,6 @@ protected:
     Ref<FlxKeyboard> keys;
     FlxKeyboard* previousKeys = nullptr;
     Ref<FlxSound> tick;
-    fs::path _soundDir;
 };
 
 TEST_F(FlxTypeTextTest, DialogueLineTypesAtItsRateWithOneSoundPerTypingFrame) {

@@ -401,7 +401,8 @@ protected:
     void SetUp() override {
         TransitionTest::SetUp();
         // The built-in strip is read from the default library.
-        const std::string file = (std::filesystem::temp_directory_path() / "torv-tiles-diamond.png").string();
+        // In the fixture's own folder: tests run side by side in other processes.
+        const std::string file = (dir() / "tiles-diamond.png").string();
         const std::vector<std::uint32_t> px = strip(17);
         std::vector<std::uint8_t> rgba;
         for (std::uint32_t p : px)
