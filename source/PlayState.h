@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/addons/effects/FlxTrail.h"
 #include "engine/core/FlxObject.h"
 #include "engine/core/FlxTypedGroup.h"
 #include "engine/graphics/FlxSprite.h"
@@ -39,6 +40,8 @@
 #include "engine/util/FlxTimer.h"
 #include "engine/util/Reflect.h"
 #include "engine/util/Ref.h"
+#include "source/BackgroundDancer.h"
+#include "source/BackgroundGirls.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/HealthIcon.h"
@@ -186,6 +189,48 @@ public:
     // Opponents replaced during the song stay owned until the screen ends.
     std::vector<flx::Ref<Character>> retiredCharacters;
 
+    // ---- stage props (PlayStateStage.cpp) ------------------------------------
+    // Each is a member of the screen (or of a group that is) on its stage
+    // and null elsewhere.
+    // "spooky": the haunted house, whose lightning the beat may strike.
+    flx::Ref<flx::FlxSprite> halloweenBG;
+    bool isHalloween = false;
+    int lightningStrikeBeat = 0;
+    int lightningOffset = 8;
+    // "philly": five window lights (one visible at a time) and the train.
+    flx::Ref<flx::FlxTypedGroup<flx::FlxSprite>> phillyCityLights;
+    int curLight = 0;
+    flx::Ref<flx::FlxSprite> phillyTrain;
+    // Also in FlxG.sound.list, whose non-persistent sounds a switch destroys.
+    flx::Ref<flx::FlxSound> trainSound;
+    bool trainMoving = false;
+    double trainFrameTiming = 0;
+    int trainCars = 8;
+    bool trainFinishing = false;
+    int trainCooldown = 0;
+    bool startedMoving = false;
+    // "limo": the limousine under the player (added between the girlfriend
+    // and the opponent), the dancers on the car behind, the passing car.
+    flx::Ref<flx::FlxSprite> limo;
+    flx::Ref<flx::FlxTypedGroup<BackgroundDancer>> grpLimoDancers;
+    flx::Ref<flx::FlxSprite> fastCar;
+    bool fastCarCanDrive = true;
+    // "mall": the two crowds and Santa.
+    flx::Ref<flx::FlxSprite> upperBoppers;
+    flx::Ref<flx::FlxSprite> bottomBoppers;
+    flx::Ref<flx::FlxSprite> santa;
+    // "school": the girls behind the singers.
+    flx::Ref<BackgroundGirls> bgGirls;
+    // "schoolEvil": the after-images behind the opponent.
+    flx::Ref<flx::FlxTrail> evilTrail;
+
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void trainReset();
+    void updateTrainPos();
+    void lightningStrikeShit();
+
     // ---- set-up (create, stage, countdown) ---------------------------------
     void create() override;
     void destroy() override;
@@ -332,6 +377,13 @@ private:
     // ---- setup: stage, intro, countdown ----
     void buildStage(const StageInfo& stage);
     void applyStageShifts(const StageInfo& stage);
+    // The stage's part of the beat event: dancers, crowds, lights, the car
+    // and train chances, the lightning.
+    void stageBeat();
+    // The frame's train timer: one train step per 1/24 s while it moves.
+    void stageFrame(double elapsed);
+    // The passing car's way back; cancelled with the screen.
+    flx::Ref<flx::FlxTimer> _fastCarTimer;
     void makeHud(bool downscroll);
     void startLightsOnIntro();
     void countdownTick(int step);

@@ -132,8 +132,7 @@ void PlayState::beatHit() {
         dad->playAnim("cheer", true);
     }
 
-    // The props of the other stages and the haunted stage's lightning come
-    // with those stages.
+    stageBeat();
 }
 
 void PlayState::tweenCamIn() {

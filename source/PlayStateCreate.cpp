@@ -219,6 +219,7 @@ void PlayState::create() {
     applyStageShifts(stage);
 
     add(gf);
+    if (limo) add(limo);
     add(dad);
     add(boyfriend);
 

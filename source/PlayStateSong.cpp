@@ -315,6 +315,7 @@ void PlayState::destroy() {
     // The script state of this screen closes with it, and the sprites its
     // script took off the screen go with it too.
     destroyScriptSprites();
+    if (_fastCarTimer) _fastCarTimer->cancel();
     MusicBeatState::destroy();
 }
 

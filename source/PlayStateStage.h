@@ -24,6 +24,8 @@ struct StageInfo {
     StageShift gf;
     // The opponent gets an after-image trail before the shifts.
     bool dadTrail = false;
+    // The passing car is reset and added with the shifts.
+    bool fastCar = false;
 };
 
 // The stage of a song; the name is compared lower-cased, and a song that no

@@ -120,8 +120,7 @@ void PlayState::update(double elapsed) {
             iconP1->animation->play(std::string_view("bf-old"));
     }
 
-    // The train timer belongs to the "philly" stage, whose props are not
-    // built yet.
+    stageFrame(elapsed);
 
     // A resync in this frame's step event has already set the clock to the
     // music's time, which includes this frame: advancing it again would put

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "engine/core/FlxState.h"
+#include "engine/graphics/FlxFrame.h"
+#include "engine/graphics/animation/FlxAnimation.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
 #include "engine/util/FlxTimer.h"
@@ -159,15 +163,20 @@ TEST(PlayStateStageTable, SongsPickTheirStageZoomGirlfriendAndShifts) {
         EXPECT_EQ(s.gf.x, r.girlfriend.x);
         EXPECT_EQ(s.gf.y, r.girlfriend.y);
         EXPECT_EQ(s.dadTrail, r.trail);
+        EXPECT_EQ(s.fastCar, std::string(r.stage) == "limo");
     }
 }
 
 // ---- the stage on the screen -------------------------------------------------
 
 TEST_F(PlayStateSetupTest, StagesBuildTheirPropsAndMoveTheCharacters) {
+    enum Kind { Image, Ghost, Trail, Car };
     struct Prop {
-        const char* image;  // null: the ghost character
-        double x, y, scroll;
+        const char* image;  // the picture (or sheet) it shows
+        double x, y, sx, sy;
+        bool smooth = false;
+        bool still = false;
+        Kind kind = Image;
     };
     struct Row {
         const char* song;
@@ -176,31 +185,50 @@ TEST_F(PlayStateSetupTest, StagesBuildTheirPropsAndMoveTheCharacters) {
         double zoom;
         const char* gf;
         double gfX, gfY, bfX, bfY;
+        // The members drawn before the girlfriend, sprites only (the groups
+        // of lights and dancers are not sprites).
         std::vector<Prop> props;
     };
     const std::vector<Row> rows = {
-        {"Bopeebo",
-         1,
-         "stage",
-         0.9,
-         "gf",
-         400,
-         130,
-         770,
-         450,
-         {{"stageback", -600, -200, 0.9}, {"stagefront", -650, 600, 0.9}, {"stagecurtains", -500, -300, 1.3}}},
-        {"Zuvirod",
-         1,
-         "vanstage",
-         0.9,
-         "gf",
-         400,
-         130,
-         770,
-         450,
-         {{"stage1", -600, -200, 0.9}, {nullptr, 400, 130, 1}}},
-        {"Milf", 4, "limo", 0.9, "gf-car", 400, 130, 1030, 230, {}},
-        {"Thorns", 6, "schoolEvil", 1.05, "gf-pixel", 580, 430, 970, 670, {}},
+        {"Bopeebo", 1, "stage", 0.9, "gf", 400, 130, 770, 450,
+         {{"stageback", -600, -200, 0.9, 0.9, true, true},
+          {"stagefront", -650, 600, 0.9, 0.9, true, true},
+          {"stagecurtains", -500, -300, 1.3, 1.3, true, true}}},
+        {"Zuvirod", 1, "vanstage", 0.9, "gf", 400, 130, 770, 450,
+         {{"stage1", -600, -200, 0.9, 0.9, true, true}, {"", 400, 130, 1, 1, true, false, Ghost}}},
+        {"Cocoa", 5, "mall", 0.8, "gf-christmas", 400, 130, 970, 450,
+         {{"christmas/bgWalls", -1000, -500, 0.2, 0.2, true, true},
+          {"christmas/upperBop", -240, -90, 0.33, 0.33, true},
+          {"christmas/bgEscalator", -1100, -600, 0.3, 0.3, true, true},
+          {"christmas/christmasTree", 370, -250, 0.4, 0.4, true},
+          {"christmas/bottomBop", -300, 140, 0.9, 0.9, true},
+          {"christmas/fgSnow", -600, 700, 1, 1, true, true},
+          {"christmas/santa", -840, 150, 1, 1, true}}},
+        {"Winter-Horrorland", 5, "mallEvil", 1.05, "gf-christmas", 400, 130, 1090, 450,
+         {{"christmas/evilBG", -400, -500, 0.2, 0.2, true, true},
+          {"christmas/evilTree", 300, -300, 0.2, 0.2, true},
+          {"christmas/evilSnow", -200, 700, 1, 1, true}}},
+        {"Spookeez", 2, "spooky", 1.05, "gf", 400, 130, 770, 450, {{"halloween_bg", -200, -100, 1, 1, true}}},
+        {"Pico", 3, "philly", 1.05, "gf", 400, 130, 770, 450,
+         {{"philly/sky", -100, 0, 0.1, 0.1},
+          {"philly/city", -10, 0, 0.3, 0.3},
+          {"philly/behindTrain", -40, 50, 1, 1},
+          {"philly/train", 2000, 360, 1, 1},
+          {"philly/street", -40, 50, 1, 1}}},
+        {"Milf", 4, "limo", 0.9, "gf-car", 400, 130, 1030, 230,
+         {{"limo/limoSunset", -120, -50, 0.1, 0.1},
+          {"limo/bgLimo", -200, 480, 0.4, 0.4},
+          {"limo/fastCarLol", -12600, 0, 1, 1, false, false, Car}}},
+        {"Senpai", 6, "school", 1.05, "gf-pixel", 580, 430, 970, 670,
+         {{"weeb/weebSky", 0, 0, 0.1, 0.1},
+          {"weeb/weebSchool", -200, 0, 0.6, 0.9},
+          {"weeb/weebStreet", -200, 0, 0.95, 0.95},
+          {"weeb/weebTreesBack", -30, 130, 0.9, 0.9},
+          {"weeb/weebTrees", -580, -800, 0.85, 0.85},
+          {"weeb/petals", -200, -40, 0.85, 0.85},
+          {"weeb/bgFreaks", -100, 190, 0.9, 0.9}}},
+        {"Thorns", 6, "schoolEvil", 1.05, "gf-pixel", 580, 430, 970, 670,
+         {{"weeb/animatedEvilSchool", 400, 200, 0.8, 0.9}, {"", 0, 0, 1, 1, false, false, Trail}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.song);
@@ -219,22 +247,166 @@ TEST_F(PlayStateSetupTest, StagesBuildTheirPropsAndMoveTheCharacters) {
         for (std::size_t i = 0; i < made.size(); ++i) {
             const Prop& want = r.props[i];
             flx::FlxSprite* got = made[i];
-            EXPECT_DOUBLE_EQ(got->x, want.x) << i;
-            EXPECT_DOUBLE_EQ(got->y, want.y) << i;
-            EXPECT_DOUBLE_EQ(got->scrollFactor->x, want.scroll) << i;
-            if (want.image) {
-                EXPECT_TRUE(showsImage(got, want.image)) << want.image;
-                EXPECT_TRUE(got->antialiasing) << want.image;
-                EXPECT_FALSE(got->active) << want.image;
-            } else {
-                auto* ghost = dynamic_cast<Character*>(got);
-                ASSERT_NE(ghost, nullptr);
-                EXPECT_EQ(ghost->curCharacter, "vantorghosty");
-                EXPECT_EQ(ghost->alpha, 0);
-                // The ghost only stood in as opponent until the song's own.
-                EXPECT_NE(ps->dad.get(), ghost);
+            SCOPED_TRACE(std::to_string(i) + " " + want.image);
+            EXPECT_DOUBLE_EQ(got->scrollFactor->x, want.sx);
+            EXPECT_DOUBLE_EQ(got->scrollFactor->y, want.sy);
+            switch (want.kind) {
+                case Image:
+                case Car:
+                    EXPECT_TRUE(showsImage(got, want.image));
+                    EXPECT_DOUBLE_EQ(got->x, want.x);
+                    if (want.kind == Image) {
+                        EXPECT_DOUBLE_EQ(got->y, want.y);
+                    }
+                    EXPECT_EQ(got->antialiasing, want.smooth);
+                    EXPECT_EQ(got->active, !want.still);
+                    break;
+                case Ghost: {
+                    auto* ghost = dynamic_cast<Character*>(got);
+                    ASSERT_NE(ghost, nullptr);
+                    EXPECT_DOUBLE_EQ(got->x, want.x);
+                    EXPECT_DOUBLE_EQ(got->y, want.y);
+                    EXPECT_EQ(ghost->curCharacter, "vantorghosty");
+                    EXPECT_EQ(ghost->alpha, 0);
+                    // The ghost only stood in as opponent until the song's own.
+                    EXPECT_NE(ps->dad.get(), ghost);
+                    break;
+                }
+                case Trail:
+                    EXPECT_EQ(got, ps->evilTrail.get());
+                    break;
             }
         }
+        // Whatever the stage, the characters come in this order, each once,
+        // after the props (the limousine between the girlfriend and the
+        // opponent) and before the HUD.
+        std::vector<flx::FlxBasic*> order;
+        for (const flx::Ref<flx::FlxBasic>& m : ps->members)
+            if (m.get() == ps->gf.get() || m.get() == ps->dad.get() || m.get() == ps->boyfriend.get() ||
+                (ps->limo && m.get() == ps->limo.get()))
+                order.push_back(m.get());
+        std::vector<flx::FlxBasic*> expected{ps->gf.get(), ps->dad.get(), ps->boyfriend.get()};
+        if (ps->limo) expected.insert(expected.begin() + 1, ps->limo.get());
+        EXPECT_EQ(order, expected);
+    }
+}
+
+TEST_F(PlayStateSetupTest, LimoBuildsItsDancersCarAndLimousine) {
+    PlayState* ps = build("Milf", false, 4);
+    ASSERT_TRUE(ps->grpLimoDancers);
+    EXPECT_TRUE(isMember(ps, ps->grpLimoDancers.get()));
+    ASSERT_EQ(ps->grpLimoDancers->length, 5);
+    for (int i = 0; i < 5; ++i) {
+        game::BackgroundDancer* d = ps->grpLimoDancers->member(i);
+        ASSERT_NE(d, nullptr);
+        EXPECT_DOUBLE_EQ(d->x, 130 + 370 * i);
+        EXPECT_DOUBLE_EQ(d->y, 480 - 400);
+        EXPECT_DOUBLE_EQ(d->scrollFactor->x, 0.4);
+        EXPECT_FALSE(isMember(ps, d)) << "in the group, not on the screen itself";
+    }
+    // The car waits far left, reset by the shifts.
+    ASSERT_TRUE(ps->fastCar);
+    EXPECT_DOUBLE_EQ(ps->fastCar->x, -12600);
+    EXPECT_GE(ps->fastCar->y, 140);
+    EXPECT_LE(ps->fastCar->y, 250);
+    EXPECT_EQ(ps->fastCar->y, std::trunc(ps->fastCar->y));
+    EXPECT_EQ(ps->fastCar->velocity->x, 0);
+    EXPECT_TRUE(ps->fastCarCanDrive);
+    ASSERT_TRUE(ps->limo);
+    EXPECT_DOUBLE_EQ(ps->limo->x, -120);
+    EXPECT_DOUBLE_EQ(ps->limo->y, 550);
+    EXPECT_TRUE(ps->limo->antialiasing);
+    ASSERT_NE(ps->limo->animation->get_curAnim(), nullptr);
+    EXPECT_EQ(ps->limo->animation->get_curAnim()->nameView(), "drive");
+    EXPECT_TRUE(ps->limo->animation->get_curAnim()->looped);
+}
+
+TEST_F(PlayStateSetupTest, SchoolEvilTrailsTheOpponentBeforeTheShifts) {
+    PlayState* ps = build("Thorns", false, 6);
+    ASSERT_TRUE(ps->evilTrail);
+    EXPECT_EQ(ps->evilTrail->target.get(), ps->dad.get());
+    EXPECT_EQ(ps->evilTrail->delay, 24);
+    EXPECT_EQ(ps->evilTrail->trailLength(), 4);
+    ASSERT_EQ(ps->evilTrail->get_length(), 4);
+    const double alphas[] = {0.3, 0.231, 0.162, 0.093};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps->evilTrail->member(i)->alpha, alphas[i], 1e-9) << i;
+    // The opponent's own move and the school shifts still apply.
+    EXPECT_DOUBLE_EQ(ps->dad->x, -50);
+    EXPECT_DOUBLE_EQ(ps->dad->y, 200);
+    EXPECT_DOUBLE_EQ(ps->boyfriend->x, 970);
+    EXPECT_DOUBLE_EQ(ps->gf->y, 430);
+    // No other stage has one.
+    PlayState* other = build("Senpai", false, 6);
+    EXPECT_FALSE(other->evilTrail);
+}
+
+TEST_F(PlayStateSetupTest, SpookyIsHauntedAndPhillyStartsDark) {
+    PlayState* spooky = build("Spookeez", false, 2);
+    EXPECT_TRUE(spooky->isHalloween);
+    ASSERT_TRUE(spooky->halloweenBG);
+    ASSERT_NE(spooky->halloweenBG->animation->get_curAnim(), nullptr);
+    EXPECT_EQ(spooky->halloweenBG->animation->get_curAnim()->nameView(), "idle");
+    EXPECT_NE(spooky->halloweenBG->animation->getByName("lightning"), nullptr);
+
+    PlayState* philly = build("Pico", false, 3);
+    EXPECT_FALSE(philly->isHalloween);
+    ASSERT_TRUE(philly->phillyCityLights);
+    EXPECT_TRUE(isMember(philly, philly->phillyCityLights.get()));
+    ASSERT_EQ(philly->phillyCityLights->length, 5);
+    for (int i = 0; i < 5; ++i) {
+        flx::FlxSprite* light = philly->phillyCityLights->member(i);
+        EXPECT_TRUE(showsImage(light, "philly/win" + std::to_string(i)));
+        EXPECT_FALSE(light->visible) << i;
+        EXPECT_TRUE(light->antialiasing);
+        EXPECT_DOUBLE_EQ(light->x, -10);
+        EXPECT_NEAR(light->width, std::trunc(light->frameWidth * 0.85), 1e-9);
+    }
+    // The train's sound is loaded into the sound list, not played.
+    ASSERT_TRUE(philly->trainSound);
+    EXPECT_FALSE(philly->trainSound->get_playing());
+    bool listed = false;
+    for (int i = 0; i < flx::FlxG::sound->list->length; ++i)
+        listed = listed || flx::FlxG::sound->list->member(i) == philly->trainSound.get();
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(philly->trainMoving);
+    EXPECT_EQ(philly->trainCars, 8);
+}
+
+TEST_F(PlayStateSetupTest, SchoolLayersTakeTheirWidthFromTheSky) {
+    PlayState* ps = build("Senpai", false, 6);
+    std::vector<flx::FlxSprite*> made = props(ps);
+    ASSERT_EQ(made.size(), 7u);
+    const double S = std::trunc(made[0]->frameWidth * 6);
+    const double widths[] = {S, S, S, std::trunc(S * 0.8), std::trunc(S * 1.4), S};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(made[static_cast<std::size_t>(i)]->width, widths[i], 1e-9);
+        EXPECT_FALSE(made[static_cast<std::size_t>(i)]->antialiasing);
+    }
+    // The trees loop over their nineteen frames.
+    const flx::FlxAnimation* trees = made[4]->animation->get_curAnim();
+    ASSERT_NE(trees, nullptr);
+    EXPECT_EQ(trees->nameView(), "treeLoop");
+    EXPECT_EQ(trees->get_numFrames(), 19);
+    EXPECT_EQ(trees->frameRate, 12);
+    ASSERT_TRUE(ps->bgGirls);
+    EXPECT_NEAR(ps->bgGirls->width, std::trunc(ps->bgGirls->frameWidth * 6), 1e-9);
+    EXPECT_FALSE(ps->bgGirls->antialiasing);
+}
+
+TEST_F(PlayStateSetupTest, RosesScaresTheGirlsAndSenpaiDoesNot) {
+    struct Row {
+        const char* song;
+        bool scared;
+    };
+    for (const Row r : {Row{"Senpai", false}, Row{"Roses", true}}) {
+        SCOPED_TRACE(r.song);
+        PlayState* ps = build(r.song, false, 6);
+        ASSERT_TRUE(ps->bgGirls);
+        ASSERT_NE(ps->bgGirls->frame, nullptr);
+        const std::string shown = ps->bgGirls->frame->name.value_or("");
+        EXPECT_EQ(shown.rfind(r.scared ? "BG fangirls dissuaded" : "BG girls group", 0), 0u) << shown;
+        EXPECT_EQ(ps->bgGirls->danceDir, r.scared);
     }
 }
 
