@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/FlxG.h"
+#include "engine/core/FlxState.h"
 #include "engine/system/AudioService.h"
 #include "engine/util/Dynamic.h"
 #include "platform/Assets.h"
@@ -24,6 +26,7 @@
 #include "platform/Fonts.h"
 #include "platform/Storage.h"
 #include "source/Conductor.h"
+#include "source/CoolUtil.h"
 #include "source/DiscordClient.h"
 #include "source/FakeHttpClient.h"
 #include "source/FreeplayState.h"
@@ -33,6 +36,7 @@
 #include "source/NullPresence.h"
 #include "source/Options.h"
 #include "source/OptionsMenu.h"
+#include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
 #include "source/StoryMenuState.h"
@@ -347,6 +351,63 @@ TEST_F(BadInputTest, EachCaseSaysWhatWentWrongAndTheGameStaysUsable) {
             tap(kKeyEscape);
             EXPECT_NE(runUntil<MainMenuState>(3), nullptr) << (flx::FlxG::state() ? typeid(*flx::FlxG::state()).name() : "none");
         }
+    }
+}
+
+// A stage whose prop picture or dancer sheet is gone from the tree's asset
+// list: the stage is still built (the prop shows the placeholder), the file is
+// named once on stderr, and the song plays on.
+TEST_F(BadInputTest, StagesPlayOnWithoutAPropPicture) {
+    struct Case {
+        const char* song;
+        int week;
+        const char* stage;
+        std::vector<std::string> unlisted;  // ids in the "shared" library
+        const char* named;                  // what the one line names
+    };
+    const Case cases[] = {
+        {"Pico", 3, "philly", {"assets/shared/images/philly/train.png"}, "philly/train"},
+        {"Milf", 4, "limo", {"assets/shared/images/limo/limoDancer.png", "assets/shared/images/limo/limoDancer.xml"},
+         "limo/limoDancer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        useFreshTree();
+        platform::forgetFileWarnings();
+        LoadingState::clearRequests();
+        resetStatics();
+        platform::AssetManifest m = platform::Assets::getLibrary("shared")->manifest();
+        for (const std::string& id : c.unlisted)
+            ASSERT_EQ(std::erase_if(m.assets, [&](const platform::AssetRecord& r) { return r.id == id; }), 1u) << id;
+        platform::Assets::registerLibrary("shared", flx::make<platform::AssetLibrary>(std::move(m)));
+
+        ::testing::internal::CaptureStderr();
+        const std::string lower = CoolUtil::toLowerCase(c.song);
+        PlayState::SONG = Song::loadFromJson(lower + "-hard", lower);
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = 2;
+        PlayState::storyWeek = c.week;
+        Paths::setCurrentLevel("week" + std::to_string(c.week));
+        PlayState* ps = start<PlayState>();
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(PlayState::curStage, c.stage);
+        for (int i = 0; i < 1000 && current<PlayState>() == ps && ps->curBeat < 4; ++i) frame();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(current<PlayState>(), ps) << "the play screen left";
+        EXPECT_GE(ps->curBeat, 4) << "the song did not play to its first beats";
+        EXPECT_TRUE(musicPlaying());
+        int lines = 0;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("asset not found") != std::string::npos) {
+                EXPECT_NE(line.find(c.named), std::string::npos) << line;
+                ++lines;
+            }
+        EXPECT_EQ(lines, 1) << err;
+        // Dropped before the next case's tree.
+        flx::FlxG::switchState(flx::make<flx::FlxState>());
+        frame();
     }
 }
 

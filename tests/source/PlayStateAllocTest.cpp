@@ -27,7 +27,7 @@ using game::PlayState;
 // 120 bpm (125 ms steps). From 1.5 s to `end` every 150 ms a four-lane
 // chord of the player with one-step holds against one of the opponent: a
 // hit, a hold piece or a step event in nearly every frame.
-game::Song denseChart(double end = 6000) {
+game::Song denseChart(double end = 6000, const char* name = "Dadbattle") {
     constexpr double kSection = 2000;  // 16 steps
     std::vector<game::Section> sections;
     auto at = [&](double t) -> game::Section& {
@@ -37,7 +37,7 @@ game::Song denseChart(double end = 6000) {
     };
     for (double t = 1500; t < end; t += 150)
         for (int lane = 0; lane < 8; ++lane) at(t).sectionNotes.push_back({t, static_cast<double>(lane), 125});
-    game::Song song("Dadbattle", std::move(sections), 120);
+    game::Song song(name, std::move(sections), 120);
     song.needsVoices = false;
     song.speed = 2;
     song.validScore = false;
@@ -66,7 +66,7 @@ private:
 
 // The play screen's update as the game loop runs it (input, sound, tweens,
 // the screen), without the draw, from a real start through the loading road.
-class PlayStateAllocTest : public game::testing::PlayTest, public ::testing::WithParamInterface<bool> {
+class PlayStateAllocBase : public game::testing::PlayTest {
 protected:
     // Presses and releases due by the clock the next update reads.
     void sendDueKeys(const PlayState& ps) {
@@ -94,9 +94,9 @@ protected:
     }
 
     // The dense chart in free play, hard, and the presses that hit it all.
-    PlayState* openDenseChart(bool downscroll, double end = 6000) {
+    PlayState* openDenseChart(bool downscroll, double end = 6000, const char* name = "Dadbattle") {
         data().set("downscroll", downscroll);
-        PlayState::SONG = denseChart(end);
+        PlayState::SONG = denseChart(end, name);
         PlayState::isStoryMode = false;
         PlayState::storyDifficulty = 2;
         PlayState::storyWeek = 1;
@@ -105,7 +105,8 @@ protected:
         return ps;
     }
 
-    void expectDenseSecondAllocatesNothing(PlayState* ps);
+    // Measures the update steps from `from` to `to` ms of song time.
+    void expectDenseSecondAllocatesNothing(PlayState* ps, double from = 3500, double to = 4500);
 
     void TearDown() override {
         PlayState::closeLua();
@@ -119,12 +120,14 @@ protected:
     std::size_t next = 0;
 };
 
+class PlayStateAllocTest : public PlayStateAllocBase, public ::testing::WithParamInterface<bool> {};
+
 // Warms the screen on two seconds of chords, then expects its update steps
-// over the next second to allocate nothing.
-void PlayStateAllocTest::expectDenseSecondAllocatesNothing(PlayState* ps) {
+// over the next second (or the window asked for) to allocate nothing.
+void PlayStateAllocBase::expectDenseSecondAllocatesNothing(PlayState* ps, double from, double to) {
     // Warm: whole frames (drawn) for two seconds of chords, longer than a
     // popup lives, so every pool holds the most popups ever shown at once.
-    while (playScreen() == ps && Conductor::songPosition < 3500) {
+    while (playScreen() == ps && Conductor::songPosition < from) {
         sendDueKeys(*ps);
         frame();
     }
@@ -136,7 +139,7 @@ void PlayStateAllocTest::expectDenseSecondAllocatesNothing(PlayState* ps) {
     const int stepBefore = ps->curStep;
     std::uint64_t total = 0;
     std::ostringstream where;
-    while (playScreen() == ps && Conductor::songPosition < 4500) {
+    while (playScreen() == ps && Conductor::songPosition < to) {
         sendDueKeys(*ps);
         const double at = Conductor::songPosition;
         const std::uint64_t made = updateOnly();
@@ -258,6 +261,28 @@ TEST_P(PlayStateAllocTest, WarmDrawOverADenseSecondAllocatesNothing) {
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(total, 0u) << "allocations while drawing:" << where.str();
 }
+
+// The same chords on the stages whose props move on beats: the dancers, the
+// crowds, the window lights, the trail and the train's cooldown allocate
+// nothing. The car, a train and the lightning are events that make sounds
+// and timers: kept out of the window here.
+class PlayStateStageAllocTest : public PlayStateAllocBase, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayStateStageAllocTest, WarmBeatsOfTheStageAllocateNothing) {
+    PlayState* ps = openDenseChart(false, 6500, GetParam());
+    ASSERT_NE(ps, nullptr);
+    ps->fastCarCanDrive = false;
+    ps->trainCooldown = -1000000;
+    const int beatBefore = 7;  // 3.5 s at 120 bpm
+    expectDenseSecondAllocatesNothing(ps, 3500, 5700);
+    EXPECT_GE(ps->curBeat - beatBefore, 4);
+    EXPECT_FALSE(ps->trainMoving);
+    EXPECT_NE(PlayState::curStage, "stage") << "the song names a stage with props";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PlayStateStageAllocTest,
+                         ::testing::Values("Milf", "Pico", "Cocoa", "Senpai", "Thorns"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Scroll, PlayStateAllocTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
