@@ -135,4 +135,76 @@ TEST(ContentStageLayout, OpponentLeftGirlfriendMiddlePlayerRight) {
     }
 }
 
+// The dancers behind the singers stand on their stage's floor: the lowest
+// visible row of every frame of a dance, put where the screen puts the
+// sprite, against the first visible row of the floor's picture in the
+// dancers' columns. The school girls (scroll 0.9) stand on the street's
+// sidewalk (0.95), so their line may sit a little lower in either view.
+struct FloorRow {
+    const char* what;
+    const char* atlas;   // the dancers, under assets/shared/images
+    const char* prefix;  // their frames
+    double x, y, scale;  // where the sprite's frame box is drawn
+    const char* floor;   // the floor's picture (first frame of an atlas)
+    bool floorAtlas;
+    double floorX, floorY, floorScale;
+    double below;        // the feet may sit this far below the floor's top
+};
+
+// World rows of the visible pixels of one frame's columns [x0, x1) (world).
+struct Span {
+    double top = 1e9, bottom = -1e9;
+};
+
+Span visibleRows(const Image& sheet, const Frame& f, double x, double y, double scale, double x0, double x1) {
+    Span s;
+    for (int fy = 0; fy < f.h; ++fy)
+        for (int fx = 0; fx < f.w; ++fx) {
+            const double wx = x + (f.frameX ? -f.frameX : 0) * scale + fx * scale;
+            if (wx < x0 || wx >= x1 || sheet.alpha(f.x + fx, f.y + fy) <= 16) continue;
+            const double wy = y + ((f.frameY ? -f.frameY : 0) + fy) * scale;
+            s.top = std::min(s.top, wy);
+            s.bottom = std::max(s.bottom, wy + scale);
+        }
+    return s;
+}
+
+TEST(ContentStageLayout, DancersStandOnTheirStagesFloor) {
+    const FloorRow rows[] = {
+        {"limo dancers on the car behind", "limo/limoDancer", "bg dancer sketch PINK", 130, 80, 1, "limo/bgLimo", true,
+         -200, 480, 1, 0},
+        {"school girls on the sidewalk", "weeb/bgFreaks", "BG girls group", -100, 190, 6, "weeb/weebStreet", false, -200,
+         0, 6, 30},
+    };
+    for (const FloorRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string base = std::string("assets/shared/images/") + r.atlas;
+        const Image sheet = loadPng(base + ".png");
+        ASSERT_TRUE(sheet.ok());
+        const std::vector<Frame> frames = loadFrames(base + ".xml");
+        const std::vector<const Frame*> dance = byPrefix(frames, r.prefix);
+        ASSERT_FALSE(dance.empty());
+        const std::string floorBase = std::string("assets/shared/images/") + r.floor;
+        const Image floorSheet = loadPng(floorBase + ".png");
+        ASSERT_TRUE(floorSheet.ok());
+        Frame floor;
+        if (r.floorAtlas) {
+            floor = loadFrames(floorBase + ".xml").at(0);
+        } else {
+            floor.w = floorSheet.width();
+            floor.h = floorSheet.height();
+        }
+        for (const Frame* f : dance) {
+            SCOPED_TRACE(f->name);
+            const Span feet = visibleRows(sheet, *f, r.x, r.y, r.scale, -1e9, 1e9);
+            ASSERT_LT(feet.top, feet.bottom) << "an empty frame";
+            const Span under = visibleRows(floorSheet, floor, r.floorX, r.floorY, r.floorScale, r.x,
+                                           r.x + (f->frameW ? f->frameW : f->w) * r.scale);
+            ASSERT_LT(under.top, under.bottom) << "no floor under the dancers";
+            EXPECT_GE(feet.bottom, under.top - 2) << "floating above the floor";
+            EXPECT_LE(feet.bottom, under.top + r.below + 2) << "sunk into the floor";
+        }
+    }
+}
+
 }  // namespace

@@ -235,8 +235,12 @@ void dancers() {
             p.armUp = 0.4;
             const std::string key = std::to_string(p.sway);
             if (key != lastKey) {
-                Canvas k(420, 420);
-                drawFigure(k.cr(), s, p, 210, 410);
+                // The screen puts the frame's top 400 above the car behind
+                // the limousine, whose roof is 90 below the car's top: the
+                // soles (10 below the figure's foot line) stand on the roof
+                // at 490.
+                Canvas k(420, 500);
+                drawFigure(k.cr(), s, p, 210, 480);
                 last = a.addDrawing(k);
                 lastKey = key;
             }

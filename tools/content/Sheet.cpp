@@ -130,6 +130,11 @@ const std::vector<StageShot>& stageShots() {
         {"limo", 0.9,
          {{"assets/shared/images/limo/limoSunset.png", -120, -50, 0.1, 0.1, 1},
           {"assets/shared/images/limo/bgLimo.png", -200, 480, 0.4, 0.4, 1},
+          {"assets/shared/images/limo/limoDancer.png", 130, 80, 0.4, 0.4, 1},
+          {"assets/shared/images/limo/limoDancer.png", 500, 80, 0.4, 0.4, 1},
+          {"assets/shared/images/limo/limoDancer.png", 870, 80, 0.4, 0.4, 1},
+          {"assets/shared/images/limo/limoDancer.png", 1240, 80, 0.4, 0.4, 1},
+          {"assets/shared/images/limo/limoDancer.png", 1610, 80, 0.4, 0.4, 1},
           {"assets/shared/images/limo/limoDrive.png", -120, 550, 1, 1, 1, false, true}},
          "Milf", {"momCar", false, "Mom Idle", "mom-car", 100, 100, 0, 0, 1, false},
          {"gfCar", false, "GF Dancing Beat Hair blowing CAR", "gf-car", 400, 130, 0, 0, 1, false, 0.95},
@@ -139,6 +144,8 @@ const std::vector<StageShot>& stageShots() {
           {"assets/shared/images/weeb/weebSchool.png", -200, 0, 0.6, 0.9, 6},
           {"assets/shared/images/weeb/weebStreet.png", -200, 0, 0.95, 0.95, 6},
           {"assets/shared/images/weeb/weebTreesBack.png", -30, 130, 0.9, 0.9, 6 * 0.8},
+          {"assets/shared/images/weeb/weebTrees.png", -580, -800, 0.85, 0.85, 6 * 350 * 1.4 / 245},
+          {"assets/shared/images/weeb/petals.png", -200, -40, 0.85, 0.85, 7},
           {"assets/shared/images/weeb/bgFreaks.png", -100, 190, 0.9, 0.9, 6}},
          "Senpai", {"weeb/senpai", false, "Senpai Idle", "senpai", 250, 460, 0, 0, 6, false}, kPixelGf, kPixelBf},
         {"schoolEvil", 1.05, {{"assets/shared/images/weeb/animatedEvilSchool.png", 400, 200, 0.8, 0.9, 6, true}},
@@ -255,7 +262,18 @@ struct View {
 // the whole image.
 BoxedFrame layerFrame(const std::string& png, cairo_surface_t* src) {
     BoxedFrame b;
-    std::ifstream in((ctx().root / (png.substr(0, png.size() - 4) + ".xml")).string());
+    const std::string base = png.substr(0, png.size() - 4);
+    std::ifstream packer((ctx().root / (base + ".txt")).string());
+    for (std::string line; packer && std::getline(packer, line);) {
+        const size_t eq = line.find(" = ");
+        if (eq == std::string::npos || std::sscanf(line.c_str() + eq + 3, "%d %d %d %d", &b.x, &b.y, &b.w, &b.h) != 4)
+            continue;
+        b.frameW = b.w;
+        b.frameH = b.h;
+        b.found = true;
+        return b;
+    }
+    std::ifstream in((ctx().root / (base + ".xml")).string());
     for (std::string line; in && std::getline(in, line);) {
         if (line.find("<SubTexture") == std::string::npos) continue;
         b = subTexture(line);

@@ -427,13 +427,22 @@ void limo() {
 void school(bool evil) {
     if (!evil) {
         // All layers are resized to six times the sky's width; at that size
-        // they reach past both camera targets' views.
-        constexpr int kW = 350, kH = 180;
+        // they reach past both camera targets' views. One floor for all:
+        // the street's sidewalk begins at frame row kGround (world y 420 at
+        // six times), where the girls (feet at world 430) stand, the bushes
+        // behind them end and the cherry trees' trunks come down; the
+        // singers stand further forward on the same street.
+        constexpr int kW = 350, kH = 180, kGround = 70;
         auto pixelLayer = [](const std::string& rel, auto paint) {
             Canvas k(kW, kH);
             cairo_set_antialias(k.cr(), CAIRO_ANTIALIAS_NONE);
             paint(k.cr());
             writePng("shared", rel, k.surface());
+        };
+        auto box = [](cairo_t* cr, double x, double y, double w, double h, Rgb c) {
+            cairo_rectangle(cr, x, y, w, h);
+            setColor(cr, c);
+            cairo_fill(cr);
         };
         pixelLayer("images/weeb/weebSky.png", [](cairo_t* cr) {
             for (int b = 0; b < kH / 10; ++b) {
@@ -442,54 +451,70 @@ void school(bool evil) {
                 cairo_fill(cr);
             }
         });
-        pixelLayer("images/weeb/weebSchool.png", [](cairo_t* cr) {
-            cairo_rectangle(cr, 40, 40, 266, 90);
-            setColor(cr, hex(0xf0e0c0));
-            cairo_fill(cr);
-            cairo_rectangle(cr, 40, 32, 266, 8);
-            setColor(cr, hex(0xa04a3a));
-            cairo_fill(cr);
+        pixelLayer("images/weeb/weebSchool.png", [&](cairo_t* cr) {
+            // A low wall along the whole width, so no sky shows between the
+            // building and the street; the building above it, under its roof.
+            box(cr, 0, kGround - 12, kW, 24, hex(0xd8c8a8));
+            box(cr, 0, kGround - 12, kW, 2, hex(0xb0a080));
+            box(cr, 40, 18, 266, kGround - 12 - 18, hex(0xf0e0c0));
+            box(cr, 34, 12, 278, 6, hex(0xa04a3a));
             for (int w = 0; w < 11; ++w) {
-                cairo_rectangle(cr, 50 + w * 23, 55, 12, 14);
-                cairo_rectangle(cr, 50 + w * 23, 90, 12, 14);
+                box(cr, 50 + w * 23, 24, 12, 10, hex(0x5aa0e0));
+                box(cr, 50 + w * 23, 40, 12, 10, hex(0x5aa0e0));
             }
-            setColor(cr, hex(0x5aa0e0));
-            cairo_fill(cr);
+            box(cr, 163, 36, 20, kGround - 12 - 36, hex(0x8a5a3a));  // the door
         });
-        pixelLayer("images/weeb/weebStreet.png", [](cairo_t* cr) {
-            cairo_rectangle(cr, 0, 130, kW, kH - 130);
-            setColor(cr, hex(0x8a8a9a));
-            cairo_fill(cr);
-            for (int t = 0; t < kW / 20 + 1; ++t) {
-                cairo_rectangle(cr, t * 20, 130, 1, kH - 130);
-                setColor(cr, hex(0x6a6a7a));
-                cairo_fill(cr);
-            }
+        pixelLayer("images/weeb/weebStreet.png", [&](cairo_t* cr) {
+            box(cr, 0, kGround, kW, 12, hex(0xb8b8c4));  // sidewalk
+            for (int t = 0; t < kW / 20 + 1; ++t) box(cr, t * 20, kGround, 1, 12, hex(0x9a9aa8));
+            box(cr, 0, kGround + 12, kW, 2, hex(0x6a6a7a));  // curb
+            box(cr, 0, kGround + 14, kW, kH - kGround - 14, hex(0x8a8a9a));
+            for (int t = 0; t < kW / 40 + 1; ++t) box(cr, t * 40 + 8, 130, 20, 3, hex(0xe8e8e8));
         });
-        pixelLayer("images/weeb/weebTreesBack.png", [](cairo_t* cr) {
-            for (int t = 0; t < 7; ++t) {
-                cairo_rectangle(cr, 10 + t * 50, 80, 40, 40);
-                setColor(cr, hex(0xf0a0c0));
-                cairo_fill(cr);
+        // At 4.8 times from world y 130: frame row 60 is world 418, on the
+        // street's top line.
+        pixelLayer("images/weeb/weebTreesBack.png", [&](cairo_t* cr) {
+            for (int t = 0; t < 9; ++t) {
+                const double x = 4 + t * 39;
+                box(cr, x + 4, 42, 30, 18, hex(0xe890b0));
+                box(cr, x, 48, 38, 12, hex(0xf0a0c0));
+                box(cr, x + 10, 38, 18, 6, hex(0xf8c0d8));
             }
+            box(cr, 0, 58, kW, 2, hex(0x5a8a4a));
         });
         {
+            // Cherry trees in front of the street, resized to 1.4 times the
+            // street's width: twelve times this 245 px frame, from world
+            // (-580, -800). The canopy's lower fringe (rows 60 to 78, world
+            // -80 to 136) hangs into the top of the view on the opponent and
+            // the trunks reach the street's top line (row 103 = world 436).
+            // Nineteen frames of a slow sway share three drawings.
+            constexpr int kT = 245;
+            constexpr int kTrunks[] = {28, 74, 128, 182, 228};
             Atlas a;
-            for (int f = 0; f < 19; ++f) {
-                Canvas k(96, 96);
+            int drawings[3];
+            for (int d = 0; d < 3; ++d) {
+                Canvas k(kT, kT);
                 cairo_t* cr = k.cr();
                 cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-                cairo_rectangle(cr, 44, 50, 8, 46);
-                setColor(cr, hex(0x6a3a2a));
-                cairo_fill(cr);
-                const double sway = std::round(std::sin(f * 2 * M_PI / 19) * 3);
-                cairo_rectangle(cr, 12 + sway, 10, 72, 48);
-                setColor(cr, hex(0xf08ab0));
-                cairo_fill(cr);
-                cairo_rectangle(cr, 20 + sway, 4, 56, 10);
-                setColor(cr, hex(0xf8b0d0));
-                cairo_fill(cr);
-                a.addFrame("trees_" + std::to_string(f), a.addDrawing(k, false));
+                const int sway = d - 1;
+                for (int tx : kTrunks) {
+                    box(cr, tx - 3, 50, 6, 53, hex(0x6a3a2a));
+                    box(cr, tx - 3, 50, 2, 53, hex(0x8a5a3a));
+                    box(cr, tx - 5, 100, 10, 3, hex(0x5a2a1a));
+                }
+                Rng rng(hash32("weebTrees"));
+                box(cr, sway, 0, kT, 50, hex(0xf08ab0));
+                for (int blob = 0; blob < 60; ++blob) {
+                    const double bx = rng.range(-10, kT) + sway, by = rng.range(20, 62);
+                    const double bw = rng.range(20, 44), bh = rng.range(8, 16);
+                    box(cr, bx, by, bw, bh, blob % 3 ? hex(0xf08ab0) : hex(0xf8b0d0));
+                }
+                drawings[d] = a.addDrawing(k, false);
+            }
+            for (int f = 0; f < 19; ++f) {
+                const double phase = std::sin(f * 2 * M_PI / 19);
+                a.addFrame("trees_" + std::to_string(f), drawings[phase > 0.5 ? 2 : phase < -0.5 ? 0 : 1]);
             }
             a.writePacker("shared", "weeb/weebTrees");
         }
