@@ -44,6 +44,10 @@ OUT=$(cd "$OUT" && pwd)
 # The rating-placement run goes the same way into the options, enters the
 # first category ("Gameplay") and opens its sixth entry ("Customize
 # Gameplay").
+# The stage runs open free play and pick each stage's first song in the list
+# (DOWN from the top, or UP past the top to the list's end), then take the
+# stage mid-song, 5 s after the play screen opens, before the misses of a
+# player who presses nothing have emptied the health bar.
 # Start screens: "title" (the normal start) or a test scene: "gameover" (a
 # Boyfriend with the game-over screen opened over him), "dancers" (gf, dad
 # and bf dancing to the menu music's beat, 102 bpm: a beat is 0.588 s),
@@ -61,6 +65,15 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1
 title    | 0 pad attach ; 6 pad START ; 6.3 shot pad-run-1-title ; 7.5 pad START ; 0 wait MainMenuState ; 0.5 shot pad-run-2-main-menu ; 0.6 pad DPAD_DOWN ; 1.2 pad A ; 0 wait FreeplayState ; 1 pad DPAD_DOWN ; 1.5 pad DPAD_DOWN ; 2.2 shot pad-run-3-free-play ; 2.5 pad A ; 0 wait PlayState ; 4 shot pad-run-4-play ; 4.3 pad START ; 0 wait PauseSubState ; 1.5 shot pad-run-5-pause
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.5 key DOWN ; 1.5 shot options-categories ; 1.7 key ENTER ; 2 key DOWN ; 3 shot options-appearence
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 0.8 key DOWN ; 1.1 key DOWN ; 1.5 key ENTER ; 0 wait OptionsMenu ; 0.7 key ENTER ; 1 key DOWN ; 1.2 key DOWN ; 1.4 key DOWN ; 1.6 key DOWN ; 1.8 key DOWN ; 2.2 key ENTER ; 0 wait GameplayCustomizeState ; 2 shot rating-placement
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1.5 key ENTER ; 0 wait PlayState ; 5 shot stage-stage
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key DOWN ; 1.8 key ENTER ; 0 wait PlayState ; 5 shot stage-vanstage
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key DOWN ; 1.3 key DOWN ; 1.6 key DOWN ; 1.9 key DOWN ; 2.2 key DOWN ; 3 key ENTER ; 0 wait PlayState ; 5 shot stage-spooky
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key DOWN ; 1.3 key DOWN ; 1.6 key DOWN ; 1.9 key DOWN ; 2.2 key DOWN ; 2.5 key DOWN ; 2.8 key DOWN ; 3.1 key DOWN ; 3.9 key ENTER ; 0 wait PlayState ; 5 shot stage-philly
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 1.9 key UP ; 2.2 key UP ; 2.5 key UP ; 2.8 key UP ; 3.1 key UP ; 3.4 key UP ; 4.2 key ENTER ; 0 wait PlayState ; 5 shot stage-limo
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 1.9 key UP ; 2.2 key UP ; 2.5 key UP ; 3.3 key ENTER ; 0 wait PlayState ; 5 shot stage-mall
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 1.9 key UP ; 2.7 key ENTER ; 0 wait PlayState ; 5 shot stage-mallEvil
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 2.4 key ENTER ; 0 wait PlayState ; 5 shot stage-school
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.8 key ENTER ; 0 wait PlayState ; 5 shot stage-schoolEvil
 loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
