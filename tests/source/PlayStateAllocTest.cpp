@@ -69,17 +69,7 @@ private:
 class PlayStateAllocBase : public game::testing::PlayTest {
 protected:
     // Presses and releases due by the clock the next update reads.
-    void sendDueKeys(const PlayState& ps) {
-        const double ahead = Conductor::songPosition + stepMs;
-        if (!ps.startedCountdown) return;
-        while (next < plan.size() && plan[next].time <= ahead) {
-            if (plan[next].down)
-                press(plan[next].lane);
-            else
-                release(plan[next].lane);
-            ++next;
-        }
-    }
+    void sendDueKeys(const PlayState& ps) { next = PlayTest::sendDueKeys(ps, plan, next); }
 
     // One update step of the loop without its draw; answers the heap
     // allocations the step made.

@@ -245,6 +245,16 @@ protected:
         return r;
     }
 
+    // Sends the plan's actions from `next` on that are due by the clock the
+    // next frame's key step reads (none before the countdown has started);
+    // answers the index of the first action not sent.
+    std::size_t sendDueKeys(const PlayState& ps, const std::vector<KeyAction>& plan, std::size_t next) {
+        const double ahead = Conductor::songPosition + stepMs;
+        if (!ps.startedCountdown) return next;
+        for (; next < plan.size() && plan[next].time <= ahead; ++next) key(plan[next].lane, plan[next].down);
+        return next;
+    }
+
     // Plays the current play screen to its end with the given key actions
     // (sorted by time), each sent in time for the first frame whose key step
     // reads a song time at or after it.
@@ -258,13 +268,7 @@ protected:
             if (n) r.lastNoteTime = std::max(r.lastNoteTime, n->strumTime);
         std::size_t next = 0;
         for (int i = static_cast<int>(maxSeconds * 1000 / stepMs) + 1; i > 0; --i) {
-            // The clock this frame's key step will read.
-            const double ahead = Conductor::songPosition + stepMs;
-            if (ps->startedCountdown)
-                while (next < plan.size() && plan[next].time <= ahead) {
-                    key(plan[next].lane, plan[next].down);
-                    ++next;
-                }
+            next = sendDueKeys(*ps, plan, next);
             frame();
             if (playScreen() != ps) {
                 r.ended = true;

@@ -195,15 +195,7 @@ protected:
             if (n && n->mustPress) notes.push_back(n);
         std::size_t next = 0;
         for (int i = static_cast<int>(maxSeconds * 1000 / stepMs) + 1; i > 0; --i) {
-            const double ahead = game::Conductor::songPosition + stepMs;
-            if (ps->startedCountdown)
-                while (next < plan.size() && plan[next].time <= ahead) {
-                    if (plan[next].down)
-                        press(plan[next].lane);
-                    else
-                        release(plan[next].lane);
-                    ++next;
-                }
+            next = sendDueKeys(*ps, plan, next);
             if (beforeFrame) beforeFrame();
             frame();
             if (playScreen() != ps) {

@@ -31,7 +31,6 @@
 #include "source/BackgroundDancer.h"
 #include "source/BackgroundGirls.h"
 #include "source/Character.h"
-#include "source/Conductor.h"
 #include "source/DiscordClient.h"
 #include "source/FakeHttpClient.h"
 #include "source/GameOverSubstate.h"
@@ -70,7 +69,8 @@ const StageVisit kVisits[] = {
     {"Thorns", 6, "schoolEvil", false},
 };
 
-class ContentStageWalkTest : public testing::PlayTest, public ::testing::WithParamInterface<StageVisit> {
+// A play test with the walk's stand-ins and captured stderr.
+class StageWalk : public testing::PlayTest {
 protected:
     void SetUp() override {
         testing::PlayTest::SetUp();
@@ -81,6 +81,11 @@ protected:
         services.end();
         testing::PlayTest::TearDown();
     }
+    contenttest::WalkServices services;
+};
+
+class ContentStageWalkTest : public StageWalk, public ::testing::WithParamInterface<StageVisit> {
+protected:
 
     void stop(const std::string& where, bool needMusic) {
         SCOPED_TRACE(where);
@@ -95,8 +100,6 @@ protected:
     }
 
     std::vector<std::string> notFoundLines() { return services.notFoundLines(); }
-
-    contenttest::WalkServices services;
 };
 
 // The rows must keep visiting every stage the game knows, each once.
@@ -185,19 +188,7 @@ std::string propName(const PlayState& ps, flx::FlxBasic* m) {
     return name;
 }
 
-class ContentStagePropsWalkTest : public testing::PlayTest, public ::testing::WithParamInterface<PropsVisit> {
-protected:
-    void SetUp() override {
-        testing::PlayTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        services.begin();
-    }
-    void TearDown() override {
-        services.end();
-        testing::PlayTest::TearDown();
-    }
-    contenttest::WalkServices services;
-};
+class ContentStagePropsWalkTest : public StageWalk, public ::testing::WithParamInterface<PropsVisit> {};
 
 TEST_P(ContentStagePropsWalkTest, SixtyFourBeatsMoveTheProps) {
     const PropsVisit& v = GetParam();
@@ -246,15 +237,7 @@ TEST_P(ContentStagePropsWalkTest, SixtyFourBeatsMoveTheProps) {
     const std::string stage = v.stage;
 
     for (int i = static_cast<int>(200000 / stepMs); i > 0 && ps->curBeat < 64; --i) {
-        const double ahead = Conductor::songPosition + stepMs;
-        if (ps->startedCountdown)
-            while (next < plan.size() && plan[next].time <= ahead) {
-                if (plan[next].down)
-                    press(plan[next].lane);
-                else
-                    release(plan[next].lane);
-                ++next;
-            }
+        next = sendDueKeys(*ps, plan, next);
         Corner pre{ps->dad->x - ps->dad->offset->x, ps->dad->y - ps->dad->offset->y};
         if (stage == "mall") bopBefore = ps->upperBoppers->animation->get_curAnim()
                                              ? ps->upperBoppers->animation->get_curAnim()->curFrame
