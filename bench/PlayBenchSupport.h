@@ -85,7 +85,9 @@ inline constexpr std::array<std::int32_t, 4> kLaneKeys{0x40000050, 0x40000051, 0
 // four-lane chord of the player with one-step holds and one of the opponent;
 // after that single player notes every 100 ms, lanes in turn, each held two
 // steps.
-inline game::Song denseChart() {
+// `name` picks the stage the chart is played on (the stage follows the
+// song's name).
+inline game::Song denseChart(const char* name = "Dadbattle") {
     constexpr double kSection = 2000;  // 16 steps
     constexpr int kHeads = 10000;
     std::vector<game::Section> sections;
@@ -106,7 +108,7 @@ inline game::Song denseChart() {
     }
     for (int i = 0; heads < kHeads; ++i, ++heads, t += 100)
         at(t).sectionNotes.push_back({t, static_cast<double>(i % 4), 250});
-    game::Song song("Dadbattle", std::move(sections), 120);
+    game::Song song(name, std::move(sections), 120);
     song.needsVoices = false;
     song.speed = 2;
     song.validScore = false;

@@ -297,13 +297,16 @@ BENCHMARK(BM_SongLoad)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The dense chart on three stages: 0 the main stage, 1 "philly" with the
+// train passing all the time, 2 "limo" with the fast car driving all the time.
 void BM_PlayFrame(benchmark::State& state) {
     GameBench* shared = sharedGame(state);
     if (!shared) return;
     GameBench& b = *shared;
     const BackToBlank leave{b};
-    state.SetLabel(b.app.contextInfo().renderer);
-    PlayState::SONG = benchplay::denseChart();
+    static const char* const kStageSongs[] = {"Dadbattle", "Pico", "Milf"};
+    const int stageRun = static_cast<int>(state.range(0));
+    PlayState::SONG = benchplay::denseChart(kStageSongs[stageRun]);
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = 2;
     PlayState::storyWeek = 1;
@@ -312,7 +315,17 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("the play screen did not open");
         return;
     }
+    state.SetLabel(b.app.contextInfo().renderer + " \"" + PlayState::curStage + "\"");
     b.planKeys();
+    // The train's sound is well past the point where the train moves once
+    // the measured frames begin.
+    if (stageRun == 1) {
+        if (!b.playTo(500)) {
+            state.SkipWithError("the play screen did not reach the train's start");
+            return;
+        }
+        b.ps->trainStart();
+    }
     // Into the dense part, with a full screen of notes ahead; one whole frame
     // first so that every picture is on the GPU.
     if (!b.playTo(5500)) {
@@ -325,6 +338,12 @@ void BM_PlayFrame(benchmark::State& state) {
     std::uint64_t quietAllocs = 0, quietFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The train or the car again as soon as it is back.
+        if (stageRun == 1 && !b.ps->trainMoving) {
+            b.ps->trainMoving = true;
+            b.ps->startedMoving = true;
+        }
+        if (stageRun == 2 && b.ps->fastCarCanDrive) b.ps->fastCarDrive();
         b.sendDueKeys();
         b.nextFrame();
         const double judged = b.ps->totalNotesHit;
@@ -378,6 +397,6 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["misses"] = PlayState::misses;
 }
 // 1,000 steps of 7 ms stay inside the dense part (5.5 s to 12.5 s).
-BENCHMARK(BM_PlayFrame)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->DenseRange(0, 2)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
