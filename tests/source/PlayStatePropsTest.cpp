@@ -115,6 +115,7 @@ TEST_F(PlayStatePropsTest, BeatsMoveTheDancersCrowdsAndLights) {
 
 TEST_F(PlayStatePropsTest, TrainsStartOnlyOnTheirBeatsAfterTheCooldown) {
     ASSERT_NE(open("Pico", 3), nullptr);
+    ps->trainCooldown = 0;
     std::vector<int> starts;
     for (int b = 1; b <= 400; ++b) {
         beat(b);
