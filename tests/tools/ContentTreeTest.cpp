@@ -483,7 +483,8 @@ TEST(ContentSounds, EverySoundDecodesWithItsRequiredLength) {
         {"assets/shared/sounds/carPass1.ogg", 0.1, 5},
         {"assets/shared/sounds/thunder_1.ogg", 0.1, 5},
         {"assets/shared/sounds/thunder_2.ogg", 0.1, 5},
-        {"assets/shared/sounds/Senpai_Dies.ogg", 0.1, 8},
+        // Outlasts the school intro's 3.2 s wait and 1.6 s fade to white.
+        {"assets/shared/sounds/Senpai_Dies.ogg", 5.4, 6},
         {"assets/shared/sounds/missnote1.ogg", 0.05, 1},
         {"assets/shared/sounds/missnote3.ogg", 0.05, 1},
         {"assets/shared/sounds/intro3.ogg", 0.1, 1.5},

@@ -1,6 +1,8 @@
 // Play-screen overlays: judgement popups, countdown, health bar, the school
 // dialogue boxes and portraits, and the stage dancers.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/content/Characters.h"
 #include "tools/content/Content.h"
@@ -74,42 +76,75 @@ void popups() {
     }
 }
 
-void pixelBox(cairo_t* cr, double x, double y, double w, double h, Rgb fill, Rgb line, double t) {
+void pixelBox(cairo_t* cr, double x, double y, double w, double h, Rgb fill, Rgb line) {
     cairo_rectangle(cr, x, y, w, h);
     setColor(cr, line);
     cairo_fill(cr);
     cairo_rectangle(cr, x + 2, y + 2, w - 4, h - 4);
     setColor(cr, fill);
     cairo_fill(cr);
-    (void)t;
 }
+
+// Pixel art from rows of characters: '#' outline, 'W' fill, '.' clear; one
+// character is `cell` pixels.
+void pixelArt(cairo_t* cr, const std::vector<const char*>& rows, double cell, Rgb line, Rgb fill) {
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; rows[y][x]; ++x) {
+            const char c = rows[y][x];
+            if (c == '.') continue;
+            cairo_rectangle(cr, x * cell, y * cell, cell, cell);
+            setColor(cr, c == '#' ? line : fill);
+            cairo_fill(cr);
+        }
+}
+
+// The play screen shows the dialogue pictures at x5.4 (the box and the
+// portraits) from fixed places: the box's frame at y 45, centred, and the
+// typed text at (240, 500) over 768 pixels. These frames put the box's
+// panel under the text (screen y about 470 to 700) and the two speakers
+// above it, the opponent on the left and the player on the right.
+constexpr int kBoxFrameW = 236, kBoxFrameH = 122;
+constexpr double kPanelX = 33, kPanelY = 79, kPanelW = 191, kPanelH = 42;
+constexpr int kPortraitW = 236, kPortraitH = 90;
 
 void dialogue() {
     struct BoxDef {
         const char* key;
         const char* prefix;
         int frames;
+        int growFrames;  // frames until the panel has its full size
         std::uint32_t fill, line;
         bool spiky;
     };
-    const BoxDef boxes[] = {{"weeb/pixelUI/dialogueBox-pixel", "Text Box Appear", 6, 0xf8f0e0, 0x3a2a5a, false},
-                            {"weeb/pixelUI/dialogueBox-senpaiMad", "SENPAI ANGRY IMPACT SPEECH", 6, 0xfff0f0, 0xa01020, true},
-                            {"weeb/pixelUI/dialogueBox-evil", "Spirit Textbox spawn", 14, 0x201018, 0xe02050, true}};
+    const BoxDef boxes[] = {
+        {"weeb/pixelUI/dialogueBox-pixel", "Text Box Appear", 6, 4, 0xf8f0e0, 0x3a2a5a, false},
+        {"weeb/pixelUI/dialogueBox-senpaiMad", "SENPAI ANGRY IMPACT SPEECH", 6, 3, 0xfff0f0, 0xa01020, true},
+        {"weeb/pixelUI/dialogueBox-evil", "Spirit Textbox spawn", 14, 10, 0x201018, 0xe02050, true}};
     for (const auto& b : boxes) {
         Atlas a;
         for (int f = 0; f < b.frames; ++f) {
-            // Shown at x5.4: a 230 x 60 box fills the lower screen.
-            Canvas k(240, 70);
+            Canvas k(kBoxFrameW, kBoxFrameH);
             cairo_t* cr = k.cr();
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            const double grow = std::min(1.0, (f + 1) / 4.0);
-            const double w = 230 * grow, h = 56 * grow;
-            pixelBox(cr, 120 - w / 2, 66 - h, w, h, hex(b.fill), hex(b.line), 2);
+            const double grow = std::min(1.0, (f + 1.0) / b.growFrames);
+            const double w = std::round(kPanelW * grow), h = std::round(kPanelH * grow);
+            const double cx = kPanelX + kPanelW / 2, cy = kPanelY + kPanelH / 2;
+            if (grow >= 1) {
+                // The tail towards the speakers.
+                cairo_move_to(cr, kPanelX + 40, kPanelY + 1);
+                cairo_line_to(cr, kPanelX + 34, kPanelY - 9);
+                cairo_line_to(cr, kPanelX + 54, kPanelY + 1);
+                cairo_close_path(cr);
+                setColor(cr, hex(b.line));
+                cairo_fill(cr);
+            }
+            pixelBox(cr, std::round(cx - w / 2), std::round(cy - h / 2), w, h, hex(b.fill), hex(b.line));
             if (b.spiky && grow >= 1) {
-                for (int s = 0; s < 8; ++s) {
-                    cairo_move_to(cr, 10 + s * 28, 10);
-                    cairo_line_to(cr, 24 + s * 28, 2 + (s % 2) * 3);
-                    cairo_line_to(cr, 38 + s * 28, 10);
+                for (int s = 0; s < 12; ++s) {
+                    const double x0 = kPanelX + 4 + s * 15.5;
+                    cairo_move_to(cr, x0, kPanelY + 1);
+                    cairo_line_to(cr, x0 + 6, kPanelY - 5 - (s % 2) * 3);
+                    cairo_line_to(cr, x0 + 12, kPanelY + 1);
                     cairo_close_path(cr);
                 }
                 setColor(cr, hex(b.line));
@@ -124,47 +159,60 @@ void dialogue() {
         const char* prefix;
         const char* who;
         double facing;
+        double x;  // the figure's feet in the frame
     };
-    const Portrait portraits[] = {{"weeb/senpaiPortrait", "Senpai Portrait Enter", "senpai", 1},
-                                  {"weeb/bfPortrait", "Boyfriend portrait enter", "bf-pixel", -1}};
+    const Portrait portraits[] = {{"weeb/senpaiPortrait", "Senpai Portrait Enter", "senpai", 1, 62},
+                                  {"weeb/bfPortrait", "Boyfriend portrait enter", "bf-pixel", -1, 176}};
     for (const auto& p : portraits) {
         Atlas a;
         FigureStyle s = p.who == std::string("senpai") ? styleFor("senpai") : styleFor("bf");
         s.pixel = true;
         s.outline = 1;
-        s.height = 150;
+        s.height = 120;
         for (int f = 0; f < 4; ++f) {
-            Canvas k(100, 100);
+            Canvas k(kPortraitW, kPortraitH);
             cairo_save(k.cr());
-            cairo_rectangle(k.cr(), 0, 0, 100, 100);
+            cairo_rectangle(k.cr(), 0, 0, kPortraitW, kPortraitH);
             cairo_clip(k.cr());
             Pose pose;
             pose.facing = p.facing;
             pose.mouth = f >= 2 ? 1 : 0;
-            drawFigure(k.cr(), s, pose, 50 + (3 - std::min(f, 3)) * 6 * -p.facing, 50 + 150 * 0.86);
+            // Slides in from its own side of the screen.
+            const double slide = (3 - std::min(f, 3)) * 8 * -p.facing;
+            drawFigure(k.cr(), s, pose, p.x + slide, 12 + s.height);
             cairo_restore(k.cr());
             a.addFrame(num(p.prefix, f), a.addDrawing(k, false));
         }
         a.writeSparrow("shared", p.key);
     }
     {
+        // The spirit's face, placed at (320, 170) and scaled x6 about its
+        // centre: wide enough to loom beside the black portrait in front.
         FigureStyle s = styleFor("spirit");
-        s.height = 110;
-        Canvas k(64, 64);
+        s.height = 260;
+        Canvas k(120, 84);
         Pose pose;
         pose.facing = 1;
         pose.eyes = 4;
-        drawFigure(k.cr(), s, pose, 32, 32 + 110 * 0.86);
+        drawFigure(k.cr(), s, pose, 60, 6 + 260);
         writePng("shared", "images/weeb/spiritFaceForward.png", k.surface());
     }
     {
-        Canvas k(16, 16);
-        cairo_t* cr = k.cr();
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr, 3, 6, 10, 7);
-        cairo_rectangle(cr, 5, 2, 3, 5);
-        setColor(cr, hex(0xf8d8b8));
-        cairo_fill(cr);
+        // A hand pointing right, drawn at x3: shown unscaled in the box's
+        // lower right corner.
+        const std::vector<const char*> hand = {
+            "...######...",
+            "..#WWWWWW#..",
+            ".#WWWW#######",
+            "#WWWWWWWWWWW#",
+            "#WWWW########",
+            "#WWWWWW#.....",
+            "#WWWWW#......",
+            ".#####.......",
+        };
+        Canvas k(13 * 3, 8 * 3);
+        cairo_set_antialias(k.cr(), CAIRO_ANTIALIAS_NONE);
+        pixelArt(k.cr(), hand, 3, hex(0x3a2a5a), hex(0xf8d8b8));
         writePng("shared", "images/weeb/pixelUI/hand_textbox.png", k.surface());
     }
     {

@@ -202,9 +202,14 @@ void addSoundJobs() {
             writeOgg("shared", "sounds/thunder_" + std::to_string(i) + ".ogg", noiseBurst(3.0, 1.4, 1.6 + 0.4 * i, 60 + i, 0.05),
                      "SOUND");
         {
-            Track t(3.0);
+            // 5.5 s: the school intro's fade to white (from 3.2 s to 4.8 s
+            // into the sound) has ended before the sound does, so the
+            // camera comes back from white when the box appears.
+            Track t(5.5);
             t.sweep(0, 2.5, 600, 80, 0.3);
             t.sweep(0.2, 2.6, 900, 40, 0.15, true, 12);
+            t.sweep(2.4, 2.9, 260, 30, 0.22, true, 14);
+            t.sweep(3.2, 2.2, 110, 45, 0.1);
             t.finish(1.0);
             writeOgg("shared", "sounds/Senpai_Dies.ogg", t.samples(), "SOUND");
         }
