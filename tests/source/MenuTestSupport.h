@@ -227,6 +227,18 @@ protected:
         return dynamic_cast<T*>(flx::FlxG::state());
     }
 
+    // Sounds of the effect list now playing that asset (a Paths::sound id).
+    static int soundsPlaying(const std::string& assetId) {
+        int n = 0;
+        if (!flx::FlxG::sound || !flx::FlxG::sound->list) return n;
+        const auto& list = flx::FlxG::sound->list;
+        for (int i = 0; i < list->length; ++i)
+            if (flx::FlxSound* s = list->member(i); s && s->get_playing() && s->platformSound() &&
+                                                    s->platformSound() == flx::AudioService::getSound(assetId))
+                ++n;
+        return n;
+    }
+
     bool musicPlaying() const {
         return flx::FlxG::sound && flx::FlxG::sound->music && flx::FlxG::sound->music->get_playing();
     }
