@@ -14,6 +14,7 @@
 //   PlayStateCreate.cpp     create: cameras, characters, HUD, intro choice
 //   PlayStateStage.cpp      the stage table and the props of the stages
 //   PlayStateCountdown.cpp  startCountdown
+//   PlayStateIntro.cpp      schoolIntro: the school songs' story opening
 //   PlayStateInput.cpp      keyShit, hits, misses, judgement popups
 //   PlayStateUpdate.cpp     the frame update and the per-note pass
 //   PlayStateBeat.cpp       stepHit, beatHit, camera tween
@@ -241,6 +242,11 @@ public:
     // would make more than kMaxChartNotes notes.
     void generateSong(const std::string& dataPath);
     void startCountdown();
+    // The story opening of the school songs: the fade from black (a red
+    // screen and the dying figure for "thorns"), then the dialogue box, which
+    // calls startCountdown when it is done; with no box the countdown starts
+    // when the fade is over. Returns at once.
+    void schoolIntro(const flx::Ref<DialogueBox>& dialogueBox);
 
     // ---- judgement and input -----------------------------------------------
     void updateAccuracy();
@@ -364,6 +370,9 @@ private:
 
     // ---- per-song script ----
     static std::uint64_t nextScreenSerial();
+    // The current screen when it is the play screen of that serial, else
+    // null: callbacks that outlive a switch act only on their own screen.
+    static PlayState* currentScreen(std::uint64_t serial);
     // Which screen a script sprite handle and the open state belong to.
     std::uint64_t _screenSerial = nextScreenSerial();
     static std::uint64_t _luaScreen;

@@ -273,11 +273,9 @@ void PlayState::create() {
     } else if (isStoryMode) {
         if (lowerSong == "roses") {
             if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound("ANGRY"));
-            // The dialogue intro is not built yet: its stand-in goes straight
-            // on to the countdown, as the intro would at its end.
-            startCountdown();
+            schoolIntro(doof);
         } else if (lowerSong == "senpai" || lowerSong == "thorns") {
-            startCountdown();
+            schoolIntro(doof);
         } else if (lowerSong == "winter-horrorland") {
             startLightsOnIntro();
         } else {

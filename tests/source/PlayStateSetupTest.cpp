@@ -718,25 +718,34 @@ TEST_F(PlayStateSetupTest, IntroChoiceByModeAndSong) {
         int week;
         bool story;
         bool countdownAtOnce;
+        bool hudShown;
+        bool schoolIntro;  // the black (or, for "thorns", the red) cover is up
     };
     const Row rows[] = {
-        {"Senpai", 6, false, true},
-        {"Roses", 6, false, true},
-        {"Thorns", 6, false, true},
-        {"Winter-Horrorland", 5, false, true},
-        {"Bopeebo", 1, true, true},
-        // The dialogue intro stands in by going straight to the countdown.
-        {"Senpai", 6, true, true},
-        {"Roses", 6, true, true},
-        {"Thorns", 6, true, true},
-        {"Winter-Horrorland", 5, true, false},
+        {"Senpai", 6, false, true, true, false},
+        {"Roses", 6, false, true, true, false},
+        {"Thorns", 6, false, true, true, false},
+        {"Winter-Horrorland", 5, false, true, true, false},
+        {"Bopeebo", 1, true, true, true, false},
+        // The school songs open with their dialogue; the countdown comes
+        // when it is over.
+        {"Senpai", 6, true, false, true, true},
+        {"Roses", 6, true, false, true, false},
+        {"Thorns", 6, true, false, true, true},
+        {"Winter-Horrorland", 5, true, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.song) + (r.story ? " story" : " free play"));
         PlayState* ps = build(r.song, r.story, r.week);
         EXPECT_EQ(ps->startedCountdown, r.countdownAtOnce);
-        EXPECT_EQ(ps->camHUD->visible, r.countdownAtOnce);
+        EXPECT_EQ(ps->camHUD->visible, r.hudShown);
         EXPECT_EQ(ps->strumLineNotes->length, r.countdownAtOnce ? 8 : 0);
+        int covers = 0;
+        for (const flx::Ref<flx::FlxBasic>& m : ps->members)
+            if (auto* s = dynamic_cast<flx::FlxSprite*>(m.get()); s && s->x == -100 && s->y == -100 && s->width == 2560)
+                ++covers;
+        EXPECT_EQ(covers, r.schoolIntro ? 1 : 0);
+        EXPECT_FALSE(isMember(ps, ps->doof.get()));
         if (flx::FlxTimer::globalManager) flx::FlxTimer::globalManager->clear();
         if (flx::FlxTween::globalManager) flx::FlxTween::globalManager->clear();
     }
