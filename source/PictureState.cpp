@@ -15,9 +15,11 @@
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/Conductor.h"
+#include "source/CoolUtil.h"
 #include "source/GameOverSubstate.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
+#include "source/ModOverlay.h"
 #include "source/OutdatedSubState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -33,7 +35,14 @@ std::string PictureState::scene = "dancers";
 
 bool PictureState::knows(const std::string& name) {
     return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" ||
-           name == "outdated" || name == "cursor";
+           name == "outdated" || name == "cursor" || storySong(name);
+}
+
+const char* PictureState::storySong(const std::string& name) {
+    if (name == "story-senpai") return "Senpai";
+    if (name == "story-roses") return "Roses";
+    if (name == "story-thorns") return "Thorns";
+    return nullptr;
 }
 
 void PictureState::prepareGame() {
@@ -69,6 +78,21 @@ void PictureState::create() {
             flx::FlxG::switchState(flx::make<LoadingState>(flx::make<PlayState>(), true));
         else
             flx::FlxG::switchState(flx::make<RarePauseState>());
+        return;
+    }
+    if (const char* song = storySong(scene)) {
+        // A one-song week of that school song on hard, as the story menu's
+        // opener leaves the statics; the title would have installed the mod
+        // folders.
+        ModOverlay::init("mods", {"introMod"});
+        const std::string folder = CoolUtil::toLowerCase(song);
+        PlayState::storyPlaylist = {song};
+        PlayState::isStoryMode = true;
+        PlayState::storyDifficulty = 2;
+        PlayState::storyWeek = 6;
+        PlayState::campaignScore = 0;
+        PlayState::SONG = Song::loadFromJson(Highscore::formatSong(folder, 2), folder);
+        LoadingState::loadAndSwitchState(flx::make<PlayState>(), true);
         return;
     }
     if (scene == "outdated") {

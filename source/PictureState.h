@@ -9,6 +9,9 @@
 //               the loading screen on its way to a play screen, or the rare
 //               pause screen;
 //   "outdated": the outdated-version notice;
+//   "story-senpai", "story-roses", "story-thorns": the story-mode statics of
+//               a one-song week of that school song on hard, then the
+//               loading road into the play screen (the school intro);
 //   "cursor":   three engine buttons ("One", "Two", "Three") in a column
 //               under the keyboard focus cursor (Tab, Shift+Tab, Enter), a
 //               status line at the top naming the last click.
@@ -30,6 +33,8 @@ public:
     static bool knows(const std::string& scene);
     // The scene the next PictureState builds.
     static std::string scene;
+    // The chart's song of a "story-" scene, or null.
+    static const char* storySong(const std::string& scene);
 
     void create() override;
     void update(double elapsed) override;

@@ -58,6 +58,14 @@ OUT=$(cd "$OUT" && pwd)
 # (three engine buttons under the keyboard focus cursor: Tab, Tab, Shift+Tab
 # move the finger from "One" to "Two", "Three" and back, Enter clicks "Two";
 # the finger then follows the real pointer, which Xvfb rests on "One").
+# The story scenes "story-senpai", "story-roses" and "story-thorns" open that
+# school song as a one-song story week: the box comes 2.1 s after the play
+# screen (for "thorns" after the red screen and the figure's death sound,
+# about 9.7 s) and opens in a quarter of a second (the "thorns" box in 0.6 s),
+# then types its first line at 25 letters a second. The "thorns" run reads
+# its three lines with SPACE (a spare press only clicks, and SPACE never
+# pauses the song), plays the song with no key and ends on the game-over
+# screen.
 RUNS=$(cat <<'LIST'
 title    | 4.5,5.5,6.5,7.5,8.5 pick title-intro-text ; 24 shot title ; 24.5 key ENTER ; 0 wait MainMenuState ; 1 shot main-menu ; 1.5 key ENTER ; 0 wait StoryMenuState ; 1 shot story-menu
 title    | 6 key ENTER ; 6.3 shot keyboard-run-1-title ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 shot keyboard-run-2-main-menu ; 0.6 key DOWN ; 1.2 key ENTER ; 0 wait FreeplayState ; 1 shot keyboard-run-3-free-play ; 1.1 key ENTER ; 1.4 shot keyboard-run-4-accept ; 0 wait PlayState ; 1.5 shot keyboard-run-5-after-accept
@@ -80,6 +88,9 @@ outdated | 0 wait OutdatedSubState ; 1 shot outdated
 cursor   | 0 wait PictureState ; 1 shot cursor-1 ; 1.2 key TAB ; 1.8 shot cursor-2 ; 2 key TAB ; 2.6 shot cursor-3 ; 2.8 key SHIFT+TAB ; 3.4 key ENTER ; 4 shot cursor-4
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
+story-senpai | 0 wait PlayState ; 3.5 shot dialogue-senpai
+story-roses  | 0 wait PlayState ; 3.3 shot dialogue-roses
+story-thorns | 0 wait PlayState ; 1 shot thorns-intro-red ; 6 shot thorns-intro-figure ; 11.3 shot dialogue-thorns ; 12 key SPACE ; 13.5 key SPACE ; 15 key SPACE ; 16.5 key SPACE ; 22 shot thorns-after-dialogue ; 0 wait GameOverSubstate ; 2 shot thorns-game-over
 splash   | 0.26 shot splash-two-pieces ; 0.9 shot splash-logo ; 0 wait TitleState
 LIST
 )

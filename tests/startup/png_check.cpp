@@ -2,6 +2,7 @@
 //   torv_png_check notblack <png>
 //   torv_png_check light <png> x y w h     some light pixel inside the box
 //   torv_png_check dark <png> x y w h      no light pixel inside the box
+//   torv_png_check notlight <png> x y w h  some pixel inside the box is not light
 //   torv_png_check black <png> x y w h     every pixel inside the box is black
 //   torv_png_check uniform <png> RRGGBB    every pixel is that colour
 //   torv_png_check hue <png> x y w h RRGGBB
@@ -142,7 +143,7 @@ int similar(const char* a, const char* b, int block, int tolerance) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|black|uniform|hue <png> [x y w h] [RRGGBB] | xwd <xwd> <png>\n");
+        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|notlight|black|uniform|hue <png> [x y w h] [RRGGBB] | xwd <xwd> <png>\n");
         return 2;
     }
     if (std::strcmp(argv[1], "xwd") == 0) return argc == 4 ? xwdToPng(argv[2], argv[3]) : 2;
@@ -192,14 +193,20 @@ int main(int argc, char** argv) {
         result = inside > 0 && (black ? matching == inside : matching > 0) ? 0 : 1;
         std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are %s\n", matching, inside, bx, by, bw, bh,
                      argv[2], black ? "black" : argv[7]);
-    } else if ((std::strcmp(argv[1], "light") == 0 || std::strcmp(argv[1], "dark") == 0) && argc == 7) {
+    } else if ((std::strcmp(argv[1], "light") == 0 || std::strcmp(argv[1], "dark") == 0 ||
+                std::strcmp(argv[1], "notlight") == 0) &&
+               argc == 7) {
         int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
-        int light = 0;
+        int light = 0, inside = 0;
         for (int y = by; y < by + bh && y < h; ++y)
             for (int x = bx; x < bx + bw && x < w; ++x)
-                if (x >= 0 && y >= 0 && isLight(px + (static_cast<long>(y) * w + x) * 4)) ++light;
-        bool wantLight = std::strcmp(argv[1], "light") == 0;
-        result = (wantLight ? light > 0 : light == 0) ? 0 : 1;
+                if (x >= 0 && y >= 0) {
+                    ++inside;
+                    if (isLight(px + (static_cast<long>(y) * w + x) * 4)) ++light;
+                }
+        if (std::strcmp(argv[1], "light") == 0) result = light > 0 ? 0 : 1;
+        else if (std::strcmp(argv[1], "dark") == 0) result = light == 0 ? 0 : 1;
+        else result = light < inside ? 0 : 1;
         std::fprintf(stderr, "%d light pixels in (%d,%d %dx%d) of %s\n", light, bx, by, bw, bh, argv[2]);
     } else {
         std::fprintf(stderr, "bad arguments\n");

@@ -407,6 +407,64 @@ SCRIPT
     "$PNG_CHECK" dark "$OUT_DIR/cursor-scene-4.png" 130 40 120 30 || fail "the status line grew before the click"
     "$PNG_CHECK" light "$OUT_DIR/cursor-scene-5.png" 130 40 120 30 || fail "the status line did not grow after the click"
     ;;
+story-thorns)
+    # The start scene of "thorns" as a one-song story week, keys from the
+    # script: the red screen, the dialogue box once the figure's death sound
+    # has ended (about 9.7 s of game time), its three lines read with SPACE
+    # (more presses than lines: a press before the box has opened does
+    # nothing, one after its end only clicks, and SPACE never pauses), then
+    # the song, played with no key until the game-over screen. The times are
+    # wall-clock while the game's clock may lag, so the box is looked for in
+    # several pictures. After the box the game camera shows the stage, never
+    # the white of the figure's flash (looked for between the two rows of
+    # arrows, where no note of the HUD passes).
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "story-thorns needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    songs="21 22 23 24 25 26 27 28 29 30 31 32"
+    shots="1-red 2-box 3-box 4-box 5-game-over"
+    for t in $songs; do shots="$shots song-$t"; done
+    for n in $shots; do rm -f "$OUT_DIR/story-thorns-$n.png"; done
+    cat >"$TMP/script" <<SCRIPT
+0 wait PlayState
+1 shot $OUT_DIR/story-thorns-1-red.png
+10.8 shot $OUT_DIR/story-thorns-2-box.png
+11.6 shot $OUT_DIR/story-thorns-3-box.png
+12.4 shot $OUT_DIR/story-thorns-4-box.png
+13 key SPACE
+14.5 key SPACE
+16 key SPACE
+17.5 key SPACE
+19 key SPACE
+20.5 key SPACE
+$(for t in $songs; do echo "$t shot $OUT_DIR/story-thorns-song-$t.png"; done)
+0 wait GameOverSubstate
+2 shot $OUT_DIR/story-thorns-5-game-over.png
+2.5 quit
+SCRIPT
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=story-thorns TORV_RANDOM_SEED=20261216 \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { tail -n 20 "$TMP/err" >&2; fail "the scripted thorns run exited $rc (did it reach the game-over screen?)"; }
+    for n in $shots; do [ -f "$OUT_DIR/story-thorns-$n.png" ] || fail "story-thorns-$n.png was not shot"; done
+    "$PNG_CHECK" hue "$OUT_DIR/story-thorns-1-red.png" 100 100 300 200 FF1B31 || fail "no red screen"
+    # The box's red border under the text.
+    box=
+    for n in 2 3 4; do
+        "$PNG_CHECK" hue "$OUT_DIR/story-thorns-$n-box.png" 400 474 600 6 E02050 && box=$n && break
+    done
+    [ -n "$box" ] || fail "no picture shows the dialogue box"
+    # The pictures of the song are those with the health bar's green half
+    # (the song is over soon with no key pressed).
+    song=0
+    for t in $songs; do
+        png="$OUT_DIR/story-thorns-song-$t.png"
+        "$PNG_CHECK" hue "$png" 700 650 200 10 66FF33 2>/dev/null || continue
+        song=$((song + 1))
+        "$PNG_CHECK" notlight "$png" 500 160 180 200 || fail "picture at $t s: the stage is white after the box"
+    done
+    [ "$song" -gt 0 ] || fail "no picture shows the song"
+    ;;
 script-runaway)
     # A copy of the data root made of hard links (new files only: nothing is
     # written through a link), with a script in Bopeebo's folder whose
