@@ -1,23 +1,19 @@
 // The wave shader as the GPU runs it: a 256 x 256 texture whose red channel
 // holds each texel's column and green its row, drawn 1:1 with nearest
-// sampling through a camera with the shader, read back, and each pixel's
-// decoded texel compared with the coordinate the pattern's formula gives
-// for that fragment (within one texel).
+// sampling as a sprite with the shader, read back, and each pixel's decoded
+// texel compared with the coordinate the pattern's formula gives for that
+// fragment (within one texel).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/render/FlxCamera.h"
-#include "platform/Application.h"
-#include "platform/display/Stage.h"
+#include "engine/graphics/FlxSprite.h"
 #include "platform/gl/Renderer.h"
-#include "platform/geom/ColorTransform.h"
 #include "source/WiggleEffect.h"
-#include "tests/engine/render/CameraTestSupport.h"
+#include "tests/engine/graphics/GlReadbackSupport.h"
 
 namespace game {
 namespace {
@@ -55,53 +51,29 @@ Uv wiggle(int type, Uv p, double time, double speed, double frequency, double am
     return {p.x + dx, p.y + dy};
 }
 
-class WiggleShaderDrawTest : public camtest::CameraTest {
+// The coded texture as a sprite at the origin of a small window (its top
+// left part shows; displaced fragments may sample anywhere in it).
+class WiggleShaderDrawTest : public gltest::OffscreenCameraTest {
 protected:
     void SetUp() override {
-        CameraTest::SetUp();
-        app = std::make_unique<platform::Application>();
-        platform::WindowAttributes a;
-        a.title = "wave shader";
-        a.width = kSize;
-        a.height = kSize;
-        try {
-            app->createWindow(a);
-        } catch (const std::exception& e) {
-            app.reset();
-            GTEST_SKIP() << "no GL context on this machine: " << e.what();
-        }
-        flx::FlxG::width = kSize;
-        flx::FlxG::height = kSize;
+        OffscreenCameraTest::SetUp();
+        if (!app) return;
         auto coded = gfxtest::GraphicsTest::bitmap(kSize, kSize);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 coded->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8);
-        graphic = flx::FlxGraphic::fromBitmapData(coded, true, std::nullopt, false);
-        graphic->set_destroyOnNoUse(false);
-        cam = flx::make<flx::FlxCamera>(0, 0, kSize, kSize, 1);
-        app->stage()->addChild(cam->flashSprite);
-    }
-    void TearDown() override {
-        if (app && cam) app->stage()->removeChild(cam->flashSprite.get());
-        if (cam) cam->destroy();
-        cam = nullptr;
-        graphic = nullptr;
-        app.reset();
-        CameraTest::TearDown();
+        sprite = flx::make<flx::FlxSprite>(0, 0);
+        sprite->loadGraphic(coded);
+        sprite->antialiasing = false;
+        show(sprite);
     }
 
-    // Draws the texture at the origin with the effect's shader and reads the
-    // window back (RGBA, top row first).
-    std::vector<std::uint8_t> draw(WiggleEffect& effect, const platform::ColorTransform* transform = nullptr) {
-        cam->clearDrawStack();
-        cam->canvas->graphics().clear();
-        cam->fill(0x000000, false, 1);
-        cam->drawPixels(frameOf(graphic.get()), nullptr, flx::FlxMatrix(), transform, std::nullopt, false,
-                        effect.shader.get());
-        cam->render();
-        app->render();
-        std::vector<std::uint8_t> px;
-        EXPECT_TRUE(app->readPixels(0, 0, kSize, kSize, px));
+    // Draws the sprite with the effect's shader; answers the pixels read
+    // back (RGBA, top row first).
+    const std::vector<std::uint8_t>& draw(WiggleEffect& effect, double alpha = 1) {
+        sprite->shader = effect.shader;
+        sprite->set_alpha(alpha);
+        frame();
         return px;
     }
 
@@ -109,20 +81,20 @@ protected:
     // texture must show the texel under that coordinate; answers the count
     // of such fragments that moved by more than a texel (so a case shows a
     // real displacement).
-    int expectPattern(const std::vector<std::uint8_t>& px, int type, double time, double speed, double frequency,
+    int expectPattern(const std::vector<std::uint8_t>& shot, int type, double time, double speed, double frequency,
                       double amplitude) {
-        if (px.size() != static_cast<std::size_t>(kSize * kSize * 4)) {
+        if (shot.size() != static_cast<std::size_t>(kW * kH * 4)) {
             ADD_FAILURE() << "no read-back";
             return 0;
         }
         int moved = 0, wrong = 0;
-        for (int y = 0; y < kSize; y += 4)
-            for (int x = 0; x < kSize; x += 4) {
+        for (int y = 0; y < kH; y += 4)
+            for (int x = 0; x < kW; x += 4) {
                 const Uv p{(x + 0.5) / kSize, (y + 0.5) / kSize};
                 const Uv q = wiggle(type, p, time, speed, frequency, amplitude);
                 const double tx = q.x * kSize, ty = q.y * kSize;
                 if (tx < 1 || ty < 1 || tx > kSize - 1 || ty > kSize - 1) continue;
-                const std::uint8_t* c = &px[(static_cast<std::size_t>(y) * kSize + x) * 4];
+                const std::uint8_t* c = &shot[(static_cast<std::size_t>(y) * kW + x) * 4];
                 const double gotX = c[0] + 0.5, gotY = c[1] + 0.5;
                 if (std::abs(gotX - tx) > 1 || std::abs(gotY - ty) > 1) {
                     if (++wrong <= 5)
@@ -135,9 +107,7 @@ protected:
         return moved;
     }
 
-    std::unique_ptr<platform::Application> app;
-    flx::Ref<flx::FlxGraphic> graphic;
-    flx::Ref<flx::FlxCamera> cam;
+    flx::Ref<flx::FlxSprite> sprite;
 };
 
 TEST_F(WiggleShaderDrawTest, ANewEffectDrawsTheTextureUnmoved) {
@@ -179,12 +149,12 @@ TEST_F(WiggleShaderDrawTest, EachPatternDisplacesAsItsFormulaSays) {
     wavy.set_waveSpeed(1);
     wavy.set_waveFrequency(10);
     wavy.set_waveAmplitude(0.01);
-    const std::vector<std::uint8_t> px = draw(wavy);
+    const std::vector<std::uint8_t>& shot = draw(wavy);
     const int x = 40, y = 100;  // (40 + 0.5) / 256 = 0.158
-    ASSERT_EQ(px.size(), static_cast<std::size_t>(kSize * kSize * 4));
+    ASSERT_EQ(shot.size(), static_cast<std::size_t>(kW * kH * 4));
     const double expectedY = ((y + 0.5) / kSize + 0.01 * std::sin((x + 0.5) / kSize * 10)) * kSize;
-    EXPECT_NEAR(px[(y * kSize + x) * 4 + 1] + 0.5, expectedY, 1);
-    EXPECT_NEAR(px[(y * kSize + x) * 4 + 0] + 0.5, x + 0.5, 1);
+    EXPECT_NEAR(shot[(y * kW + x) * 4 + 1] + 0.5, expectedY, 1);
+    EXPECT_NEAR(shot[(y * kW + x) * 4 + 0] + 0.5, x + 0.5, 1);
 }
 
 TEST_F(WiggleShaderDrawTest, AnUnknownPatternNumberMovesNothing) {
@@ -203,15 +173,9 @@ TEST_F(WiggleShaderDrawTest, AnUnknownPatternNumberMovesNothing) {
 TEST_F(WiggleShaderDrawTest, TheSampleIgnoresTheSpritesAlpha) {
     if (!app) GTEST_SKIP();
     WiggleEffect effect;
-    const platform::ColorTransform half(1, 1, 1, 0.5);
-    const std::vector<std::uint8_t> px = draw(effect, &half);
-    ASSERT_EQ(px.size(), static_cast<std::size_t>(kSize * kSize * 4));
-    for (int y = 8; y < kSize; y += 61)
-        for (int x = 8; x < kSize; x += 59) {
-            const std::uint8_t* c = &px[(static_cast<std::size_t>(y) * kSize + x) * 4];
-            EXPECT_EQ(c[0], x) << x << ", " << y;
-            EXPECT_EQ(c[1], y) << x << ", " << y;
-        }
+    draw(effect, 0.5);
+    for (int y = 8; y < kH; y += 37)
+        for (int x = 8; x < kW; x += 41) EXPECT_EQ(rgb(x, y), static_cast<std::uint32_t>(x << 16 | y << 8)) << x << ", " << y;
 }
 
 TEST_F(WiggleShaderDrawTest, EveryEffectSharesOneProgram) {
