@@ -71,9 +71,11 @@ void cancel(flx::Ref<flx::FlxTimer>& timer) {
 
 DialogueBox::DialogueBox(bool /*talkingRight*/, std::vector<std::string> lines) : FlxTypedSpriteGroup(0, 0) {
     _song = PlayState::SONG ? CoolUtil::toLowerCase(PlayState::SONG->song) : std::string();
+    _roses = _song == "roses";
+    _thorns = _song == "thorns";
 
     if (_song == "senpai") startMusic("Vuvizore");
-    if (_song == "thorns") startMusic("VuvizoreScary");
+    if (_thorns) startMusic("VuvizoreScary");
 
     bgFade = flx::make<flx::FlxSprite>(-200, -200);
     bgFade->makeGraphic(static_cast<int>(flx::FlxG::width * 1.3), static_cast<int>(flx::FlxG::height * 1.3),
@@ -94,12 +96,12 @@ DialogueBox::DialogueBox(bool /*talkingRight*/, std::vector<std::string> lines) 
     for (const BoxSkin& s : kSkins)
         if (_song == s.song) skin = &s;
     if (skin) {
-        if (_song == "roses" && flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound("ANGRY_TEXT_BOX"));
+        if (_roses && flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound("ANGRY_TEXT_BOX"));
         box->setFrames(Paths::getSparrowAtlas(skin->atlas));
         box->animation->addByPrefix("normalOpen", skin->openPrefix, 24, false);
         box->animation->addByIndices("normal", skin->openPrefix, {skin->restFrame}, "", 24);
     }
-    if (_song == "thorns") {
+    if (_thorns) {
         _face = flx::make<flx::FlxSprite>(320, 170);
         _face->loadGraphic(Paths::image("weeb/spiritFaceForward"));
         _face->setGraphicSize(static_cast<int>(_face->width * 6));
@@ -141,8 +143,8 @@ DialogueBox::DialogueBox(bool /*talkingRight*/, std::vector<std::string> lines) 
 }
 
 void DialogueBox::update(double elapsed) {
-    if (_song == "roses") hide(portraitLeft.get());
-    if (_song == "thorns") {
+    if (_roses) hide(portraitLeft.get());
+    if (_thorns) {
         if (portraitLeft) portraitLeft->set_color(0xFF000000);
         if (swagDialogue) swagDialogue->set_color(0xFFFFFFFF);
         if (dropText) dropText->set_color(0xFF000000);

@@ -72,6 +72,8 @@ private:
 
     // The lower-cased song the box was made for.
     std::string _song;
+    bool _roses = false;
+    bool _thorns = false;
     flx::Ref<flx::FlxSprite> _face;
     flx::Ref<flx::FlxTimer> _washTimer;
     flx::Ref<flx::FlxTimer> _fadeTimer;
