@@ -143,7 +143,7 @@ TEST_F(WiggleShaderDrawTest, EachPatternDisplacesAsItsFormulaSays) {
         effect.update(r.time);
         EXPECT_GT(expectPattern(draw(effect), type, r.time, r.speed, r.frequency, r.amplitude), 100);
     }
-    // The Part's own example, read at the fragment whose x is 0.157.
+    // The worked example: the fragment whose x is 0.157 samples y + 0.01 x sin(1.57).
     WiggleEffect wavy;
     wavy.set_effectType(WiggleEffectType::WAVY);
     wavy.set_waveSpeed(1);
