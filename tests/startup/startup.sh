@@ -414,15 +414,18 @@ story-thorns)
     # (more presses than lines: a press before the box has opened does
     # nothing, one after its end only clicks, and SPACE never pauses), then
     # the song, played with no key until the game-over screen. The times are
-    # wall-clock while the game's clock may lag, so the box is looked for in
-    # several pictures. After the box the game camera shows the stage, never
+    # wall-clock while the game's clock may lag by seconds on a busy machine,
+    # so the box is looked for before and after each press and the song over
+    # a long stretch. After the box the game camera shows the stage, never
     # the white of the figure's flash (looked for between the two rows of
     # arrows, where no note of the HUD passes).
     [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "story-thorns needs the checker and an output folder"
     mkdir -p "$OUT_DIR"
     OUT_DIR=$(cd "$OUT_DIR" && pwd)
-    songs="21 22 23 24 25 26 27 28 29 30 31 32"
-    shots="1-red 2-box 3-box 4-box 5-game-over"
+    songs="21 22 23 24 25 26 27 28 29 30 31 32 34 36 38 40 42 44"
+    boxes="2 3 4 6 7 8 9 10 11"
+    shots="1-red 5-game-over"
+    for n in $boxes; do shots="$shots $n-box"; done
     for t in $songs; do shots="$shots song-$t"; done
     for n in $shots; do rm -f "$OUT_DIR/story-thorns-$n.png"; done
     cat >"$TMP/script" <<SCRIPT
@@ -432,11 +435,17 @@ story-thorns)
 11.6 shot $OUT_DIR/story-thorns-3-box.png
 12.4 shot $OUT_DIR/story-thorns-4-box.png
 13 key SPACE
+13.7 shot $OUT_DIR/story-thorns-6-box.png
 14.5 key SPACE
+15.2 shot $OUT_DIR/story-thorns-7-box.png
 16 key SPACE
+16.7 shot $OUT_DIR/story-thorns-8-box.png
 17.5 key SPACE
+18.2 shot $OUT_DIR/story-thorns-9-box.png
 19 key SPACE
+19.7 shot $OUT_DIR/story-thorns-10-box.png
 20.5 key SPACE
+20.9 shot $OUT_DIR/story-thorns-11-box.png
 $(for t in $songs; do echo "$t shot $OUT_DIR/story-thorns-song-$t.png"; done)
 0 wait GameOverSubstate
 2 shot $OUT_DIR/story-thorns-5-game-over.png
@@ -450,8 +459,8 @@ SCRIPT
     "$PNG_CHECK" hue "$OUT_DIR/story-thorns-1-red.png" 100 100 300 200 FF1B31 || fail "no red screen"
     # The box's red border under the text.
     box=
-    for n in 2 3 4; do
-        "$PNG_CHECK" hue "$OUT_DIR/story-thorns-$n-box.png" 400 474 600 6 E02050 && box=$n && break
+    for n in $boxes; do
+        "$PNG_CHECK" hue "$OUT_DIR/story-thorns-$n-box.png" 400 474 600 6 E02050 2>/dev/null && box=$n && break
     done
     [ -n "$box" ] || fail "no picture shows the dialogue box"
     # The pictures of the song are those with the health bar's green half
