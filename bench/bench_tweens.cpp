@@ -187,10 +187,13 @@ void BM_TileTransitionFrame(benchmark::State& state) {
         effect->draw();
     };
     // Into the middle of the wave (some rows full, some growing, some still
-    // waiting), and one frame so the camera's batch has its size. The wave
-    // ends after about 170 updates: every 60 frames it starts again, outside
-    // the timing and the allocation count.
+    // waiting), and one frame so the camera's batch has its size. The last
+    // row starts at update 80 and is full at about update 134, when the
+    // effect starts its finish timer: every 40 frames (update 120 at most)
+    // the wave starts again from empty, outside the timing and the
+    // allocation count, so every timed frame is a frame of the running wave.
     auto restart = [&] {
+        effect->setStatus(TransitionStatus::EMPTY);
         effect->start(TransitionStatus::IN);
         for (int i = 0; i < 40; ++i) effect->update(step);
         frame();
@@ -201,7 +204,7 @@ void BM_TileTransitionFrame(benchmark::State& state) {
     std::size_t restartAllocations = 0;
     int framesInWave = 0;
     for (auto _ : state) {
-        if (++framesInWave == 60) {
+        if (++framesInWave == 40) {
             state.PauseTiming();
             const std::size_t before = counter.allocations();
             restart();

@@ -33,9 +33,9 @@ public:
     void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
 
 private:
-    // RGBA bytes for the renderer, converted again only when the bitmap (or
-    // its version) changed.
-    std::vector<std::uint8_t> _rgba;
+    // RGBA bytes for the renderer (one word a pixel), converted again only
+    // when the bitmap (or its version) changed.
+    std::vector<std::uint32_t> _rgba;
     const BitmapData* _convertedFrom = nullptr;
     std::uint64_t _convertedVersion = 0;
     std::uint64_t _uploadVersion = 0;

@@ -33,13 +33,6 @@ int centreEdge(double v) {
     return static_cast<int>(std::ceil(v - 0.5));
 }
 
-// Snaps values within rounding noise of a whole number onto it, so that a
-// bilinear sample that should sit on a texel centre reads that texel alone.
-double snap(double v) {
-    double r = std::floor(v + 0.5);
-    return std::abs(v - r) < 1e-7 ? r : v;
-}
-
 // A rectangle copy between two bitmaps after clipping to both.
 struct CopySpan {
     int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
@@ -276,32 +269,77 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
 
 namespace {
 
-// Bilinear sample at (u, v) in texel-centre space (texel k's centre is k),
-// edges clamped. Interpolates premultiplied values so that transparent
-// texels do not bleed their (invisible) colour into the result.
-std::uint32_t sampleBilinear(const std::uint32_t* px, int w, int h, double u, double v) {
-    const int x0 = static_cast<int>(std::floor(u));
-    const int y0 = static_cast<int>(std::floor(v));
-    const double fx = u - x0, fy = v - y0;
+// Sample positions of the bilinear path in 32.32 fixed point: a row's
+// positions step by a constant, so no pixel needs a floor of its own.
+constexpr double kFixedOne = 4294967296.0;  // 2^32
+// Positions beyond this many texels (or steps beyond kMaxSide texels a
+// pixel) fall back to doubles, so no fixed-point sum can overflow.
+constexpr double kFixedLimit = 1 << 30;
+
+std::int64_t toFixed(double v) { return static_cast<std::int64_t>(std::floor(v * kFixedOne + 0.5)); }
+
+// Bilinear sample at the fixed-point position (u, v) in texel-centre space
+// (texel k's centre is k), edges clamped. The weights are whole 256ths, as a
+// GPU's texture filter takes them, so a sample is integer work; premultiplied
+// values are interpolated so that transparent texels do not bleed their
+// (invisible) colour into the result. A sample within 1/512 of a texel
+// centre reads that texel alone.
+std::uint32_t sampleBilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
+    constexpr std::int64_t kHalf256th = std::int64_t{1} << 23;
+    u += kHalf256th;
+    v += kHalf256th;
+    const int x0 = static_cast<int>(u >> 32), y0 = static_cast<int>(v >> 32);
+    const int fx = static_cast<int>((u >> 24) & 0xFF), fy = static_cast<int>((v >> 24) & 0xFF);
     const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
     const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
-    const std::uint32_t p00 = px[static_cast<std::size_t>(ya) * w + xa];
+    const std::uint32_t* rowA = px + static_cast<std::size_t>(ya) * w;
+    const std::uint32_t p00 = rowA[xa];
     if (fx == 0 && fy == 0) return p00;
-    const std::uint32_t p10 = px[static_cast<std::size_t>(ya) * w + xb];
-    const std::uint32_t p01 = px[static_cast<std::size_t>(yb) * w + xa];
-    const std::uint32_t p11 = px[static_cast<std::size_t>(yb) * w + xb];
+    const std::uint32_t* rowB = px + static_cast<std::size_t>(yb) * w;
+    const std::uint32_t p10 = rowA[xb], p01 = rowB[xa], p11 = rowB[xb];
     if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
-    const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-    const double a00 = (p00 >> 24), a10 = (p10 >> 24), a01 = (p01 >> 24), a11 = (p11 >> 24);
-    const double a = w00 * a00 + w10 * a10 + w01 * a01 + w11 * a11;
-    if (a <= 0) return 0;
+    // Weights in 65536ths.
+    const std::uint32_t gx = 256 - fx, gy = 256 - fy;
+    const std::uint32_t w00 = gx * gy, w10 = fx * gy, w01 = gx * fy, w11 = fx * fy;
+    const std::uint32_t a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
+    if ((a00 & a10 & a01 & a11) == 255) {
+        auto channel = [&](int shift) {
+            return (w00 * ((p00 >> shift) & 0xFF) + w10 * ((p10 >> shift) & 0xFF) + w01 * ((p01 >> shift) & 0xFF) +
+                    w11 * ((p11 >> shift) & 0xFF) + 32768) >>
+                   16;
+        };
+        return pixel::pack(255, channel(16), channel(8), channel(0));
+    }
+    const std::uint32_t b00 = w00 * a00, b10 = w10 * a10, b01 = w01 * a01, b11 = w11 * a11;
+    const std::uint64_t a = static_cast<std::uint64_t>(b00) + b10 + b01 + b11;
+    if (a == 0) return 0;
     auto channel = [&](int shift) {
-        const double c = w00 * a00 * ((p00 >> shift) & 0xFF) + w10 * a10 * ((p10 >> shift) & 0xFF) +
-                         w01 * a01 * ((p01 >> shift) & 0xFF) + w11 * a11 * ((p11 >> shift) & 0xFF);
-        return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::floor(c / a + 0.5)));
+        const std::uint64_t c = static_cast<std::uint64_t>(b00) * ((p00 >> shift) & 0xFF) +
+                                static_cast<std::uint64_t>(b10) * ((p10 >> shift) & 0xFF) +
+                                static_cast<std::uint64_t>(b01) * ((p01 >> shift) & 0xFF) +
+                                static_cast<std::uint64_t>(b11) * ((p11 >> shift) & 0xFF);
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(255, (c + a / 2) / a));
     };
-    const std::uint32_t ai = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::floor(a + 0.5)));
+    const auto ai = static_cast<std::uint32_t>(std::min<std::uint64_t>(255, (a + 32768) >> 16));
     return pixel::pack(ai, channel(16), channel(8), channel(0));
+}
+
+// Narrows [lo, hi) to the pixels px whose value s = k * (px + 0.5) + base
+// may lie in [0, size), with a pixel to spare on each side: the caller still
+// tests each pixel, this only skips the ones that cannot pass. False when
+// none can. A slope or base that is not finite narrows nothing.
+bool narrowSpan(double k, double base, double size, int& lo, int& hi) {
+    if (k == 0) {
+        if (!(base >= 0 && base < size)) return std::isfinite(base) ? false : lo < hi;
+        return lo < hi;
+    }
+    const double t0 = (0 - base) / k, t1 = (size - base) / k;
+    if (!std::isfinite(t0) || !std::isfinite(t1)) return lo < hi;
+    const double from = std::clamp(std::min(t0, t1) - 0.5, -kCoordLimit, kCoordLimit);
+    const double to = std::clamp(std::max(t0, t1) - 0.5, -kCoordLimit, kCoordLimit);
+    lo = std::max(lo, static_cast<int>(std::floor(from)) - 1);
+    hi = std::min(hi, static_cast<int>(std::ceil(to)) + 2);
+    return lo < hi;
 }
 
 }  // namespace
@@ -348,28 +386,62 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
     bool changed = false;
 
     const bool normal = blendMode == BlendMode::NORMAL || blendMode == BlendMode::LAYER;
+    // storeValue, read once: the pixel writes below could alias the flag.
+    const std::uint32_t opaqueBits = _transparent ? 0 : 0xFF000000u;
     // Centres that land within rounding noise below a pixel edge count as on
     // it, so quarter turns and mirrors through the inverted matrix are exact.
     constexpr double kEdgeNoise = 1e-7;
     for (int py = y0; py < y1; ++py) {
         std::uint32_t* dp = row(py);
         const double cy = py + 0.5;
-        for (int px = x0; px < x1; ++px) {
-            const double cx = px + 0.5;
-            const double sx = inv.a * cx + inv.c * cy + inv.tx + kEdgeNoise;
-            const double sy = inv.b * cx + inv.d * cy + inv.ty + kEdgeNoise;
-            if (!(sx >= 0 && sx < sw && sy >= 0 && sy < sh)) continue;
+        // A turned or scaled-down source covers only part of each row of the
+        // box around it.
+        int from = x0, to = x1;
+        if (!narrowSpan(inv.a, inv.c * cy + inv.tx + kEdgeNoise, sw, from, to) ||
+            !narrowSpan(inv.b, inv.d * cy + inv.ty + kEdgeNoise, sh, from, to))
+            continue;
+        auto sourceX = [&](double cx) { return inv.a * cx + inv.c * cy + inv.tx + kEdgeNoise; };
+        auto sourceY = [&](double cx) { return inv.b * cx + inv.d * cy + inv.ty + kEdgeNoise; };
+        auto inside = [&](int px) {
+            const double sx = sourceX(px + 0.5), sy = sourceY(px + 0.5);
+            return sx >= 0 && sx < sw && sy >= 0 && sy < sh;
+        };
+        // Each source coordinate is a monotonic function of px (every step of
+        // its sum rounds monotonically), so the pixels whose centres map
+        // inside form one run: find its ends, then paint it without tests.
+        while (from < to && !inside(from)) ++from;
+        while (to > from && !inside(to - 1)) --to;
+        if (from == to) continue;
+        changed = true;
+        // The bilinear positions of the run's first pixel and their step.
+        const double cx0 = from + 0.5;
+        const double u0 = inv.a * cx0 + inv.c * cy + inv.tx - 0.5, v0 = inv.b * cx0 + inv.d * cy + inv.ty - 0.5;
+        const bool stepped = smoothing && std::abs(u0) < kFixedLimit && std::abs(v0) < kFixedLimit &&
+                             std::abs(inv.a) < kMaxSide && std::abs(inv.b) < kMaxSide;
+        const std::int64_t u = stepped ? toFixed(u0) : 0, v = stepped ? toFixed(v0) : 0;
+        const std::int64_t du = stepped ? toFixed(inv.a) : 0, dv = stepped ? toFixed(inv.b) : 0;
+        for (int px = from; px < to; ++px) {
             std::uint32_t s;
-            if (smoothing) {
-                s = sampleBilinear(src, w, h, snap(sx - kEdgeNoise - 0.5), snap(sy - kEdgeNoise - 0.5));
+            if (stepped) {
+                s = sampleBilinear(src, w, h, u + du * (px - from), v + dv * (px - from));
             } else {
-                const int ix = std::min(w - 1, static_cast<int>(sx));
-                const int iy = std::min(h - 1, static_cast<int>(sy));
-                s = src[static_cast<std::size_t>(iy) * w + ix];
+                const double sx = sourceX(px + 0.5), sy = sourceY(px + 0.5);
+                if (smoothing) {
+                    s = sampleBilinear(src, w, h, toFixed(sx - kEdgeNoise - 0.5), toFixed(sy - kEdgeNoise - 0.5));
+                } else {
+                    const int ix = std::min(w - 1, static_cast<int>(sx));
+                    const int iy = std::min(h - 1, static_cast<int>(sy));
+                    s = src[static_cast<std::size_t>(iy) * w + ix];
+                }
             }
             if (transform) s = pixel::applyColorTransform(s, *colorTransform);
-            dp[px] = storeValue(normal ? pixel::sourceOver(dp[px], s) : pixel::blend(dp[px], s, blendMode));
-            changed = true;
+            if (normal) {
+                // Clear samples (most of a sprite's box) leave the pixel as it is.
+                if ((s >> 24) == 0) continue;
+                dp[px] = pixel::sourceOver(dp[px], s) | opaqueBits;
+            } else {
+                dp[px] = pixel::blend(dp[px], s, blendMode) | opaqueBits;
+            }
         }
     }
     if (changed) ++_version;

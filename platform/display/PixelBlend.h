@@ -30,6 +30,15 @@ inline std::uint32_t sourceOver(std::uint32_t dst, std::uint32_t src) {
     if (sa == 255) return src;
     if (sa == 0) return dst;
     const std::uint32_t da = alphaOf(dst);
+    if (da == 255) {
+        // Over an opaque pixel (a camera buffer after its background) the
+        // weights below sum to 255², and the same rounding comes out of one
+        // division by a constant per channel.
+        const std::uint32_t ka = 255 - sa;
+        return pack(255, (redOf(src) * sa + redOf(dst) * ka + 127) / 255,
+                    (greenOf(src) * sa + greenOf(dst) * ka + 127) / 255,
+                    (blueOf(src) * sa + blueOf(dst) * ka + 127) / 255);
+    }
     const std::uint32_t ws = sa * 255;
     const std::uint32_t wd = da * (255 - sa);
     const std::uint32_t w = ws + wd;

@@ -18,6 +18,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/FlxSprite.h"
+#include "engine/render/FlxCamera.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
@@ -584,14 +585,52 @@ TEST_F(TileTransitionTest, SubStateRunsTheWaveAtTwiceItsRateAndFinishesWhenAllAr
     trans->destroy();
 }
 
-TEST_F(TileTransitionTest, AnEffectUpdateAllocatesNothing) {
+TEST_F(TileTransitionTest, AWarmWaveAllocatesNothingInItsUpdatesOrItsDraws) {
+    // The sub-state as a screen runs it: two effect updates and a draw into
+    // the camera's batch per frame, over a whole wave in each direction
+    // after a first pass of both has sized the batch.
+    auto camera = make<FlxCamera>(0, 0, 1280, 720, 1);
+    auto cameras = make<FlxCameraList>();
+    cameras->items.push_back(camera);
     auto trans = make<Transition>(tiles(0, 1));
-    trans->setStatus(TransitionStatus::FULL);
-    trans->start(TransitionStatus::OUT);
-    for (int f = 0; f < 10; ++f) trans->update(1.0 / 144);
-    testsupport::AllocCounter counter;
-    for (int f = 0; f < 10; ++f) trans->update(1.0 / 144);
-    EXPECT_EQ(counter.allocations(), 0u);
+    auto* effect = dynamic_cast<TransitionTiles*>(trans->effect());
+    ASSERT_NE(effect, nullptr);
+    effect->set_cameras(cameras.get());
+    int finished = 0;
+    std::uint64_t allocations = 0;
+    int frames = 0;
+    auto wave = [&](TransitionStatus from, TransitionStatus to, bool counted) {
+        const TransitionStatus end = to == TransitionStatus::IN ? TransitionStatus::FULL : TransitionStatus::EMPTY;
+        // The callback is spent once called.
+        trans->set_finishCallback([&] { ++finished; });
+        trans->setStatus(from);
+        trans->start(to);
+        const int before = finished;
+        for (int f = 0; f < 144 * 3 && finished == before; ++f) {
+            testsupport::AllocCounter counter;
+            camera->clearDrawStack();
+            trans->update(1.0 / 144);
+            trans->draw();
+            const std::uint64_t made = counter.allocations();
+            // The frame on which the last tile arrives starts the finish
+            // timer: the end of the wave, not a frame of it.
+            bool arrived = true;
+            for (int i = 0; i < effect->tiles()->get_length(); ++i) arrived = arrived && tile(*effect, i)->status == end;
+            step(1.0 / 144);
+            if (counted && !arrived) {
+                allocations += made;
+                ++frames;
+            }
+        }
+        EXPECT_EQ(finished, before + 1);
+    };
+    wave(TransitionStatus::EMPTY, TransitionStatus::IN, false);
+    wave(TransitionStatus::FULL, TransitionStatus::OUT, false);
+    wave(TransitionStatus::EMPTY, TransitionStatus::IN, true);
+    wave(TransitionStatus::FULL, TransitionStatus::OUT, true);
+    EXPECT_GT(frames, 40);
+    EXPECT_EQ(allocations, 0u) << "over " << frames << " frames";
+    camera->clearDrawStack();
     trans->destroy();
 }
 
