@@ -1,16 +1,10 @@
 #include "platform/display/Bitmap.h"
 
-#include <bit>
-
 #include "platform/gl/Renderer.h"
 
 namespace platform {
 
 namespace {
-static_assert(std::endian::native == std::endian::little, "the RGBA words are laid out for a little-endian machine");
-constexpr std::uint32_t toRgbaWord(std::uint32_t argb) {
-    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-}
 // Distinct across all bitmaps shown, so a renderer never mistakes a new
 // bitmap's pixels for the cached texture of the old one.
 std::uint64_t gUploadVersion = 0;
@@ -44,19 +38,13 @@ void Bitmap::setHeight(double h) {
 void Bitmap::renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) {
     const BitmapData* bd = bitmapData.get();
     if (!bd || bd->width() <= 0 || bd->height() <= 0) return;
-    if (bd != _convertedFrom || bd->version() != _convertedVersion) {
-        const std::size_t n = static_cast<std::size_t>(bd->width()) * static_cast<std::size_t>(bd->height());
-        _rgba.resize(n);
-        const std::uint32_t* src = bd->data();
-        // 0xAARRGGBB to the bytes R, G, B, A in memory: red and blue change
-        // places in the little-endian word (one pass the compiler vectorises).
-        std::uint32_t* out = _rgba.data();
-        for (std::size_t i = 0; i < n; ++i) out[i] = toRgbaWord(src[i]);
-        _convertedFrom = bd;
-        _convertedVersion = bd->version();
+    if (bd != _shownFrom || bd->version() != _shownVersion) {
+        _shownFrom = bd;
+        _shownVersion = bd->version();
         _uploadVersion = ++gUploadVersion;
     }
-    renderer.drawImage(this, _uploadVersion, reinterpret_cast<const std::uint8_t*>(_rgba.data()), bd->width(), bd->height(), world, worldAlpha, smoothing);
+    // The pixels go up as they are: no copy, no conversion per frame.
+    renderer.drawImage(this, _uploadVersion, bd->data(), bd->width(), bd->height(), world, worldAlpha, smoothing);
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // A display object that shows one BitmapData at its own position and scale.
 // The bitmap is shared: changes to its pixels show at the next frame.
 #include <cstdint>
-#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObject.h"
@@ -33,11 +32,10 @@ public:
     void renderSelf(gl::Renderer& renderer, const Matrix& world, double worldAlpha) override;
 
 private:
-    // RGBA bytes for the renderer (one word a pixel), converted again only
-    // when the bitmap (or its version) changed.
-    std::vector<std::uint32_t> _rgba;
-    const BitmapData* _convertedFrom = nullptr;
-    std::uint64_t _convertedVersion = 0;
+    // The bitmap and version last shown: the renderer uploads again only
+    // when either changed.
+    const BitmapData* _shownFrom = nullptr;
+    std::uint64_t _shownVersion = 0;
     std::uint64_t _uploadVersion = 0;
 };
 

@@ -210,6 +210,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
         // The inner loop of every sprite drawn in the blit mode: transparent
         // source pixels leave the destination as it is, and runs of opaque
         // ones replace it, so only the partly transparent pixels blend.
+        const std::uint32_t opaqueBits = _transparent ? 0 : 0xFF000000u;  // read once, as in draw
         for (int j = 0; j < s.h; ++j) {
             const std::uint32_t* sp = srcBase + j * srcStride;
             std::uint32_t* dp = row(s.dy + j) + s.dx;
@@ -223,7 +224,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
                     while (i < s.w && (sp[i] >> 24) == 255) ++i;
                     std::memcpy(dp + start, sp + start, sizeof(std::uint32_t) * (i - start));
                 } else {
-                    dp[i] = storeValue(pixel::sourceOver(dp[i], sp[i]));
+                    dp[i] = pixel::sourceOverFast(dp[i], sp[i]) | opaqueBits;
                     ++i;
                 }
             }
@@ -278,24 +279,23 @@ constexpr double kFixedLimit = 1 << 30;
 
 std::int64_t toFixed(double v) { return static_cast<std::int64_t>(std::floor(v * kFixedOne + 0.5)); }
 
-// Bilinear sample at the fixed-point position (u, v) in texel-centre space
-// (texel k's centre is k), edges clamped. The weights are whole 256ths, as a
-// GPU's texture filter takes them, so a sample is integer work; premultiplied
+// Bilinear samples at fixed-point positions in texel-centre space (texel
+// k's centre is k), edges clamped. The weights are whole 256ths, as a GPU's
+// texture filter takes them, so a sample is integer work; premultiplied
 // values are interpolated so that transparent texels do not bleed their
 // (invisible) colour into the result. A sample within 1/512 of a texel
 // centre reads that texel alone.
-std::uint32_t sampleBilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
-    constexpr std::int64_t kHalf256th = std::int64_t{1} << 23;
-    u += kHalf256th;
-    v += kHalf256th;
-    const int x0 = static_cast<int>(u >> 32), y0 = static_cast<int>(v >> 32);
-    const int fx = static_cast<int>((u >> 24) & 0xFF), fy = static_cast<int>((v >> 24) & 0xFF);
+//
+// This is the horizontal half: rows a and b are the two source rows around
+// the position, fy (in 256ths) the weight of row b.
+std::uint32_t sampleBetweenRows(const std::uint32_t* rowA, const std::uint32_t* rowB, int w, std::int64_t u,
+                                int fy) {
+    u += std::int64_t{1} << 23;  // to the nearest 256th
+    const int x0 = static_cast<int>(u >> 32);
+    const int fx = static_cast<int>((u >> 24) & 0xFF);
     const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
-    const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
-    const std::uint32_t* rowA = px + static_cast<std::size_t>(ya) * w;
     const std::uint32_t p00 = rowA[xa];
     if (fx == 0 && fy == 0) return p00;
-    const std::uint32_t* rowB = px + static_cast<std::size_t>(yb) * w;
     const std::uint32_t p10 = rowA[xb], p01 = rowB[xa], p11 = rowB[xb];
     if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
     // Weights in 65536ths.
@@ -322,6 +322,26 @@ std::uint32_t sampleBilinear(const std::uint32_t* px, int w, int h, std::int64_t
     };
     const auto ai = static_cast<std::uint32_t>(std::min<std::uint64_t>(255, (a + 32768) >> 16));
     return pixel::pack(ai, channel(16), channel(8), channel(0));
+}
+
+// The two source rows around a fixed-point vertical position, and the
+// weight of the second.
+struct RowPair {
+    const std::uint32_t* a;
+    const std::uint32_t* b;
+    int fy;
+};
+RowPair rowsAt(const std::uint32_t* px, int w, int h, std::int64_t v) {
+    v += std::int64_t{1} << 23;
+    const int y0 = static_cast<int>(v >> 32);
+    const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
+    return {px + static_cast<std::size_t>(ya) * w, px + static_cast<std::size_t>(yb) * w,
+            static_cast<int>((v >> 24) & 0xFF)};
+}
+
+std::uint32_t sampleBilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
+    const RowPair rows = rowsAt(px, w, h, v);
+    return sampleBetweenRows(rows.a, rows.b, w, u, rows.fy);
 }
 
 // Narrows [lo, hi) to the pixels px whose value s = k * (px + 0.5) + base
@@ -420,9 +440,13 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
                              std::abs(inv.a) < kMaxSide && std::abs(inv.b) < kMaxSide;
         const std::int64_t u = stepped ? toFixed(u0) : 0, v = stepped ? toFixed(v0) : 0;
         const std::int64_t du = stepped ? toFixed(inv.a) : 0, dv = stepped ? toFixed(inv.b) : 0;
+        const RowPair level = rowsAt(src, w, h, v);
         for (int px = from; px < to; ++px) {
             std::uint32_t s;
-            if (stepped) {
+            if (stepped && dv == 0) {
+                // Not turned: the whole run reads the same two rows.
+                s = sampleBetweenRows(level.a, level.b, w, u + du * (px - from), level.fy);
+            } else if (stepped) {
                 s = sampleBilinear(src, w, h, u + du * (px - from), v + dv * (px - from));
             } else {
                 const double sx = sourceX(px + 0.5), sy = sourceY(px + 0.5);
@@ -438,7 +462,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
             if (normal) {
                 // Clear samples (most of a sprite's box) leave the pixel as it is.
                 if ((s >> 24) == 0) continue;
-                dp[px] = pixel::sourceOver(dp[px], s) | opaqueBits;
+                dp[px] = pixel::sourceOverFast(dp[px], s) | opaqueBits;
             } else {
                 dp[px] = pixel::blend(dp[px], s, blendMode) | opaqueBits;
             }

@@ -22,23 +22,27 @@ inline constexpr std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint3
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// Source-over onto an opaque pixel (a camera buffer after its background):
+// the result is opaque, each channel (cs·sa + cd·(255 - sa)) / 255 rounded
+// to nearest, the same values sourceOver gives there. Small enough to
+// inline into the per-pixel loops.
+inline std::uint32_t overOpaque(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t sa = alphaOf(src);
+    const std::uint32_t ka = 255 - sa;
+    return pack(255, (redOf(src) * sa + redOf(dst) * ka + 127) / 255,
+                (greenOf(src) * sa + greenOf(dst) * ka + 127) / 255, (blueOf(src) * sa + blueOf(dst) * ka + 127) / 255);
+}
+
 // Straight-alpha source-over: outA = sa + da(1 - sa), outC = (cs·sa + cd·da(1 - sa)) / outA,
 // rounded to nearest. Weights are kept in 255² units so no precision is lost
-// before the one division per channel.
+// before the one division per channel; over an opaque pixel those weights
+// sum to 255², which overOpaque divides out at once.
 inline std::uint32_t sourceOver(std::uint32_t dst, std::uint32_t src) {
     const std::uint32_t sa = alphaOf(src);
     if (sa == 255) return src;
     if (sa == 0) return dst;
     const std::uint32_t da = alphaOf(dst);
-    if (da == 255) {
-        // Over an opaque pixel (a camera buffer after its background) the
-        // weights below sum to 255², and the same rounding comes out of one
-        // division by a constant per channel.
-        const std::uint32_t ka = 255 - sa;
-        return pack(255, (redOf(src) * sa + redOf(dst) * ka + 127) / 255,
-                    (greenOf(src) * sa + greenOf(dst) * ka + 127) / 255,
-                    (blueOf(src) * sa + blueOf(dst) * ka + 127) / 255);
-    }
+    if (da == 255) return overOpaque(dst, src);
     const std::uint32_t ws = sa * 255;
     const std::uint32_t wd = da * (255 - sa);
     const std::uint32_t w = ws + wd;
@@ -48,6 +52,16 @@ inline std::uint32_t sourceOver(std::uint32_t dst, std::uint32_t src) {
     const std::uint32_t g = (greenOf(src) * ws + greenOf(dst) * wd + half) / w;
     const std::uint32_t b = (blueOf(src) * ws + blueOf(dst) * wd + half) / w;
     return pack(a, r, g, b);
+}
+
+// sourceOver with its common cases inline: a clear or opaque source, or an
+// opaque destination.
+inline std::uint32_t sourceOverFast(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t sa = alphaOf(src);
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    if (alphaOf(dst) == 255) return overOpaque(dst, src);
+    return sourceOver(dst, src);
 }
 
 // value × multiplier + offset per channel, clamped to 0..255 and truncated.

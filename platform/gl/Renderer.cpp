@@ -1092,7 +1092,19 @@ void Renderer::renderGraphics(const Graphics& g, const Matrix& world, const Colo
 
 void Renderer::drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,
                          const Matrix& world, double alpha, bool smooth) {
-    if (w <= 0 || h <= 0 || !rgba) return;
+    drawImagePixels(owner, version, rgba, GL_RGBA, GL_UNSIGNED_BYTE, w, h, world, alpha, smooth);
+}
+
+void Renderer::drawImage(const void* owner, std::uint64_t version, const std::uint32_t* argb, int w, int h,
+                         const Matrix& world, double alpha, bool smooth) {
+    // Blue in the lowest byte of each word: GL's BGRA order read as one
+    // reversed 32-bit value, whatever the machine's byte order.
+    drawImagePixels(owner, version, argb, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, w, h, world, alpha, smooth);
+}
+
+void Renderer::drawImagePixels(const void* owner, std::uint64_t version, const void* pixels, unsigned format,
+                               unsigned type, int w, int h, const Matrix& world, double alpha, bool smooth) {
+    if (w <= 0 || h <= 0 || !pixels) return;
     Impl& m = *_impl;
     const bool overlay = m.nodeBlend == BlendMode::OVERLAY;
     if (!overlay) {
@@ -1106,9 +1118,9 @@ void Renderer::drawImage(const void* owner, std::uint64_t version, const std::ui
     if (tex.version != version || tex.w != w || tex.h != h) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (tex.w != w || tex.h != h)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, format, type, pixels);
         else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, type, pixels);
         tex.version = version;
         tex.w = w;
         tex.h = h;

@@ -59,6 +59,10 @@ public:
     // uploaded again only when `version` differs from the cached one.
     void drawImage(const void* owner, std::uint64_t version, const std::uint8_t* rgba, int w, int h,
                    const Matrix& world, double alpha, bool smooth = false);
+    // The same for 0xAARRGGBB words (a BitmapData's own pixels), uploaded
+    // as they are.
+    void drawImage(const void* owner, std::uint64_t version, const std::uint32_t* argb, int w, int h,
+                   const Matrix& world, double alpha, bool smooth = false);
 
     // Drops the cached texture of an owner (it went away).
     void forget(const void* owner);
@@ -90,6 +94,9 @@ private:
     std::unique_ptr<Impl> _impl;
 
     void renderNode(DisplayObject& node, const Matrix& parentWorld, const ColorTransform& parentColor);
+    // Both drawImage forms; format and type are GL's upload enums.
+    void drawImagePixels(const void* owner, std::uint64_t version, const void* pixels, unsigned format, unsigned type,
+                         int w, int h, const Matrix& world, double alpha, bool smooth);
     void renderGraphics(const Graphics& g, const Matrix& world, const ColorTransform& color);
 };
 
