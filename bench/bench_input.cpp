@@ -20,9 +20,9 @@
 #include "source/Controls.h"
 #include "bench/PlayBenchSupport.h"
 #include "engine/ui/FlxButton.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/FlxUIState.h"
-#include "engine/ui/FlxUITooltipManager.h"
+#include "engine/ui/widgets/FlxUITooltipManager.h"
 #include "platform/WindowEvent.h"
 #include "tests/support/FakeGameInputDevice.h"
 

@@ -9,7 +9,7 @@
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/FlxUICursor.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
 #include "engine/util/FlxSave.h"
 #include "source/Boyfriend.h"

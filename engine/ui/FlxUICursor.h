@@ -35,7 +35,7 @@
 #include "engine/input/gamepad/FlxGamepad.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/FlxBaseMultiInput.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/util/Ref.h"
 
 namespace flx {

@@ -27,7 +27,7 @@
 #include "engine/addons/transition/FlxTransitionableState.h"
 #include "engine/ui/FlxUI.h"
 #include "engine/ui/FlxUICursor.h"
-#include "engine/ui/FlxUITooltipManager.h"
+#include "engine/ui/widgets/FlxUITooltipManager.h"
 #include "engine/ui/XmlElement.h"
 #include "engine/ui/interfaces/IFlxUIState.h"
 #include "engine/util/Ref.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/FlxUIMouse.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
 #include "platform/display/Event.h"
 #include "tests/engine/ui/UiGameTestSupport.h"

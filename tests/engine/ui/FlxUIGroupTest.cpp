@@ -5,7 +5,7 @@
 
 #include "engine/math/FlxRect.h"
 #include "engine/ui/FlxUIGroup.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
 using namespace flx;

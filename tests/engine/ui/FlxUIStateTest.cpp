@@ -13,7 +13,7 @@
 #include "engine/system/PluginFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/FlxUIState.h"
 #include "engine/ui/FlxUISubState.h"
 #include "engine/util/FlxTimer.h"

@@ -7,7 +7,7 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/ui/FlxUI.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/IFireTongue.h"
 #include "engine/ui/interfaces/IFlxUIClickable.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"

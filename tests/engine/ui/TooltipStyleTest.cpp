@@ -5,7 +5,7 @@
 
 #include "engine/graphics/text/FlxText.h"
 #include "engine/ui/BorderDef.h"
-#include "engine/ui/FlxUITooltip.h"
+#include "engine/ui/widgets/FlxUITooltip.h"
 #include "engine/ui/FontDef.h"
 #include "engine/ui/TooltipStyle.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"

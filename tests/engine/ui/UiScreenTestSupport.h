@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/graphics/FlxSprite.h"
-#include "engine/ui/FlxUITooltip.h"
+#include "engine/ui/widgets/FlxUITooltip.h"
 #include "engine/ui/interfaces/IFlxUIButton.h"
 #include "platform/Assets.h"
 #include "platform/Fonts.h"

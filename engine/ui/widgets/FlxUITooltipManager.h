@@ -26,7 +26,7 @@
 
 #include "engine/math/FlxPoint.h"
 #include "engine/ui/Anchor.h"
-#include "engine/ui/FlxUITooltip.h"
+#include "engine/ui/widgets/FlxUITooltip.h"
 #include "engine/ui/FlxUITooltipEntry.h"
 #include "engine/ui/TooltipData.h"
 #include "engine/ui/TooltipStyle.h"

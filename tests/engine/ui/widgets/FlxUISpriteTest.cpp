@@ -6,7 +6,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
 using namespace flx;

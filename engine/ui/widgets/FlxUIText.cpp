@@ -1,4 +1,4 @@
-#include "engine/ui/FlxUIText.h"
+#include "engine/ui/widgets/FlxUIText.h"
 
 namespace flx {
 

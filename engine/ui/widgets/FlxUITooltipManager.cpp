@@ -1,4 +1,4 @@
-#include "engine/ui/FlxUITooltipManager.h"
+#include "engine/ui/widgets/FlxUITooltipManager.h"
 
 #include <cstddef>
 

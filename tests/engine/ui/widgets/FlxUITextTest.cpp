@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/ui/FlxUIText.h"
+#include "engine/ui/widgets/FlxUIText.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
 using namespace flx;

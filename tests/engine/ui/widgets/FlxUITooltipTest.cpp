@@ -8,7 +8,7 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/FlxUITooltip.h"
+#include "engine/ui/widgets/FlxUITooltip.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"
 
 using namespace flx;

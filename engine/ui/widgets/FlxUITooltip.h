@@ -19,7 +19,7 @@
 
 #include "engine/ui/Anchor.h"
 #include "engine/ui/FlxUIGroup.h"
-#include "engine/ui/FlxUIText.h"
+#include "engine/ui/widgets/FlxUIText.h"
 #include "engine/ui/TooltipStyle.h"
 #include "engine/util/Ref.h"
 

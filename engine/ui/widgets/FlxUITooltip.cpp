@@ -1,4 +1,4 @@
-#include "engine/ui/FlxUITooltip.h"
+#include "engine/ui/widgets/FlxUITooltip.h"
 
 #include <algorithm>
 #include <cmath>

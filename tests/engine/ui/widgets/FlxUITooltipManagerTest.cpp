@@ -5,7 +5,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/ui/FlxUIState.h"
-#include "engine/ui/FlxUITooltipManager.h"
+#include "engine/ui/widgets/FlxUITooltipManager.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"
 
 using namespace flx;

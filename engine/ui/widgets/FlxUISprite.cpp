@@ -1,4 +1,4 @@
-#include "engine/ui/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISprite.h"
 
 #include <cctype>
 #include <cmath>
