@@ -4,6 +4,15 @@
 
 namespace flx {
 
+const char* BorderDef::styleName(FlxTextBorderStyle style) {
+    switch (style) {
+        case FlxTextBorderStyle::SHADOW: return "SHADOW";
+        case FlxTextBorderStyle::OUTLINE: return "OUTLINE";
+        case FlxTextBorderStyle::OUTLINE_FAST: return "OUTLINE_FAST";
+        default: return "NONE";
+    }
+}
+
 FlxText* BorderDef::apply(FlxText* text) const {
     if (!text) return text;
     text->set_borderStyle(style);

@@ -21,6 +21,9 @@ public:
     double quality;
 
     Ref<BorderDef> clone() const { return make<BorderDef>(style, color, size, quality); }
+    // The style's constructor name ("NONE", "SHADOW", "OUTLINE",
+    // "OUTLINE_FAST"), as cache keys and record texts write it.
+    static const char* styleName(FlxTextBorderStyle style);
     // Style, colour, size and quality, in that order, through the text's
     // setters. Returns the text; a null text is left alone.
     FlxText* apply(FlxText* text) const;

@@ -47,6 +47,31 @@ public:
 
     Ref<FontDef> clone();
 
+    // Fills the record from a font name or path: the name through the
+    // font-name table, bold and italic from its style letter, the file and
+    // extension from the font assets that exist. Stops after four levels.
+    void fromStr(const std::string& str, int depth = 0);
+    // "b"/"bold", "i"/"italic", the bold-italic words ("z", "bi", "both",
+    // ...) or anything else (neither), compared in lower case; then the file
+    // is renamed to match (fixFontName).
+    void setFontStyle(const std::string& style);
+    // The file's style letter replaced by the one bold and italic call for
+    // ("z", "b", "i" or none), its extension kept.
+    void fixFontName();
+    // "{name:...,size:...,file:...,extension:...,format:...,border:...}".
+    std::string toString();
+
+    static Ref<FontDef> copyFromTextField(platform::TextField* field);
+    // The text field's format, then the text's font and border.
+    static Ref<FontDef> copyFromFlxText(FlxText* text);
+    // "b", "i" or "z" when the name (extensions stripped) ends in that
+    // letter, in either case; else empty.
+    static std::string getFontStyle(const std::optional<std::string>& str);
+    // The first of EXTENSIONS found anywhere in the text; else empty.
+    static std::string getFontExtension(const std::optional<std::string>& str);
+    // Every occurrence of each of EXTENSIONS removed; none stays none.
+    static std::optional<std::string> stripFontExtensions(const std::optional<std::string>& str);
+
 private:
     int _size = 0;
 };

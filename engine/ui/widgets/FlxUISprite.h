@@ -76,12 +76,6 @@ public:
     static const PropertyTable& propertyTable();
     const PropertyTable& properties() const override { return propertyTable(); }
 
-    // The image a key names under the toolkit's image-path rule, scaled to
-    // w x h with smoothing and cached; the key of that graphic, or empty
-    // when the image cannot be loaded. The image's own size (within 0.01)
-    // answers the image's path without scaling.
-    static std::string loadScaledImage(const std::string& key, double w, double h);
-
 protected:
     std::string _originalKey;
 };

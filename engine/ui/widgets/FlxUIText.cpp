@@ -1,5 +1,7 @@
 #include "engine/ui/widgets/FlxUIText.h"
 
+#include "engine/ui/FontFixer.h"
+
 namespace flx {
 
 FlxUIText::FlxUIText(double x, double y, double fieldWidth, const OptString& text, int size, bool embeddedFont)
@@ -56,7 +58,7 @@ Ref<FlxSprite> FlxUIText::clone() {
     auto copy = make<FlxUIText>();
     copy->set_width(get_width());
     copy->set_height(get_height());
-    copy->setFormat(get_font(), get_size(), color);
+    copy->setFormat(FontFixer::fix(get_font()), get_size(), color);
     if (_defaultFormat.align) copy->set_alignment(get_alignment());
     copy->set_borderStyle(borderStyle);
     copy->set_borderColor(borderColor);

@@ -36,7 +36,11 @@ protected:
     // An opaque w x h image registered in the default library under `id`
     // (for example "assets/gfx/box.png"); returns the id.
     std::string gfxImage(const std::string& id, int w, int h, std::uint32_t argb = 0xFF3366CC) {
-        const std::string libId = addImage(id, w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), argb));
+        return image(id, w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), argb));
+    }
+    // The same with pixels of the test's own.
+    std::string image(const std::string& id, int w, int h, const std::vector<std::uint32_t>& argb) {
+        const std::string libId = addImage(id, w, h, argb);
         platform::AssetRecord r;
         r.id = r.path = id;
         r.type = platform::AssetType::IMAGE;

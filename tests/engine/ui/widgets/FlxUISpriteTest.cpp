@@ -75,10 +75,6 @@ TEST_F(FlxUISpriteTest, ResizeLoadsAScaledCopyCachedBySize) {
     EXPECT_EQ(s->graphic->key.value_or(""), box);
     EXPECT_FALSE(FlxG::bitmap->checkCache("assets/gfx/box.png_100x99"));
 
-    EXPECT_EQ(FlxUISprite::loadScaledImage("box", -1, 100), box);
-    EXPECT_EQ(FlxUISprite::loadScaledImage("BOX", 50, -1), "assets/gfx/box.png_50x100");
-    EXPECT_EQ(FlxUISprite::loadScaledImage("raw:assets/gfx/box.png", 10, 10), "assets/gfx/box.png_10x10");
-    EXPECT_EQ(FlxUISprite::loadScaledImage("nothing", 10, 10), "");
     s->destroy();
     t->destroy();
 }
