@@ -66,7 +66,10 @@ public:
                                    std::vector<SliceRect>* slices = nullptr, int tile = 0, double resizeRatio = -1,
                                    bool isToggle = false, int srcW = 0, int srcH = 0,
                                    std::vector<int>* frameIndices = nullptr) = 0;
-    virtual void loadGraphicsMultiple(std::vector<std::string>& assets, const std::string& key = "") = 0;
+    // Up to three (or, for a toggle skin, four to six) image keys, one per
+    // frame; absent entries repeat the one before. Completed in place.
+    virtual void loadGraphicsMultiple(std::vector<std::optional<std::string>>& assets,
+                                      const std::string& key = "") = 0;
     virtual void loadGraphicsUpOverDown(const FlxGraphicAsset& asset, bool forToggle = false,
                                         const std::optional<std::string>& key = std::nullopt) = 0;
     // "click_button", "down_button", "over_button", "out_button" run the

@@ -6,7 +6,7 @@
 #include "engine/core/FlxState.h"
 #include "engine/ui/FlxUI.h"
 #include "engine/ui/FlxUIGroup.h"
-#include "engine/ui/FlxUIHoverButton.h"
+#include "engine/ui/widgets/FlxUIButton.h"
 #include "engine/ui/FlxUIState.h"
 #include "engine/ui/FlxUISubState.h"
 #include "engine/util/FlxDestroyUtil.h"
@@ -98,7 +98,9 @@ void FlxUITooltipManager::add(FlxObject* thing, const Ref<TooltipData>& data) {
 }
 
 Ref<FlxSprite> FlxUITooltipManager::makeHoverButton(double width, double height) {
-    Ref<FlxUIHoverButton> b = make<FlxUIHoverButton>(0, 0);
+    // A text button with an empty label and a blank skin: invisible, but it
+    // answers every pointer question a toolkit button does.
+    Ref<FlxUIButton> b = make<FlxUIButton>(0, 0, std::string(), nullptr, false, true);
     b->resize(width, height);
     return b;
 }

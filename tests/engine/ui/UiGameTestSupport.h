@@ -45,13 +45,18 @@ public:
     PlainUiState() { _makeCursor = gMakeCursor; }
     std::vector<std::string> events;
     std::vector<flx::FlxSprite*> senders;
+    std::vector<flx::Dynamic> data;
+    std::vector<flx::Dynamic> params;
     void create() override {
         flx::FlxUIState::create();
         if (gBuild) gBuild(*this);
     }
-    void getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic&, const flx::Dynamic&) override {
+    void getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& d,
+                  const flx::Dynamic& p) override {
         events.emplace_back(name);
         senders.push_back(dynamic_cast<flx::FlxSprite*>(sender));
+        data.push_back(d);
+        params.push_back(p);
     }
 };
 

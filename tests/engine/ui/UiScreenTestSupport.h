@@ -97,7 +97,7 @@ public:
     void autoCenterLabel() override {}
     void loadGraphicSlice9(std::vector<flx::FlxGraphicAsset>*, int, int, std::vector<SliceRect>*, int, double, bool,
                            int, int, std::vector<int>*) override {}
-    void loadGraphicsMultiple(std::vector<std::string>&, const std::string&) override {}
+    void loadGraphicsMultiple(std::vector<std::optional<std::string>>&, const std::string&) override {}
     void loadGraphicsUpOverDown(const flx::FlxGraphicAsset&, bool, const std::optional<std::string>&) override {}
     void forceStateHandler(std::string_view) override {}
 };
