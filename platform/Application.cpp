@@ -186,6 +186,15 @@ bool translate(const SDL_Event& e, WindowEvent& out) {
             out.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
             return true;
         }
+        case SDL_TEXTINPUT:
+            // The characters the last key-down typed (the pump joins them).
+            out.kind = K::TextInput;
+            {
+                const std::size_t n = strnlen(e.text.text, sizeof out.text - 1);
+                std::memcpy(out.text, e.text.text, n);
+                out.text[n] = '\0';
+            }
+            return out.text[0] != '\0';
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
@@ -499,7 +508,11 @@ void Application::exit(int code) {
 
 bool Application::pumpEvents() {
     SDL_Event e;
+    // A key-down waits for the text it typed, which follows it in the same pump.
+    TypedTextJoiner joiner;
+    auto deliver = [this](const WindowEvent& we) { handleWindowEvent(we); };
     while (_impl->running && SDL_PollEvent(&e)) {
+        if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYDOWN) joiner.flush(deliver);
         if (e.type == SDL_CONTROLLERDEVICEADDED) {
             GameControllers::onControllerAdded(e.cdevice.which);
             continue;
@@ -520,8 +533,9 @@ bool Application::pumpEvents() {
             continue;
         }
         WindowEvent we;
-        if (translate(e, we)) handleWindowEvent(we);
+        if (translate(e, we)) joiner.take(we, deliver);
     }
+    if (_impl->running) joiner.flush(deliver);
     return _impl->running;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/FrameCapture.h"
+#include "platform/WindowEventQueue.h"
 
 namespace platform {
 
@@ -115,11 +116,14 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
         } else if (action == "quit") {
             step.action = Action::Quit;
             if (!arg.empty()) return fail("quit takes no argument");
+        } else if (action == "text") {
+            step.action = Action::Text;
+            if (arg.empty() || arg.size() > 31) return fail("text needs one word of at most 31 bytes");
         } else if (action == "next") {
             step.action = Action::Next;
             if (!arg.empty()) return fail("next takes no argument");
         } else {
-            return fail("\"" + action + "\" is not an action (key, shot, wait, leave, next, quit, pad)");
+            return fail("\"" + action + "\" is not an action (key, shot, wait, leave, next, quit, pad, text)");
         }
         // A wait's own time may be earlier: the steps run in order anyway.
         const bool holds = step.action == Action::Wait || step.action == Action::Leave;
@@ -284,6 +288,13 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
             }
             case Action::Pad:
                 padStep(s, t, frame, nowMs);
+                break;
+            case Action::Text:
+                if (pushWindowTextEvent(s.arg))
+                    std::printf("script %.2f s, frame %llu: text %s\n", t, static_cast<unsigned long long>(frame),
+                                s.arg.c_str());
+                else
+                    std::fprintf(stderr, "script %.2f s: the text %s cannot be queued\n", t, s.arg.c_str());
                 break;
             case Action::Wait:
             case Action::Leave:

@@ -19,6 +19,10 @@
 //                open does not count yet); after 60 s the run ends with code 3
 //   leave <NAME> holds the script until the probe answers anything but NAME
 //                (a screen that was asked to go has gone), with the same limit
+//   text <TEXT>  the characters TEXT (one word, UTF-8, at most 31 bytes) as
+//                one typing report, as a keyboard's input method sends it
+//                (each reaches the stage as a key-down carrying only its
+//                typed character)
 //   next         the steps after it run from the next frame on, their times
 //                counting from there (so "0 shot a / 0 next / 0 shot b" shoots
 //                two frames in a row)
@@ -48,12 +52,12 @@ class Application;
 
 class FrameScript {
 public:
-    enum class Action { Key, Shot, Wait, Leave, Quit, Pad, Next };
+    enum class Action { Key, Shot, Wait, Leave, Quit, Pad, Next, Text };
     struct Step {
         double at = 0;  // seconds after the first frame
         Action action = Action::Quit;
         std::string arg;       // the key's name, the PNG path, the screen
-                               // (wait, leave), or the pad's "attach",
+                               // (wait, leave), the typed text, or the pad's "attach",
                                // "detach" or button
         std::int32_t key = 0;  // the window layer's key code of a Key step;
                                // the pad's button of a Pad press

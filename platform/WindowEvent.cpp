@@ -2,10 +2,25 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <string_view>
+
+#include "platform/Utf8.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
+
+int typedCodePoints(const WindowEvent& text, std::uint32_t (&out)[32]) {
+    const std::string_view bytes(text.text, strnlen(text.text, sizeof text.text));
+    int n = 0;
+    for (std::size_t i = 0; i < bytes.size() && n < 32;) {
+        std::uint32_t cp = 0;
+        i += decodeUtf8(bytes, i, cp);
+        out[n++] = cp;
+    }
+    return n;
+}
 
 bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
     using K = WindowEvent::Kind;
@@ -19,7 +34,16 @@ bool dispatchInputToStage(Stage& stage, const WindowEvent& we) {
             event.ctrlKey = we.ctrl;
             event.altKey = we.alt;
             event.repeat = we.repeat;
+            if (we.kind == K::KeyDown) {
+                event.typedChar = we.typedChar;
+                event.typedOnly = we.typedOnly;
+            }
             stage.dispatchEvent(event);
+            return true;
+        }
+        case K::TextInput: {
+            TypedTextJoiner joiner;
+            joiner.take(we, [&stage](const WindowEvent& key) { dispatchInputToStage(stage, key); });
             return true;
         }
         case K::MouseDown:

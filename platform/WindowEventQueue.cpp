@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -30,6 +32,17 @@ bool pushWindowKeyEvent(WindowEvent::Kind kind, std::int32_t windowKey) {
     e.key.keysym.sym = static_cast<SDL_Keycode>(windowKey);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(windowKey));
     e.key.keysym.mod = KMOD_NONE;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushWindowTextEvent(const std::string& utf8) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    if (utf8.empty() || utf8.size() >= sizeof(SDL_TextInputEvent::text)) return false;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) e.text.windowID = SDL_GetWindowID(focus);
+    std::memcpy(e.text.text, utf8.data(), utf8.size());
     return SDL_PushEvent(&e) == 1;
 }
 

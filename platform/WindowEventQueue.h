@@ -8,6 +8,7 @@
 // every function answers false without it, for a kind it does not take, or
 // when the queue refuses the event.
 #include <cstdint>
+#include <string>
 
 #include "platform/WindowEvent.h"
 
@@ -16,6 +17,12 @@ namespace platform {
 // `kind` is KeyDown or KeyUp; `windowKey` is a windowing-library key code
 // (as keyCodeFromWindowKey takes it).
 bool pushWindowKeyEvent(WindowEvent::Kind kind, std::int32_t windowKey);
+
+// The text a key press typed (UTF-8, at most 31 bytes), as the windowing
+// library reports it after the key-down; pushed right after a
+// pushWindowKeyEvent KeyDown, the pump gives that key-down the text's
+// first character.
+bool pushWindowTextEvent(const std::string& utf8);
 
 // `kind` is MouseMove, MouseDown, MouseUp, MouseWheel or MouseLeave; x and
 // y are window pixels (whole ones: the library's mouse reports carry

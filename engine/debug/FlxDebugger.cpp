@@ -75,7 +75,7 @@ bool FlxDebugger::belongsToDebugger(const platform::DisplayObject* object) {
 }
 
 void FlxDebugger::onKeyDown(const KeyboardEvent& event) {
-    if (!FlxG::debugger || event.repeat) return;
+    if (!FlxG::debugger || event.repeat || event.typedOnly) return;
     const std::vector<int>& keys = FlxG::debugger->toggleKeys;
     if (std::find(keys.begin(), keys.end(), static_cast<int>(event.keyCode)) == keys.end()) return;
     FlxG::debugger->set_visible(!FlxG::debugger->visible);

@@ -51,7 +51,7 @@ void FlxKeyManager::onKeyEvent(platform::KeyboardEvent& event, bool down) {
     // A repeat is not a new press: taken as one, it would turn a first down
     // that has not been rolled yet into a plain hold, and the press would
     // never show as just pressed.
-    if (down && event.repeat) return;
+    if (down && (event.repeat || event.typedOnly)) return;
     updateKeyStates(code, down);
 }
 

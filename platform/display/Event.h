@@ -95,6 +95,15 @@ public:
     // "keyDown" sent again by the window's auto-repeat while the key stays
     // held. The key manager ignores these; text input may use them.
     bool repeat = false;
+    // The character the press typed, shifted and as the keyboard layout
+    // makes it (a code point; 0 for keys that type nothing, such as
+    // Backspace, Delete, the arrows, Home, End and Enter). `charCode` stays
+    // the unshifted character the key manager reads.
+    std::uint32_t typedChar = 0;
+    // A further character of one typing report (an input method may type
+    // several at once) or one typed without a key of its own: no key went
+    // down for it, so the key manager ignores it, as it ignores repeats.
+    bool typedOnly = false;
 };
 
 // "mouseDown" / "mouseUp" / "mouseMove" / "mouseWheel", in stage

@@ -216,6 +216,32 @@ TEST_F(ApplicationTest, QueuedFingersAndMouseReachTheStage) {
     EXPECT_FALSE(Multitouch::touchesMoveTheMouse()) << "a finger must not also be the mouse";
 }
 
+// A key-down and the text it typed, queued as the windowing library
+// reports them, reach the stage as one key-down carrying the character; a
+// second character of the same report comes as a key-down of its own that
+// the key manager must not count.
+TEST_F(ApplicationTest, QueuedKeysCarryTheTextTheyTyped) {
+    Stage* stage = app->stage();
+    std::vector<std::string> seen;
+    stage->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        auto& k = static_cast<KeyboardEvent&>(e);
+        seen.push_back(std::to_string(k.keyCode) + ":" + std::to_string(k.typedChar) + (k.typedOnly ? "+" : ""));
+    });
+    app->pumpEvents();
+    seen.clear();
+    using K = WindowEvent::Kind;
+    ASSERT_TRUE(pushWindowKeyEvent(K::KeyDown, 'a'));
+    ASSERT_TRUE(pushWindowTextEvent("A\xc3\xa9"));
+    ASSERT_TRUE(pushWindowKeyEvent(K::KeyUp, 'a'));
+    ASSERT_TRUE(pushWindowKeyEvent(K::KeyDown, '\r'));  // types nothing
+    ASSERT_TRUE(pushWindowTextEvent("z"));             // typed without a key of its own
+    ASSERT_TRUE(pushWindowKeyEvent(K::KeyDown, 'b'));  // the pump's last report
+    EXPECT_FALSE(pushWindowTextEvent(""));
+    EXPECT_FALSE(pushWindowTextEvent(std::string(32, 'x')));
+    app->pumpEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"65:65", "65:233+", "13:0", "0:122+", "66:0"}));
+}
+
 TEST_F(ApplicationTest, WindowKeyCodesMapToDisplayListCodes) {
     struct Row {
         std::int32_t windowKey;  // the windowing library's key codes

@@ -84,6 +84,16 @@ TEST(FrameScriptParse, PadSteps) {
     EXPECT_EQ((*steps)[3].arg, "detach");
 }
 
+TEST(FrameScriptParse, TextStepsCarryTheirWord) {
+    std::string error;
+    auto steps = FrameScript::parse("1 text ab\n2 text \xc3\xa9!\n", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].action, FrameScript::Action::Text);
+    EXPECT_EQ((*steps)[0].arg, "ab");
+    EXPECT_EQ((*steps)[1].arg, "\xc3\xa9!");
+}
+
 TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
     const struct {
         const char* text;
@@ -102,11 +112,13 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1 quit now\n", "line 1: quit takes no argument"},
         {"1 wait\n", "line 1: wait needs a screen name"},
         {"1 leave\n", "line 1: leave needs a screen name"},
-        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, leave, next, quit, pad)"},
+        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, leave, next, quit, pad, text)"},
         {"1 next frame\n", "line 1: next takes no argument"},
         {"1 pad\n", "line 1: pad needs attach, detach or a button"},
         {"1 pad GUIDE\n", "line 1: \"GUIDE\" is not a pad button"},
         {"1 pad A B\n", "line 1: more than one argument"},
+        {"1 text\n", "line 1: text needs one word of at most 31 bytes"},
+        {"1 text 0123456789abcdef0123456789abcdef\n", "line 1: text needs one word of at most 31 bytes"},
         // Times count up between waits; a wait starts them again.
         {"2 key A\n1 key B\n", "line 2: the time goes back"},
         {"2 key A\n0 wait S\n1 key B\n0.5 key C\n", "line 4: the time goes back"},
