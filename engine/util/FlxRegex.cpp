@@ -28,10 +28,21 @@ PCRE2_SPTR bytes(std::string_view s) {
 
 struct FlxRegex::Impl {
     pcre2_code* code = nullptr;
+    // Null without limits. Only read while matching, like the code.
+    pcre2_match_context* context = nullptr;
     ~Impl() {
+        if (context) pcre2_match_context_free(context);
         if (code) pcre2_code_free(code);
     }
 };
+
+namespace {
+
+bool isLimit(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT;
+}
+
+}  // namespace
 
 // Match data lives for one call, so one compiled pattern can serve several
 // threads at once (PCRE2 only reads the code while matching).
@@ -45,7 +56,9 @@ struct FlxRegex::MatchData {
     MatchData& operator=(const MatchData&) = delete;
 };
 
-FlxRegex::FlxRegex(std::string_view pattern, uint32_t flags) {
+FlxRegex::FlxRegex(std::string_view pattern, uint32_t flags) : FlxRegex(pattern, flags, Limits{0, 0}) {}
+
+FlxRegex::FlxRegex(std::string_view pattern, uint32_t flags, Limits limits) {
     // Text from outside (content, saves) may hold malformed UTF-8: match it
     // as far as it is valid rather than failing the whole call.
     uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -63,6 +76,16 @@ FlxRegex::FlxRegex(std::string_view pattern, uint32_t flags) {
     }
     _impl = new Impl();
     _impl->code = code;
+    if (limits.match || limits.depth) {
+        _impl->context = pcre2_match_context_create(nullptr);
+        if (!_impl->context) {
+            delete _impl;
+            _impl = nullptr;
+            throw FlxException("FlxRegex: out of memory");
+        }
+        if (limits.match) pcre2_set_match_limit(_impl->context, limits.match);
+        if (limits.depth) pcre2_set_depth_limit(_impl->context, limits.depth);
+    }
 }
 
 FlxRegex::FlxRegex(FlxRegex&& other) noexcept : _impl(std::exchange(other._impl, nullptr)) {}
@@ -84,12 +107,23 @@ std::size_t FlxRegex::captureCount() const {
     return count;
 }
 
+int FlxRegex::runCode(MatchData& md, std::string_view subject, std::size_t offset, uint32_t options) const {
+    if (offset > subject.size()) return PCRE2_ERROR_NOMATCH;
+    return pcre2_match(_impl->code, bytes(subject), subject.size(), offset, options, md.data, _impl->context);
+}
+
 bool FlxRegex::run(MatchData& md, std::string_view subject, std::size_t offset, uint32_t options) const {
-    if (offset > subject.size()) return false;
-    int rc = pcre2_match(_impl->code, bytes(subject), subject.size(), offset, options, md.data, nullptr);
     // Besides "no match", an offset inside a UTF-8 sequence or a resource
     // limit ends here: callers see no match, never a half-filled result.
-    return rc >= 0;
+    return runCode(md, subject, offset, options) >= 0;
+}
+
+FlxRegex::Outcome FlxRegex::search(std::string_view subject, std::size_t offset) const {
+    if (!_impl) return Outcome::NoMatch;
+    MatchData md(_impl->code);
+    const int rc = runCode(md, subject, offset, 0);
+    if (rc >= 0) return Outcome::Matched;
+    return isLimit(rc) ? Outcome::LimitHit : Outcome::NoMatch;
 }
 
 FlxRegex::Match FlxRegex::capture(MatchData& md, std::string_view subject) const {
@@ -145,22 +179,36 @@ std::vector<FlxRegex::Match> FlxRegex::matchAll(std::string_view subject) const 
 }
 
 std::string FlxRegex::replace(std::string_view subject, std::string_view replacement, bool global) const {
-    if (!_impl) return std::string(subject);
+    std::string out;
+    replaceChecked(subject, replacement, global, out);
+    return out;
+}
+
+FlxRegex::Outcome FlxRegex::replaceChecked(std::string_view subject, std::string_view replacement, bool global,
+                                           std::string& out) const {
+    if (!_impl) {
+        out.assign(subject);
+        return Outcome::NoMatch;
+    }
     uint32_t options = PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (global ? PCRE2_SUBSTITUTE_GLOBAL : 0);
     MatchData md(_impl->code);
-    std::string out(subject.size() + replacement.size() + 16, '\0');
+    out.assign(subject.size() + replacement.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE length = out.size();
-        int rc = pcre2_substitute(_impl->code, bytes(subject), subject.size(), 0, options, md.data, nullptr,
+        int rc = pcre2_substitute(_impl->code, bytes(subject), subject.size(), 0, options, md.data, _impl->context,
                                   bytes(replacement), replacement.size(),
                                   reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
         if (rc >= 0) {
             out.resize(length);
-            return out;
+            return rc > 0 ? Outcome::Matched : Outcome::NoMatch;
         }
         if (rc == PCRE2_ERROR_NOMEMORY) {
             out.assign(length, '\0');  // length now holds the size needed
             continue;
+        }
+        if (isLimit(rc)) {
+            out.assign(subject);
+            return Outcome::LimitHit;
         }
         throw FlxException("FlxRegex: bad replacement \"" + std::string(replacement) + "\": " + errorText(rc));
     }

@@ -42,9 +42,19 @@ public:
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    // Bounds on the work of one match, for patterns from outside (a
+    // pathological pattern backtracks for seconds): the number of internal
+    // match steps and the backtracking depth. 0 keeps PCRE2's own limit.
+    struct Limits {
+        uint32_t match = 0;
+        uint32_t depth = 0;
+    };
+    enum class Outcome { Matched, NoMatch, LimitHit };
+
     // Throws FlxException naming the pattern and PCRE2's message when the
     // pattern does not compile.
     explicit FlxRegex(std::string_view pattern, uint32_t flags = None);
+    FlxRegex(std::string_view pattern, uint32_t flags, Limits limits);
     FlxRegex(FlxRegex&& other) noexcept;
     FlxRegex& operator=(FlxRegex&& other) noexcept;
     FlxRegex(const FlxRegex&) = delete;
@@ -66,6 +76,13 @@ public:
     // Throws FlxException for a malformed replacement.
     std::string replace(std::string_view subject, std::string_view replacement, bool global = true) const;
 
+    // The same, telling a match that ran into a limit from no match: `out`
+    // gets the replaced text on Matched, the subject on NoMatch and on
+    // LimitHit. The plain calls above read a limit hit as no match.
+    Outcome search(std::string_view subject, std::size_t offset = 0) const;
+    Outcome replaceChecked(std::string_view subject, std::string_view replacement, bool global,
+                           std::string& out) const;
+
     // The parts between matches (captured groups are not included). An
     // empty match at the very start or end splits nothing.
     std::vector<std::string> split(std::string_view subject) const;
@@ -76,6 +93,7 @@ private:
     Impl* _impl = nullptr;
 
     bool run(MatchData& md, std::string_view subject, std::size_t offset, uint32_t options) const;
+    int runCode(MatchData& md, std::string_view subject, std::size_t offset, uint32_t options) const;
     Match capture(MatchData& md, std::string_view subject) const;
 };
 

@@ -304,6 +304,65 @@ const TextLayout& TextField::layout() {
     return _layout;
 }
 
+int TextField::maxScrollH() {
+    updateLayout();
+    const double overflow = _layout.textWidth - (_width - 2 * GUTTER);
+    if (!(overflow > 0)) return 0;
+    return overflow >= BitmapData::kMaxSide ? BitmapData::kMaxSide : static_cast<int>(std::ceil(overflow));
+}
+
+int TextField::scrollH() { return std::clamp(_scrollH, 0, maxScrollH()); }
+
+void TextField::setScrollH(int value) {
+    const int before = scrollH();
+    _scrollH = std::clamp(value, 0, maxScrollH());
+    if (_scrollH != before) _rasterDirty = true;
+}
+
+void TextField::setDisplayAsPassword(bool on) {
+    if (on == _password) return;
+    _password = on;
+    invalidateLayout();
+}
+
+const std::vector<std::uint32_t>& TextField::shownChars() {
+    if (!_password) return _chars;
+    _masked.resize(_chars.size());
+    for (std::size_t i = 0; i < _chars.size(); ++i) _masked[i] = isBreak(_chars[i]) ? _chars[i] : '*';
+    return _masked;
+}
+
+void TextField::prefixTextWidths(std::vector<double>& out) {
+    updateLayout();
+    const std::size_t n = _chars.size();
+    out.assign(n, -1);
+    for (const TextLine& line : _layout.lines) {
+        double pen = 0;
+        for (int i = line.begin; i < line.end; ++i) pen += _advance[static_cast<std::size_t>(i)] + (i > line.begin ? _kern[static_cast<std::size_t>(i)] : 0);
+        // Margins and indent: what the line's width holds besides its pen.
+        const double extra = line.width - pen;
+        pen = 0;
+        for (int i = line.begin; i < line.end; ++i) {
+            const std::size_t ci = static_cast<std::size_t>(i);
+            pen += _advance[ci] + (i > line.begin ? _kern[ci] : 0);
+            out[ci] = pen + extra;
+        }
+    }
+    // A prefix is as wide as its widest line so far; line breaks add none.
+    double widest = 0;
+    for (double& w : out) {
+        widest = std::max(widest, w);
+        w = widest;
+    }
+}
+
+double TextField::charLineHeight(int index) {
+    if (index < 0 || index >= length()) return 0;
+    updateLayout();
+    const FormatInfo& fi = info(static_cast<int>(_charFormat[static_cast<std::size_t>(index)]));
+    return fi.metrics.ascent + fi.metrics.descent;
+}
+
 // [SECTION] layout
 
 const TextField::FormatInfo& TextField::info(int formatIndex) {
@@ -329,6 +388,7 @@ const TextField::FormatInfo& TextField::info(int formatIndex) {
 }
 
 void TextField::updateLayout() {
+    const std::vector<std::uint32_t>& chars = shownChars();
     if (!_layoutDirty) return;
     _layoutDirty = false;
     _rasterDirty = true;
@@ -341,11 +401,11 @@ void TextField::updateLayout() {
     }
 
     // Advances and kerning per character.
-    const std::size_t n = _chars.size();
+    const std::size_t n = chars.size();
     _advance.resize(n);
     _kern.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t cp = _chars[i];
+        const std::uint32_t cp = chars[i];
         const int fmt = static_cast<int>(_charFormat[i]);
         const FormatInfo& fi = info(fmt);
         _kern[i] = 0;
@@ -355,8 +415,8 @@ void TextField::updateLayout() {
         }
         const TextFormat& f = _formats[static_cast<std::size_t>(fmt)];
         _advance[i] = fi.choice.face->advance(cp, fi.pixelSize, fi.choice.synthesis) + valueOr(f.letterSpacing);
-        if (i > 0 && *f.kerning && _charFormat[i - 1] == _charFormat[i] && !isBreak(_chars[i - 1]))
-            _kern[i] = fi.choice.face->kerning(_chars[i - 1], cp, fi.pixelSize);
+        if (i > 0 && *f.kerning && _charFormat[i - 1] == _charFormat[i] && !isBreak(chars[i - 1]))
+            _kern[i] = fi.choice.face->kerning(chars[i - 1], cp, fi.pixelSize);
     }
 
     breakLines();
@@ -418,14 +478,15 @@ void TextField::updateLayout() {
 }
 
 void TextField::breakLines() {
+    const std::vector<std::uint32_t>& chars = shownChars();
     // Lines of each paragraph, greedy: a line breaks before the word that
     // would cross the wrap width, or inside a word that alone is wider.
     _layout.lines.clear();
-    const int n = static_cast<int>(_chars.size());
+    const int n = static_cast<int>(chars.size());
     int paragraph = 0;
     while (true) {
         int paragraphEnd = paragraph;
-        while (paragraphEnd < n && !isBreak(_chars[static_cast<std::size_t>(paragraphEnd)])) ++paragraphEnd;
+        while (paragraphEnd < n && !isBreak(chars[static_cast<std::size_t>(paragraphEnd)])) ++paragraphEnd;
 
         const TextFormat& pf =
             n > 0 ? _formats[_charFormat[static_cast<std::size_t>(std::min(paragraph, n - 1))]] : _default;
@@ -441,8 +502,8 @@ void TextField::breakLines() {
             for (; i < paragraphEnd; ++i) {
                 const std::size_t ci = static_cast<std::size_t>(i);
                 const double w = _advance[ci] + (i > lineStart ? _kern[ci] : 0);
-                const bool space = isSpace(_chars[ci]);
-                if (i > lineStart && !space && isSpace(_chars[ci - 1])) {
+                const bool space = isSpace(chars[ci]);
+                if (i > lineStart && !space && isSpace(chars[ci - 1])) {
                     lastBreak = i;
                     penAtBreak = pen;
                 }
@@ -461,7 +522,7 @@ void TextField::breakLines() {
             line.width = pen + margins + indent;
             if (i < paragraphEnd) {
                 // A wrapped line's trailing blanks hang past its end.
-                for (int t = i - 1; t >= lineStart && isSpace(_chars[static_cast<std::size_t>(t)]); --t) {
+                for (int t = i - 1; t >= lineStart && isSpace(chars[static_cast<std::size_t>(t)]); --t) {
                     const std::size_t ti = static_cast<std::size_t>(t);
                     line.width -= _advance[ti] + (t > lineStart ? _kern[ti] : 0);
                 }
@@ -473,20 +534,21 @@ void TextField::breakLines() {
         if (paragraphEnd >= n) break;
         // "\r\n" is one break.
         paragraph = paragraphEnd + 1;
-        if (_chars[static_cast<std::size_t>(paragraphEnd)] == '\r' && paragraph < n &&
-            _chars[static_cast<std::size_t>(paragraph)] == '\n')
+        if (chars[static_cast<std::size_t>(paragraphEnd)] == '\r' && paragraph < n &&
+            chars[static_cast<std::size_t>(paragraph)] == '\n')
             ++paragraph;
     }
 }
 
 void TextField::placeGlyphs() {
+    const std::vector<std::uint32_t>& chars = shownChars();
     _layout.glyphs.clear();
-    const int n = static_cast<int>(_chars.size());
+    const int n = static_cast<int>(chars.size());
     const double inner = _width - 2 * GUTTER;
     bool paragraphStart = true;
     for (std::size_t k = 0; k < _layout.lines.size(); ++k) {
         const TextLine& line = _layout.lines[k];
-        const bool lastOfParagraph = line.end >= n || isBreak(_chars[static_cast<std::size_t>(line.end)]);
+        const bool lastOfParagraph = line.end >= n || isBreak(chars[static_cast<std::size_t>(line.end)]);
         const TextFormat& pf =
             n > 0 ? _formats[_charFormat[static_cast<std::size_t>(std::min(line.begin, n - 1))]] : _default;
         const double left =
@@ -500,9 +562,9 @@ void TextField::placeGlyphs() {
             case TextFormatAlign::JUSTIFY:
                 if (!lastOfParagraph && room > 0) {
                     int lastInk = line.end - 1;
-                    while (lastInk >= line.begin && isSpace(_chars[static_cast<std::size_t>(lastInk)])) --lastInk;
+                    while (lastInk >= line.begin && isSpace(chars[static_cast<std::size_t>(lastInk)])) --lastInk;
                     int spaces = 0;
-                    for (int i = line.begin; i < lastInk; ++i) spaces += isSpace(_chars[static_cast<std::size_t>(i)]);
+                    for (int i = line.begin; i < lastInk; ++i) spaces += isSpace(chars[static_cast<std::size_t>(i)]);
                     if (spaces > 0) perSpace = room / spaces;
                 }
                 break;
@@ -516,10 +578,10 @@ void TextField::placeGlyphs() {
             const std::size_t ci = static_cast<std::size_t>(i);
             if (i > line.begin) pen += _kern[ci];
             PositionedGlyph g;
-            g.codepoint = _chars[ci];
+            g.codepoint = chars[ci];
             g.x = out.x + pen;
             g.baseline = line.y + line.ascent;
-            g.advance = _advance[ci] + (isSpace(_chars[ci]) ? perSpace : 0);
+            g.advance = _advance[ci] + (isSpace(chars[ci]) ? perSpace : 0);
             g.charIndex = i;
             g.format = static_cast<int>(_charFormat[ci]);
             _layout.glyphs.push_back(g);
@@ -552,12 +614,13 @@ bool TextField::paintGlyphs(std::uint32_t* dst, int dstWidth, int originX, int o
             changed = true;
         }
     };
+    const int scroll = scrollH();
     for (const PositionedGlyph& g : _layout.glyphs) {
         const FormatInfo& fi = info(g.format);
         if (!fi.choice.face) continue;
         const TextFormat& f = _formats[static_cast<std::size_t>(g.format)];
         const std::uint32_t rgb = *f.color & 0xFFFFFF;
-        const int penX = originX + roundHalfUp(g.x);
+        const int penX = originX + roundHalfUp(g.x) - scroll;
         const int baseY = originY + roundHalfUp(g.baseline);
         if (!isSpace(g.codepoint)) {
             const GlyphImage& img = fi.choice.face->glyph(g.codepoint, fi.pixelSize, fi.choice.synthesis);
@@ -572,7 +635,7 @@ bool TextField::paintGlyphs(std::uint32_t* dst, int dstWidth, int originX, int o
         if (*f.underline) {
             const int top = baseY + roundHalfUp(fi.metrics.underlinePosition - fi.metrics.underlineThickness / 2);
             const int thick = std::max(1, roundHalfUp(fi.metrics.underlineThickness));
-            const int end = originX + roundHalfUp(g.x + g.advance);
+            const int end = originX + roundHalfUp(g.x + g.advance) - scroll;
             for (int py = top; py < top + thick; ++py)
                 for (int px = penX; px < end; ++px) put(px, py, 255, rgb);
         }

@@ -139,6 +139,25 @@ public:
     // Throws std::out_of_range for a line that does not exist.
     TextLineMetrics getLineMetrics(int lineIndex);
 
+    // Horizontal scroll in whole pixels: the text shows moved left by it.
+    // Held to 0..maxScrollH() when set and again when read (a shorter text
+    // scrolls back).
+    int scrollH();
+    void setScrollH(int value);
+    // How far the laid-out text reaches past the box's inner width (0 when it fits).
+    int maxScrollH();
+    // Shows one mask character ("*") per code point in place of the text
+    // (line breaks stay); text() keeps the real text.
+    bool displayAsPassword() const { return _password; }
+    void setDisplayAsPassword(bool on);
+
+    // For each character i, the text width the characters 0..i would lay
+    // out to on their own, read from the one layout of the whole text. Only
+    // for a field without word wrap: a wrapped prefix may break elsewhere.
+    void prefixTextWidths(std::vector<double>& out);
+    // Ascent plus descent of a character's format (0 without a face).
+    double charLineHeight(int index);
+
     const TextLayout& layout();
     // The format table that PositionedGlyph::format indexes.
     const TextFormat& formatAt(int formatIndex) const { return _formats[static_cast<std::size_t>(formatIndex)]; }
@@ -195,6 +214,9 @@ private:
     double _sharpness = 0;
     double _width = 100;
     double _height = 100;
+    int _scrollH = 0;
+    bool _password = false;
+    std::vector<std::uint32_t> _masked;  // the shown characters in password display
 
     TextLayout _layout;
     std::vector<double> _advance;  // per character
@@ -210,6 +232,8 @@ private:
     bool _rasterDirty = true;
 
     void invalidateLayout();
+    // The characters as laid out: the text, or its mask.
+    const std::vector<std::uint32_t>& shownChars();
     void resetFormats();
     int internFormat(const TextFormat& format);
     void compactFormats();
