@@ -1,11 +1,15 @@
 // Text field costs on the paths a text sprite takes: a changed score line
 // laid out and rasterised again, the nine translated draws of an outlined
-// render, and the layout of a wrapped paragraph.
+// render, the layout of a wrapped paragraph, and an input field measuring a
+// long text into its character boxes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "engine/core/FlxG.h"
+#include "engine/system/FlxAssets.h"
+#include "engine/ui/widgets/FlxInputText.h"
 #include "platform/Fonts.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/TextField.h"
@@ -84,5 +88,26 @@ void BM_WrappedParagraphLayout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_WrappedParagraphLayout);
+
+// set_text of a 1,000-character text on an input field: the text laid out,
+// measured into its boxes, the scroll checked and the graphic drawn.
+void BM_InputTextSetText(benchmark::State& state) {
+    if (!registerFont()) return state.SkipWithError("pixel font missing");
+    flx::FlxG::boot();
+    flx::FlxAssets::FONT_DEFAULT = "Bench Pixel";
+    auto field = flx::make<flx::FlxInputText>(0, 0, 300, std::string(), 16);
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "arrows ok ";
+    const std::string other = "!" + text.substr(1);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        field->set_text(flip ? text : other);
+        field->drawFrame();
+        benchmark::DoNotOptimize(field->_charBoundaries->back());
+    }
+    field->destroy();
+}
+BENCHMARK(BM_InputTextSetText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
