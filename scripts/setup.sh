@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   libfreetype-dev libpcre2-dev nlohmann-json3-dev libstb-dev
   libcairo2-dev libvorbis-dev libpugixml-dev libfontconfig-dev libmbedtls-dev libluajit-5.1-dev ca-certificates
-  xvfb xauth fonts-dejavu-core fonts-dotgothic16
+  xvfb xauth xdotool fonts-dejavu-core fonts-dotgothic16
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "source/PictureState.h"
 
+#include <cstdio>
+
 #include "engine/core/FlxG.h"
 #include "engine/debug/Trace.h"
 #include "engine/input/mouse/FlxMouse.h"
@@ -9,6 +11,9 @@
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/FlxUICursor.h"
+#include "engine/ui/widgets/FlxUIButton.h"
+#include "engine/ui/widgets/FlxUIInputText.h"
+#include "engine/util/NumberText.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
 #include "engine/util/FlxSave.h"
@@ -35,7 +40,7 @@ std::string PictureState::scene = "dancers";
 
 bool PictureState::knows(const std::string& name) {
     return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" ||
-           name == "outdated" || name == "cursor" || storySong(name);
+           name == "outdated" || name == "cursor" || name == "widgets" || storySong(name);
 }
 
 const char* PictureState::storySong(const std::string& name) {
@@ -64,6 +69,10 @@ void PictureState::create() {
     MusicBeatState::create();
     if (scene == "cursor") {
         buildCursorScene();
+        return;
+    }
+    if (scene == "widgets") {
+        buildWidgetsScene();
         return;
     }
 
@@ -162,6 +171,31 @@ void PictureState::buildCursorScene() {
         cursor->addWidgetsFromUI(_ui.get());
         cursor->findVisibleLocation(0);
     }
+}
+
+void PictureState::buildWidgetsScene() {
+    if (flx::FlxCamera* cam = flx::FlxG::camera) cam->bgColor = 0xFF202030u;
+    // The pointer is the window's own here: the scripted runs point with it.
+    if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
+    add(flx::make<flx::FlxUIButton>(100, 40, std::string("OK")));
+    add(flx::make<flx::FlxUIInputText>(100, 100, 300, std::string(), 16));
+}
+
+void PictureState::getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
+                            const flx::Dynamic& params) {
+    MusicBeatState::getEvent(name, sender, data, params);
+    if (scene != "widgets") return;
+    std::string value;
+    switch (data.kind()) {
+        case flx::Dynamic::Kind::Null: value = "null"; break;
+        case flx::Dynamic::Kind::Bool: value = data.asBool() ? "true" : "false"; break;
+        case flx::Dynamic::Kind::Int:
+        case flx::Dynamic::Kind::Float: value = flx::numberToText(data.asFloat()); break;
+        case flx::Dynamic::Kind::String: value = data.asString(); break;
+        default: value = data.toJson().dump(); break;
+    }
+    std::printf("ui event %.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
+    std::fflush(stdout);
 }
 
 void PictureState::update(double elapsed) {

@@ -14,7 +14,10 @@
 //               loading road into the play screen (the school intro);
 //   "cursor":   three engine buttons ("One", "Two", "Three") in a column
 //               under the keyboard focus cursor (Tab, Shift+Tab, Enter), a
-//               status line at the top naming the last click.
+//               status line at the top naming the last click;
+//   "widgets":  a toolkit text button "OK" at (100, 40) and a 300 px input
+//               field (size 16, no filter) at (100, 100); every widget event
+//               is written to stdout as "ui event <name> <data>".
 // Each binds the game's save and the player's controls itself, since the
 // title that normally does it is skipped.
 #include <string>
@@ -39,6 +42,8 @@ public:
     void create() override;
     void update(double elapsed) override;
     void beatHit() override;
+    void getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
+                  const flx::Dynamic& params) override;
 
     flx::Ref<Character> gf;
     flx::Ref<Character> dad;
@@ -47,6 +52,7 @@ public:
 private:
     void prepareGame();
     void buildCursorScene();
+    void buildWidgetsScene();
     flx::Ref<flx::FlxText> _status;
     int _clicks = 0;
     bool _deathPending = false;

@@ -10,6 +10,12 @@
 //                                          that colour's hue (for fading colours)
 //   torv_png_check xwd <xwd> <png>         the screen an X server keeps as
 //                                          an XWD file (Xvfb -fbdir) as PNG
+//   torv_png_check over <shot> x y <png> px py w h RRGGBB <tolerance>
+//                                          the shot's w x h box at (x, y) shows the
+//                                          png's box at (px, py) drawn over the
+//                                          colour, pixel for pixel: opaque pixels
+//                                          exactly, partly transparent ones within
+//                                          the tolerance (blending rounds)
 //   torv_png_check similar <a> <b> <block> <tolerance>
 //                                          the two frames, each averaged over
 //                                          block x block squares, differ by at
@@ -139,6 +145,45 @@ int similar(const char* a, const char* b, int block, int tolerance) {
     return result;
 }
 
+int over(char** argv) {
+    int ws = 0, hs = 0, wp = 0, hp = 0, n = 0;
+    unsigned char* shot = stbi_load(argv[2], &ws, &hs, &n, 4);
+    unsigned char* png = stbi_load(argv[5], &wp, &hp, &n, 4);
+    const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    const int px = std::atoi(argv[6]), py = std::atoi(argv[7]);
+    const int w = std::atoi(argv[8]), h = std::atoi(argv[9]);
+    const unsigned long bg = std::strtoul(argv[10], nullptr, 16);
+    const int tolerance = std::atoi(argv[11]);
+    int result = 1;
+    if (!shot || !png) {
+        std::fprintf(stderr, "cannot read %s\n", shot ? argv[5] : argv[2]);
+    } else if (x < 0 || y < 0 || px < 0 || py < 0 || x + w > ws || y + h > hs || px + w > wp || py + h > hp) {
+        std::fprintf(stderr, "the boxes do not fit the pictures\n");
+    } else {
+        const int back[3] = {int((bg >> 16) & 0xFF), int((bg >> 8) & 0xFF), int(bg & 0xFF)};
+        result = 0;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const unsigned char* s = shot + (std::size_t(y + j) * ws + (x + i)) * 4;
+                const unsigned char* p = png + (std::size_t(py + j) * wp + (px + i)) * 4;
+                const double a = p[3] / 255.0;
+                for (int c = 0; c < 3; ++c) {
+                    const int want = static_cast<int>(std::lround(p[c] * a + back[c] * (1 - a)));
+                    const int allowed = p[3] == 255 ? 0 : tolerance;
+                    if (std::abs(s[c] - want) > allowed) {
+                        if (result == 0)
+                            std::fprintf(stderr, "(%d, %d) is %02x%02x%02x, the picture gives %02x%02x%02x\n", x + i,
+                                         y + j, s[0], s[1], s[2], p[0], p[1], p[2]);
+                        result = 1;
+                    }
+                }
+            }
+    }
+    stbi_image_free(shot);
+    stbi_image_free(png);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +192,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::strcmp(argv[1], "xwd") == 0) return argc == 4 ? xwdToPng(argv[2], argv[3]) : 2;
+    if (std::strcmp(argv[1], "over") == 0) return argc == 12 ? over(argv) : 2;
     if (std::strcmp(argv[1], "similar") == 0)
         return argc == 6 ? similar(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5])) : 2;
     int w = 0, h = 0, n = 0;

@@ -474,6 +474,70 @@ SCRIPT
     done
     [ "$song" -gt 0 ] || fail "no picture shows the song"
     ;;
+widgets-scene)
+    # The toolkit widgets in the real program, driven by the X server's own
+    # pointer and keys (xdotool): a click into the input field focuses it,
+    # the typed keys (shifted ones too) make its text, Enter reports it, and
+    # a click on the "OK" button reports the click. A frame shot with the
+    # pointer elsewhere shows the button's four corners (outside its slice
+    # rectangle 6,6,11,11) as the first frame of its skin image drawn over
+    # the scene's background.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "widgets-scene needs the checker and an output folder"
+    command -v xdotool >/dev/null || fail "xdotool is missing (make setup installs it)"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    shot="$OUT_DIR/widgets-scene.png"
+    rm -f "$shot"
+    cat >"$TMP/script" <<SCRIPT
+0 wait PictureState
+40 shot $shot
+40.5 quit
+SCRIPT
+    cat >"$TMP/drive.sh" <<'DRIVE'
+#!/bin/sh
+# Runs inside the X server: the program, then the pointer and keys.
+"$1" >"$2/out" 2>"$2/err" &
+pid=$!
+i=0
+until grep -q "reached PictureState" "$2/out" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -gt 600 ] && { kill "$pid"; exit 3; }
+    sleep 0.1
+done
+sleep 1
+xdotool mousemove 110 110 click 1
+sleep 1
+xdotool type --delay 120 "Hello, World! 42"
+sleep 0.5
+xdotool key --delay 120 Return
+sleep 1
+xdotool mousemove 140 50
+sleep 0.5
+xdotool click 1
+sleep 1
+xdotool mousemove 900 600
+echo driven >"$2/driven"
+wait "$pid"
+DRIVE
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=widgets \
+        xvfb-run -a -s "-screen 0 1280x720x24" sh "$TMP/drive.sh" "$TORV" "$TMP"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the widgets run exited $rc"; }
+    [ -f "$TMP/driven" ] || fail "the pointer and keys were not sent"
+    grep "^ui event " "$TMP/out" >&2
+    grep -qx "ui event enter_input_text Hello, World! 42" "$TMP/out" ||
+        fail "Enter did not report the text \"Hello, World! 42\""
+    [ "$(grep -c "^ui event enter_input_text " "$TMP/out")" -eq 1 ] || fail "Enter reported more than once"
+    grep -qx "ui event click_button null" "$TMP/out" || fail "the click on the button was not reported"
+    [ -f "$shot" ] || fail "no frame shot"
+    skin="$DATA_ROOT/assets/flx/flx-ui/img/button.png"
+    # Button at (100, 40), 80 x 20; skin frames 18 x 18.
+    for corner in "100 40 0 0 6 6" "173 40 11 0 7 6" "100 53 0 11 6 7" "173 53 11 11 7 7"; do
+        set -- $corner
+        "$PNG_CHECK" over "$shot" "$1" "$2" "$skin" "$3" "$4" "$5" "$6" 202030 1 ||
+            fail "the button's corner at ($1, $2) is not the skin's"
+    done
+    ;;
 script-runaway)
     # A copy of the data root made of hard links (new files only: nothing is
     # written through a link), with a script in Bopeebo's folder whose
