@@ -85,8 +85,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-}
-
 }  // namespace
 
 std::string FontDef::getFontStyle(const std::optional<std::string>& str) {

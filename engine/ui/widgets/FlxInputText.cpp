@@ -24,8 +24,6 @@ namespace {
 
 int whole(double v) { return std::isnan(v) ? 0 : saturatingToInt32(std::trunc(v)); }
 
-}
-
 }  // namespace
 
 FlxInputText::FlxInputText(double X, double Y, int Width, const OptString& Text, int size, FlxColor TextColor,

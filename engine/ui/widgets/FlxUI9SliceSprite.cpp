@@ -43,13 +43,12 @@ struct Scratch {
 };
 
 Scratch& scratch() {
-    static Scratch s = [] {
-        Scratch made;
-        for (FlxRect*& r : made.rects) r = FlxRect::get();
-        made.target = FlxRect::get();
-        made.piece = FlxRect::get();
-        return made;
-    }();
+    static Scratch s;
+    if (!s.target) {
+        for (FlxRect*& r : s.rects) r = FlxRect::get();
+        s.target = FlxRect::get();
+        s.piece = FlxRect::get();
+    }
     return s;
 }
 
