@@ -27,7 +27,9 @@ std::optional<std::map<std::string, FlxUI9SliceSprite::CacheRecord>> FlxUI9Slice
 
 namespace {
 
-enum Section { TOP_LEFT, TOP, TOP_RIGHT, LEFT, MIDDLE, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT };
+// Indices of the nine sections (named apart from the object's own side
+// constants, which a member function would see first).
+enum Section { S_TOP_LEFT, S_TOP, S_TOP_RIGHT, S_LEFT, S_MIDDLE, S_RIGHT, S_BOTTOM_LEFT, S_BOTTOM, S_BOTTOM_RIGHT };
 
 // Whole part, toward zero; NaN reads as 0.
 int whole(double v) { return std::isnan(v) ? 0 : saturatingToInt32(std::trunc(v)); }
@@ -277,15 +279,15 @@ std::string FlxUI9SliceSprite::paintScale9(platform::BitmapData& canvas, const s
     const double x1 = sliceAt(slice9, 0), y1 = sliceAt(slice9, 1);
     const double x2 = sliceAt(slice9, 2), y2 = sliceAt(slice9, 3);
     SectionRects& r = scratch().rects;
-    r[TOP_LEFT]->set(0, 0, x1, y1);
-    r[TOP]->set(x1, 0, x2 - x1, y1);
-    r[TOP_RIGHT]->set(x2, 0, w0 - x2, y1);
-    r[LEFT]->set(0, y1, x1, y2 - y1);
-    r[MIDDLE]->set(x1, y1, x2 - x1, y2 - y1);
-    r[RIGHT]->set(x2, y1, w0 - x2, y2 - y1);
-    r[BOTTOM_LEFT]->set(0, y2, x1, h0 - y2);
-    r[BOTTOM]->set(x1, y2, x2 - x1, h0 - y2);
-    r[BOTTOM_RIGHT]->set(x2, y2, w0 - x2, h0 - y2);
+    r[S_TOP_LEFT]->set(0, 0, x1, y1);
+    r[S_TOP]->set(x1, 0, x2 - x1, y1);
+    r[S_TOP_RIGHT]->set(x2, 0, w0 - x2, y1);
+    r[S_LEFT]->set(0, y1, x1, y2 - y1);
+    r[S_MIDDLE]->set(x1, y1, x2 - x1, y2 - y1);
+    r[S_RIGHT]->set(x2, y1, w0 - x2, y2 - y1);
+    r[S_BOTTOM_LEFT]->set(0, y2, x1, h0 - y2);
+    r[S_BOTTOM]->set(x1, y2, x2 - x1, h0 - y2);
+    r[S_BOTTOM_RIGHT]->set(x2, y2, w0 - x2, h0 - y2);
 
     if (!cacheCounter) cacheCounter.emplace();
     std::string id = makePaintScale9Id(assetId, slice9, rect);
@@ -314,15 +316,15 @@ void FlxUI9SliceSprite::paintCompoundBitmap(platform::BitmapData& canvas, const 
         int tile;
     };
     const Piece pieces[] = {
-        {TOP_LEFT, 0, 0, w(TOP_LEFT), h(TOP_LEFT), TILE_NONE},
-        {TOP_RIGHT, W - w(TOP_RIGHT), 0, w(TOP_RIGHT), h(TOP_RIGHT), TILE_NONE},
-        {TOP, w(TOP_LEFT), 0, W - w(TOP_LEFT) - w(TOP_RIGHT), h(TOP), tile & TILE_H},
-        {BOTTOM_LEFT, 0, H - h(BOTTOM_LEFT), w(BOTTOM_LEFT), h(BOTTOM_LEFT), TILE_NONE},
-        {BOTTOM_RIGHT, W - w(BOTTOM_RIGHT), H - h(BOTTOM_RIGHT), w(BOTTOM_RIGHT), h(BOTTOM_RIGHT), TILE_NONE},
-        {BOTTOM, w(BOTTOM_LEFT), H - h(BOTTOM), W - w(BOTTOM_LEFT) - w(BOTTOM_RIGHT), h(BOTTOM), tile & TILE_H},
-        {LEFT, 0, h(TOP_LEFT), w(LEFT), H - h(TOP_LEFT) - h(BOTTOM_LEFT), tile & TILE_V},
-        {RIGHT, W - w(RIGHT), h(TOP_RIGHT), w(RIGHT), H - h(TOP_LEFT) - h(BOTTOM_LEFT), tile & TILE_V},
-        {MIDDLE, w(LEFT), h(TOP), W - w(LEFT) - w(RIGHT), H - h(TOP) - h(BOTTOM), tile},
+        {S_TOP_LEFT, 0, 0, w(S_TOP_LEFT), h(S_TOP_LEFT), TILE_NONE},
+        {S_TOP_RIGHT, W - w(S_TOP_RIGHT), 0, w(S_TOP_RIGHT), h(S_TOP_RIGHT), TILE_NONE},
+        {S_TOP, w(S_TOP_LEFT), 0, W - w(S_TOP_LEFT) - w(S_TOP_RIGHT), h(S_TOP), tile & TILE_H},
+        {S_BOTTOM_LEFT, 0, H - h(S_BOTTOM_LEFT), w(S_BOTTOM_LEFT), h(S_BOTTOM_LEFT), TILE_NONE},
+        {S_BOTTOM_RIGHT, W - w(S_BOTTOM_RIGHT), H - h(S_BOTTOM_RIGHT), w(S_BOTTOM_RIGHT), h(S_BOTTOM_RIGHT), TILE_NONE},
+        {S_BOTTOM, w(S_BOTTOM_LEFT), H - h(S_BOTTOM), W - w(S_BOTTOM_LEFT) - w(S_BOTTOM_RIGHT), h(S_BOTTOM), tile & TILE_H},
+        {S_LEFT, 0, h(S_TOP_LEFT), w(S_LEFT), H - h(S_TOP_LEFT) - h(S_BOTTOM_LEFT), tile & TILE_V},
+        {S_RIGHT, W - w(S_RIGHT), h(S_TOP_RIGHT), w(S_RIGHT), H - h(S_TOP_LEFT) - h(S_BOTTOM_LEFT), tile & TILE_V},
+        {S_MIDDLE, w(S_LEFT), h(S_TOP), W - w(S_LEFT) - w(S_RIGHT), H - h(S_TOP) - h(S_BOTTOM), tile},
     };
     for (const Piece& p : pieces) {
         if (!rects[p.section]) continue;

@@ -36,8 +36,9 @@ protected:
         platform::dispatchInputToStage(*stage, e);
     }
     void type(const std::string& utf8) {
-        std::uint32_t cp = 0;
-        for (std::size_t i = 0; i < utf8.size(); i += FlxUnicodeUtil::decode(utf8, i, cp)) {
+        for (std::size_t i = 0; i < utf8.size();) {
+            std::uint32_t cp = 0;
+            i += FlxUnicodeUtil::decode(utf8, i, cp);
             const std::uint32_t code = cp >= 'a' && cp <= 'z' ? cp - 32 : cp < 128 ? cp : 0;
             key(code, cp);
         }
