@@ -166,33 +166,33 @@ void FlxUITypedButton::update(double elapsed) {
     if (label->scrollFactor && scrollFactor) label->scrollFactor->set(scrollFactor->x, scrollFactor->y);
 }
 
+void FlxUITypedButton::placeLabel() {
+    FlxSprite* label = get_label();
+    if (!label || !_centerLabelOffset) return;
+    const int s = get_status();
+    const FlxPoint* offset =
+        s >= 0 && static_cast<std::size_t>(s) < labelOffsets.size() ? labelOffsets[static_cast<std::size_t>(s)] : nullptr;
+    const double lx = labelCoordinate(_centerLabelOffset->x + x + (offset ? offset->x : 0));
+    const double ly = labelCoordinate(_centerLabelOffset->y + y + (offset ? offset->y : 0));
+    label->set_x(lx);
+    label->set_y(ly);
+    if (has_toggle && _toggleLabel) {
+        _toggleLabel->set_x(lx);
+        _toggleLabel->set_y(ly);
+    }
+}
+
+// The engine's setters place the label without the centring offset (and
+// each places both coordinates), so the label is placed again here.
 double FlxUITypedButton::set_x(double value) {
     FlxTypedButtonBase::set_x(value);
-    FlxSprite* label = get_label();
-    if (label && _centerLabelOffset) {
-        const int s = get_status();
-        const double ox = s >= 0 && static_cast<std::size_t>(s) < labelOffsets.size() && labelOffsets[s]
-                              ? labelOffsets[static_cast<std::size_t>(s)]->x
-                              : 0;
-        const double lx = labelCoordinate(_centerLabelOffset->x + x + ox);
-        label->set_x(lx);
-        if (has_toggle && _toggleLabel) _toggleLabel->set_x(lx);
-    }
+    placeLabel();
     return value;
 }
 
 double FlxUITypedButton::set_y(double value) {
     FlxTypedButtonBase::set_y(value);
-    FlxSprite* label = get_label();
-    if (label && _centerLabelOffset) {
-        const int s = get_status();
-        const double oy = s >= 0 && static_cast<std::size_t>(s) < labelOffsets.size() && labelOffsets[s]
-                              ? labelOffsets[static_cast<std::size_t>(s)]->y
-                              : 0;
-        const double ly = labelCoordinate(_centerLabelOffset->y + y + oy);
-        label->set_y(ly);
-        if (has_toggle && _toggleLabel) _toggleLabel->set_y(ly);
-    }
+    placeLabel();
     return value;
 }
 

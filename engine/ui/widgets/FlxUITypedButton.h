@@ -176,6 +176,8 @@ protected:
                     const std::optional<FlxColor>& toggledColor);
     void sendEvent(const std::string& name);
     double labelCoordinate(double value) const;
+    // The label (and the toggle label) at the centring and status offsets.
+    void placeLabel();
 
     Ref<FlxSprite> _toggleLabel;
 };

@@ -28,6 +28,10 @@ protected:
             button->set_params(params);
             st.add(button);
         });
+        s.events.clear();  // the layout's own "finish_load"
+        s.data.clear();
+        s.params.clear();
+        s.senders.clear();
         return s;
     }
     void clickButton() {
@@ -91,6 +95,8 @@ TEST_F(ButtonEventsTest, HidingAHoveredButtonMousesItOut) {
     EXPECT_TRUE(button->get_mouseIsOver());
     button->set_visible(false);
     EXPECT_TRUE(button->get_justMousedOut());
+    // "Just" lasts through the next frame, as every input's does.
+    frame();
     frame();
     EXPECT_FALSE(button->get_justMousedOut());
     EXPECT_TRUE(button->get_mouseIsOut());

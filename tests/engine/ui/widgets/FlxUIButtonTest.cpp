@@ -145,7 +145,8 @@ TEST_F(FlxUIButtonTest, ToggleSkinsSurviveAResizeAndFourImagesMakeSixIndices) {
 }
 
 TEST_F(FlxUIButtonTest, OneAssetWithoutAFrameSizeIsAmbiguous) {
-    auto b = make<FlxUIButton>();
+    // On the engine's graphic: no frame size known yet.
+    auto b = make<FlxUIButton>(0, 0, std::nullopt, nullptr, false);
     std::vector<FlxGraphicAsset> assets = {std::string(FlxUITypedButton::DEFAULT_SKIN)};
     try {
         b->loadGraphicSlice9(&assets, 80, 20, nullptr, 0, -1, false, 18, 0);
