@@ -504,16 +504,16 @@ until grep -q "reached PictureState" "$2/out" 2>/dev/null; do
     [ "$i" -gt 600 ] && { kill "$pid"; exit 3; }
     sleep 0.1
 done
+# A press held across frames: the game reads buttons once a frame.
+press() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; }
 sleep 1
-xdotool mousemove 110 110 click 1
+press 110 110
 sleep 1
 xdotool type --delay 120 "Hello, World! 42"
 sleep 0.5
 xdotool key --delay 120 Return
 sleep 1
-xdotool mousemove 140 50
-sleep 0.5
-xdotool click 1
+press 140 50
 sleep 1
 xdotool mousemove 900 600
 echo driven >"$2/driven"
