@@ -66,6 +66,15 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
     return slot && !slot->list->empty();
 }
 
+int EventDispatcher::listenerCount(std::string_view type) const {
+    const Slot* slot = findSlot(type);
+    if (!slot) return 0;
+    int n = 0;
+    for (const std::shared_ptr<Entry>& e : *slot->list)
+        if (!e->removed) ++n;
+    return n;
+}
+
 void EventDispatcher::beginDispatch(Event& event) {
     event.target = this;
     event.currentTarget = this;

@@ -30,6 +30,8 @@ public:
     bool removeEventListener(std::string_view type, ListenerId id);
     void removeAllEventListeners(std::string_view type);
     bool hasEventListener(std::string_view type) const;
+    // How many listeners of that type are registered.
+    int listenerCount(std::string_view type) const;
 
     // Runs every listener of event.type on this object. Returns false when
     // a listener prevented the default of a cancelable event.

@@ -19,6 +19,9 @@
 // in force when each segment was added, on top of the fill they belong to.
 // The pen starts at (0, 0); curveTo, lineTo and the shapes move it.
 //
+// Commands compare equal field by field (a NaN never equals itself), so a
+// caller can tell whether a drawing changed.
+//
 // Main thread only.
 #include <cmath>
 #include <cstddef>
@@ -53,6 +56,7 @@ public:
     struct BeginFill {
         std::uint32_t color;  // 0xRRGGBB
         double alpha;         // 0..1
+        bool operator==(const BeginFill&) const = default;
     };
     struct BeginGradientFill {
         GradientType type;
@@ -63,6 +67,7 @@ public:
         SpreadMethod spread;
         InterpolationMethod interpolation;
         double focalPointRatio;
+        bool operator==(const BeginGradientFill&) const = default;
     };
     struct LineStyle {
         double thickness;  // NaN: no line; 0: a hairline of one pixel
@@ -74,29 +79,39 @@ public:
         JointStyle joints;
         double miterLimit;
         bool hasLine() const { return !std::isnan(thickness); }
+        bool operator==(const LineStyle&) const = default;
     };
     struct MoveTo {
         double x, y;
+        bool operator==(const MoveTo&) const = default;
     };
     struct LineTo {
         double x, y;
+        bool operator==(const LineTo&) const = default;
     };
     struct CurveTo {  // quadratic: control point, then anchor
         double controlX, controlY, anchorX, anchorY;
+        bool operator==(const CurveTo&) const = default;
     };
     struct DrawRect {
         double x, y, width, height;
+        bool operator==(const DrawRect&) const = default;
     };
     struct DrawRoundRect {
         double x, y, width, height, ellipseWidth, ellipseHeight;
+        bool operator==(const DrawRoundRect&) const = default;
     };
     struct DrawCircle {
         double x, y, radius;
+        bool operator==(const DrawCircle&) const = default;
     };
     struct DrawEllipse {
         double x, y, width, height;
+        bool operator==(const DrawEllipse&) const = default;
     };
-    struct EndFill {};
+    struct EndFill {
+        bool operator==(const EndFill&) const = default;
+    };
 
     using Command = std::variant<BeginFill, BeginGradientFill, LineStyle, MoveTo, LineTo, CurveTo, DrawRect,
                                  DrawRoundRect, DrawCircle, DrawEllipse, EndFill>;
