@@ -1,6 +1,8 @@
 #include "engine/debug/DebuggerImages.h"
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 namespace flx::debugger_images {
 
@@ -9,6 +11,22 @@ constexpr std::uint32_t kInk = 0xFFFFFFFF;
 constexpr std::uint32_t kSoft = 0xFFBBBBBB;
 
 Ref<platform::BitmapData> blank(int w, int h) { return make<platform::BitmapData>(w, h, true, 0x00000000); }
+
+// Rows of text, '#' ink and '+' soft ink, into a fresh bitmap.
+Ref<platform::BitmapData> fromRows(std::initializer_list<const char*> rows) {
+    const int h = static_cast<int>(rows.size());
+    const int w = static_cast<int>(std::strlen(*rows.begin()));
+    Ref<platform::BitmapData> b = blank(w, h);
+    int y = 0;
+    for (const char* row : rows) {
+        for (int x = 0; row[x]; ++x) {
+            if (row[x] == '#') b->setPixel32(x, y, kInk);
+            else if (row[x] == '+') b->setPixel32(x, y, kSoft);
+        }
+        ++y;
+    }
+    return b;
+}
 }  // namespace
 
 Ref<platform::BitmapData> windowHandle() {
@@ -37,6 +55,139 @@ Ref<platform::BitmapData> console() {
     }
     for (int x = 5; x < 10; ++x) b->setPixel32(x, 9, kInk);
     return b;
+}
+
+Ref<platform::BitmapData> interactive() {
+    return fromRows({
+        "#..........",
+        "##.........",
+        "#+#........",
+        "#++#.......",
+        "#+++#......",
+        "#++###.....",
+        "#+#........",
+        "##...+++++.",
+        "#....+...+.",
+        ".....+...+.",
+        ".....+++++.",
+    });
+}
+
+Ref<platform::BitmapData> cursorCross() {
+    Ref<platform::BitmapData> b = blank(11, 11);
+    for (int i = 0; i < 11; ++i) {
+        b->setPixel32(5, i, kInk);
+        b->setPixel32(i, 5, kInk);
+    }
+    return b;
+}
+
+Ref<platform::BitmapData> moverTool() {
+    return fromRows({
+        ".....#.....",
+        "....###....",
+        ".....#.....",
+        ".....#.....",
+        ".#...#...#.",
+        "###########",
+        ".#...#...#.",
+        ".....#.....",
+        ".....#.....",
+        "....###....",
+        ".....#.....",
+    });
+}
+
+Ref<platform::BitmapData> transformTool() {
+    return fromRows({
+        "###.....###",
+        "###+++++###",
+        "###.....###",
+        ".+.......+.",
+        ".+.......+.",
+        ".+.......+.",
+        ".+.......+.",
+        ".+.......+.",
+        "###.....###",
+        "###+++++###",
+        "###.....###",
+    });
+}
+
+Ref<platform::BitmapData> transformCursorDefault() {
+    return fromRows({
+        ".....#.....",
+        ".....#.....",
+        ".....#.....",
+        ".....#.....",
+        "...........",
+        "####...####",
+        "...........",
+        ".....#.....",
+        ".....#.....",
+        ".....#.....",
+        ".....#.....",
+    });
+}
+
+Ref<platform::BitmapData> transformCursorRotate() {
+    return fromRows({
+        "...####...",
+        "..#....#..",
+        ".#......#.",
+        ".#......#.",
+        ".#......#.",
+        ".#...#####",
+        "..#...###.",
+        "...#...#..",
+        "..........",
+        "..........",
+    });
+}
+
+Ref<platform::BitmapData> transformCursorScaleX() {
+    return fromRows({
+        "..........",
+        "..........",
+        "..........",
+        ".#......#.",
+        "##########",
+        ".#......#.",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+    });
+}
+
+Ref<platform::BitmapData> transformCursorScaleY() {
+    return fromRows({
+        "....#.....",
+        "...###....",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "....#.....",
+        "...###....",
+        "....#.....",
+    });
+}
+
+Ref<platform::BitmapData> transformCursorScaleXY() {
+    return fromRows({
+        "###.......",
+        "##........",
+        "#.#.......",
+        "...#......",
+        "....#.....",
+        ".....#....",
+        "......#...",
+        ".......#.#",
+        "........##",
+        ".......###",
+    });
 }
 
 }  // namespace flx::debugger_images

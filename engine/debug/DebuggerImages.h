@@ -12,5 +12,23 @@ Ref<platform::BitmapData> windowHandle();
 Ref<platform::BitmapData> closeButton();
 // 11 × 11: a prompt ">" over an underscore.
 Ref<platform::BitmapData> console();
+// 11 × 11: an arrow pointer over a frame (the tools window's icon).
+Ref<platform::BitmapData> interactive();
+// 11 × 11: a one-pixel cross through the centre (the pointer tool).
+Ref<platform::BitmapData> cursorCross();
+// 11 × 11: four arrow heads around a cross (the mover tool).
+Ref<platform::BitmapData> moverTool();
+// 11 × 11: a box with a handle at each corner (the transform tool).
+Ref<platform::BitmapData> transformTool();
+// 11 × 11: a thin cross with an open centre (the transform tool's cursor).
+Ref<platform::BitmapData> transformCursorDefault();
+// 10 × 10: a circular arrow (rotation).
+Ref<platform::BitmapData> transformCursorRotate();
+// 10 × 10: a horizontal double arrow.
+Ref<platform::BitmapData> transformCursorScaleX();
+// 10 × 10: a vertical double arrow.
+Ref<platform::BitmapData> transformCursorScaleY();
+// 10 × 10: a diagonal double arrow, top left to bottom right.
+Ref<platform::BitmapData> transformCursorScaleXY();
 
 }  // namespace flx::debugger_images

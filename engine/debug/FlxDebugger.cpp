@@ -45,7 +45,7 @@ void FlxDebugger::attach(platform::Stage* stage) {
             if (auto* key = dynamic_cast<KeyboardEvent*>(&e)) (*self)->onKeyDown(*key);
     });
     _frameListener = stage->addEventListener(Event::ENTER_FRAME, [self](Event&) {
-        if (*self) (*self)->onEnterFrame();
+        if (*self) (*self)->update();
     });
 }
 
@@ -64,6 +64,8 @@ void FlxDebugger::detach() {
     for (const Ref<FlxSystemButton>& b : _barButtons) b->destroy();
     _barButtons.clear();
     _console = nullptr;
+    _interaction = nullptr;
+    _selected = nullptr;
     if (_built) Tooltip::reset();
     _built = false;
 }
@@ -84,25 +86,33 @@ void FlxDebugger::onKeyDown(const KeyboardEvent& event) {
 void FlxDebugger::onVisibilityChanged() {
     const bool show = FlxG::debugger && FlxG::debugger->visible;
     if (show == visible) return;
+    // The tools window, made here at the first show, hears this same
+    // signal after this listener: it saves the game mouse's cursor settings
+    // on a show (and shows the system pointer) and restores them on a hide.
     if (show && !_built) build();
     visible = show;
-    if (FlxMouse* mouse = FlxG::mouse) {
-        if (show) {
-            _savedSystemCursor = mouse->get_useSystemCursor();
-            _savedMouseVisible = mouse->get_visible();
-            mouse->set_useSystemCursor(true);
-        } else {
-            mouse->set_useSystemCursor(_savedSystemCursor);
-            mouse->set_visible(_savedMouseVisible);
-        }
-    }
     if (_console) _console->setFocus(show && _console->visible);
 }
 
-void FlxDebugger::onEnterFrame() {
+void FlxDebugger::update() {
     if (!visible) return;
     if (_bar && _stage) _bar->scaleX = _stage->stageWidth();
     for (const Ref<Window>& w : _windows) w->update();
+    registerSelected();
+}
+
+void FlxDebugger::registerSelected() {
+    const FlxBasic* first = nullptr;
+    if (_interaction && _interaction->selectedItems)
+        for (const Ref<FlxBasic>& m : _interaction->selectedItems->members)
+            if (m) {
+                first = m.get();
+                break;
+            }
+    if (first == _selected) return;
+    _selected = first;
+    ConsoleUtil::registerObject("selected", first ? Interp::fromObject(ObjectRef(const_cast<FlxBasic*>(first)))
+                                                  : Interp::Value(Dynamic()));
 }
 
 void FlxDebugger::addWindow(const Ref<Window>& window, const Ref<platform::BitmapData>& icon) {
@@ -133,18 +143,22 @@ void FlxDebugger::build() {
     addChild(_bar);
 
     const double stageHeight = _stage ? _stage->stageHeight() : 480;
-    // Saved window id 0 is the tools window's, which is not built yet: the
-    // console keeps id 1 so a saved setting means the same window later.
-    Window::WINDOW_AMOUNT = std::max(Window::WINDOW_AMOUNT, 1);
+    // Saved window ids in the order made: 0 the tools window, 1 the console.
+    _interaction = make<Interaction>(this);
+    addWindow(_interaction, debugger_images::interactive());
     _console = make<ConsoleWindow>(this);
     _console->reposition(2, stageHeight - _console->windowHeight() - 2);
     _console->attach(_stage);
     addWindow(_console, debugger_images::console());
-    if (!_console->visible && _console->toggleButton) _console->toggleButton->set_toggled(true);
     // The popup opens above everything else of the overlay.
     if (_console->completion()) addChild(Ref<platform::DisplayObject>(_console->completion()));
 
+    // The tools' cursor over everything else of the overlay.
+    if (_interaction->customCursor()) addChild(Ref<platform::DisplayObject>(_interaction->customCursor()));
+
     registerState();
+    _selected = nullptr;
+    ConsoleUtil::registerObject("selected", Interp::Value(Dynamic()));
     if (FlxG::signals) _switchHandle = FlxG::signals->postStateSwitch.add([this] { registerState(); });
 }
 

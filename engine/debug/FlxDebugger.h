@@ -2,15 +2,18 @@
 // The debugger overlay: the game sprite's last child, hidden until one of
 // FlxG.debugger.toggleKeys is pressed (whatever has the focus). Its contents
 // are built at the first show: a bar across the top with one toggle button
-// per window, and the console window. While shown it updates its windows on
-// every frame (so they work while the game is paused) and the system pointer
-// is shown; while hidden its frame listener returns at once.
+// per window, the "Tools" window (Interaction) and the console window. While
+// shown it updates its windows on every frame (so they work while the game
+// is paused), keeps the console's "selected" naming the first selected
+// object, and the system pointer is shown over it; while hidden its frame
+// listener returns at once.
 #include <memory>
 #include <vector>
 
 #include "engine/debug/ConsoleWindow.h"
 #include "engine/debug/FlxSystemButton.h"
 #include "engine/debug/Window.h"
+#include "engine/debug/interaction/Interaction.h"
 #include "engine/util/FlxSignal.h"
 #include "engine/util/Ref.h"
 #include "platform/display/Bitmap.h"
@@ -36,8 +39,14 @@ public:
     bool built() const { return _built; }
     platform::Bitmap* bar() const { return _bar.get(); }
     ConsoleWindow* console() const { return _console.get(); }
+    Interaction* interaction() const { return _interaction.get(); }
     const std::vector<Ref<Window>>& windows() const { return _windows; }
     const std::vector<Ref<FlxSystemButton>>& barButtons() const { return _barButtons; }
+
+    // One frame of the shown overlay (its stage listener calls it): the
+    // windows' update, then "selected" follows the selection. Nothing while
+    // hidden.
+    void update();
 
     // Whether a display object is the overlay or lies inside one.
     static bool belongsToDebugger(const platform::DisplayObject* object);
@@ -49,10 +58,11 @@ private:
     bool _built = false;
     Ref<platform::Bitmap> _bar;
     Ref<ConsoleWindow> _console;
+    Ref<Interaction> _interaction;
+    // What the console's "selected" names now.
+    const FlxBasic* _selected = nullptr;
     std::vector<Ref<Window>> _windows;
     std::vector<Ref<FlxSystemButton>> _barButtons;
-    bool _savedSystemCursor = false;
-    bool _savedMouseVisible = false;
 
     std::shared_ptr<FlxDebugger*> _self;
     platform::Stage* _stage = nullptr;
@@ -63,10 +73,10 @@ private:
 
     void onKeyDown(const platform::KeyboardEvent& event);
     void onVisibilityChanged();
-    void onEnterFrame();
     void build();
     void addWindow(const Ref<Window>& window, const Ref<platform::BitmapData>& icon);
     void registerState();
+    void registerSelected();
 };
 
 }  // namespace flx

@@ -13,6 +13,7 @@
 #include "engine/util/FlxSave.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "tests/support/PrivateSaveHome.h"
 #include "tests/support/StderrPipe.h"
 
 namespace fs = std::filesystem;
@@ -26,22 +27,13 @@ class DebuggerUi : public ::testing::Test {
 protected:
     Ref<platform::Stage> stage = make<platform::Stage>(640, 480);
     Ref<platform::Sprite> overlay = make<platform::Sprite>();
-    fs::path home;
-    std::string oldXdg;
-    bool hadXdg = false;
+    testsupport::PrivateSaveHome home;
 
     void SetUp() override {
         // Each test may run in a process of its own: the front ends (the save
         // slot among them) are made here, not by an earlier test.
         FlxG::boot();
-        if (const char* v = std::getenv("XDG_DATA_HOME")) {
-            hadXdg = true;
-            oldXdg = v;
-        }
-        char tmpl[] = "/tmp/torv-debugger-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        home.enter("torv-debugger");
         rebind();
         Window::WINDOW_AMOUNT = 0;
         stage->addChild(overlay);
@@ -49,9 +41,7 @@ protected:
     void TearDown() override {
         Tooltip::reset();
         FlxG::save->destroy();
-        if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
+        home.leave();
     }
     // A fresh start of the program on the same save folder.
     void rebind() {

@@ -23,6 +23,7 @@
 #include "platform/Timer.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "tests/engine/debug/OverlayFixture.h"
 
 namespace fs = std::filesystem;
 using namespace flx;
@@ -31,84 +32,7 @@ using platform::MouseEvent;
 
 namespace {
 
-int gNow = 0;
-int fakeClock() { return gNow; }
-
-// A game on a test stage with the overlay its create() adds, and the save
-// slot in a fresh folder.
-class Overlay : public ::testing::Test {
-protected:
-    Ref<platform::Stage> stage;
-    Ref<FlxGame> game;
-    fs::path home;
-    std::string oldXdg;
-    bool hadXdg = false;
-    FlxTimerManager* savedTimers = nullptr;
-    FlxTweenManager* savedTweens = nullptr;
-
-    void SetUp() override {
-        // Each test may run in a process of its own: the front ends (the save
-        // slot among them) are made here, not by an earlier test.
-        FlxG::boot();
-        if (const char* v = std::getenv("XDG_DATA_HOME")) {
-            hadXdg = true;
-            oldXdg = v;
-        }
-        char tmpl[] = "/tmp/torv-overlay-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        FlxG::save->destroy();
-        ASSERT_TRUE(FlxG::save->bind("overlay", "debuggertest"));
-        Window::WINDOW_AMOUNT = 0;
-        ConsoleUtil::init();
-        gNow = 1000;
-        platform::setClockSource(&fakeClock);
-        // The game's plugins may install their managers as the global ones.
-        savedTimers = FlxTimer::globalManager;
-        savedTweens = FlxTween::globalManager;
-        stage = make<platform::Stage>(640, 480);
-        game = make<FlxGame>(640, 480, FlxStateClass::of<FlxState>(), 1, 60, 60, true);
-        stage->addChild(game);
-        frame();
-    }
-    void TearDown() override {
-        if (FlxG::debugger) FlxG::debugger->set_visible(false);
-        game = nullptr;
-        stage = nullptr;
-        platform::setClockSource(nullptr);
-        FlxTimer::globalManager = savedTimers;
-        FlxTween::globalManager = savedTweens;
-        FlxG::save->destroy();
-        if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-        ConsoleUtil::init();
-    }
-    void frame() {
-        gNow += 17;
-        stage->broadcastEnterFrame();
-    }
-    void key(std::uint32_t code, std::uint32_t charCode = 0) {
-        KeyboardEvent down(KeyboardEvent::KEY_DOWN, code, charCode);
-        stage->dispatchEvent(down);
-        KeyboardEvent up(KeyboardEvent::KEY_UP, code, charCode);
-        stage->dispatchEvent(up);
-    }
-    void type(const std::string& text) {
-        for (char c : text) {
-            const std::uint32_t code = c >= 'a' && c <= 'z' ? static_cast<std::uint32_t>(c - 'a' + 65) : 0;
-            key(code, static_cast<unsigned char>(c));
-        }
-    }
-    void mouse(const char* type, double x, double y) {
-        MouseEvent e(type);
-        e.stageX = x;
-        e.stageY = y;
-        stage->dispatchMouseEvent(e);
-    }
-    FlxDebugger* overlay() const { return FlxDebugger::instance(); }
-};
+using Overlay = testsupport::OverlayFixture;
 
 TEST_F(Overlay, ToggleKeysShowAndHideItAndItIsBuiltOnce) {
     ASSERT_NE(overlay(), nullptr);
@@ -245,8 +169,11 @@ TEST_F(Overlay, AClickOnTheOverlayIsNotAClickOnTheGame) {
 
 TEST_F(Overlay, TheConsoleButtonHidesTheConsoleAndTheSettingIsSaved) {
     key(113);
-    ASSERT_EQ(overlay()->barButtons().size(), 1u);
-    FlxSystemButton* button = overlay()->barButtons()[0].get();
+    // One button per window: the tools window's, then the console's.
+    ASSERT_EQ(overlay()->barButtons().size(), 2u);
+    EXPECT_EQ(overlay()->barButtons()[0], overlay()->interaction()->toggleButton);
+    FlxSystemButton* button = overlay()->console()->toggleButton.get();
+    ASSERT_EQ(overlay()->barButtons()[1].get(), button);
     const double bx = button->x + 3, by = button->y + 3;
     mouse(MouseEvent::MOUSE_DOWN, bx, by);
     mouse(MouseEvent::MOUSE_UP, bx, by);
