@@ -113,6 +113,19 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
                 step.key = VirtualGamepad::buttonFromName(arg);
                 if (step.key < 0) return fail("\"" + arg + "\" is not a pad button");
             }
+        } else if (action == "click") {
+            step.action = Action::Click;
+            const auto comma = arg.find(',');
+            char* xEnd = nullptr;
+            char* yEnd = nullptr;
+            const long x = comma == std::string::npos ? -1 : std::strtol(arg.c_str(), &xEnd, 10);
+            const long y = comma == std::string::npos ? -1 : std::strtol(arg.c_str() + comma + 1, &yEnd, 10);
+            if (comma == std::string::npos || comma == 0 || xEnd != arg.c_str() + comma ||
+                yEnd == arg.c_str() + comma + 1 || !yEnd || *yEnd != '\0' || x < 0 ||
+                y < 0 || x > 1 << 16 || y > 1 << 16)
+                return fail("click needs a window pixel as X,Y");
+            step.x = static_cast<int>(x);
+            step.y = static_cast<int>(y);
         } else if (action == "quit") {
             step.action = Action::Quit;
             if (!arg.empty()) return fail("quit takes no argument");
@@ -123,7 +136,7 @@ std::optional<std::vector<FrameScript::Step>> FrameScript::parse(const std::stri
             step.action = Action::Next;
             if (!arg.empty()) return fail("next takes no argument");
         } else {
-            return fail("\"" + action + "\" is not an action (key, shot, wait, leave, next, quit, pad, text)");
+            return fail("\"" + action + "\" is not an action (key, shot, wait, leave, next, quit, pad, text, click)");
         }
         // A wait's own time may be earlier: the steps run in order anyway.
         const bool holds = step.action == Action::Wait || step.action == Action::Leave;
@@ -170,11 +183,14 @@ void FrameScript::releaseHeld(const Held& held, std::uint64_t frame, std::uint64
     _released = true;
     _releaseFrame = frame;
     _releaseMs = nowMs;
-    if (held.pad)
-        _pad.setButton(held.key, false);
-    else
-        pushKey(held.key, false);
-    if (held.modifier) pushKey(held.modifier, false);
+    switch (held.kind) {
+        case Held::Kind::Pad: _pad.setButton(held.key, false); break;
+        case Held::Kind::Mouse: pushWindowMouseEvent(WindowEvent::Kind::MouseUp, held.key, held.modifier); break;
+        case Held::Kind::Key:
+            pushKey(held.key, false);
+            if (held.modifier) pushKey(held.modifier, false);
+            break;
+    }
 }
 
 void FrameScript::padStep(const Step& s, double t, std::uint64_t frame, std::uint64_t nowMs) {
@@ -187,7 +203,7 @@ void FrameScript::padStep(const Step& s, double t, std::uint64_t frame, std::uin
         return;
     }
     if (s.arg == "detach") {
-        std::erase_if(_held, [](const Held& h) { return h.pad; });
+        std::erase_if(_held, [](const Held& h) { return h.kind == Held::Kind::Pad; });
         _pad.detach();
         std::printf("script %.2f s, frame %llu: pad detached\n", t, f);
         return;
@@ -198,12 +214,12 @@ void FrameScript::padStep(const Step& s, double t, std::uint64_t frame, std::uin
     }
     // A button pressed again while still held goes up first.
     std::erase_if(_held, [&](const Held& h) {
-        if (!h.pad || h.key != s.key) return false;
+        if (h.kind != Held::Kind::Pad || h.key != s.key) return false;
         _pad.setButton(h.key, false);
         return true;
     });
     _pad.setButton(s.key, true);
-    _held.push_back({true, s.key, frame, nowMs});
+    _held.push_back({Held::Kind::Pad, s.key, frame, nowMs});
     std::printf("script %.2f s, frame %llu: pad %s\n", t, f, s.arg.c_str());
 }
 
@@ -265,14 +281,14 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
         // once, and pressed together the game would take them as one frame's
         // input. The steps after a waiting press wait too, so the order
         // stays.
-        const bool press = s.action == Action::Key ||
+        const bool press = s.action == Action::Key || s.action == Action::Click ||
                            (s.action == Action::Pad && s.arg != "attach" && s.arg != "detach");
         if (press && (!_held.empty() || (_released && _releaseFrame == frame))) break;
         switch (s.action) {
             case Action::Key:
                 if (s.modifier) pushKey(s.modifier, true);
                 pushKey(s.key, true);
-                _held.push_back({false, s.key, frame, nowMs, s.modifier});
+                _held.push_back({Held::Kind::Key, s.key, frame, nowMs, s.modifier});
                 std::printf("script %.2f s, frame %llu: key %s\n", t, static_cast<unsigned long long>(frame), s.arg.c_str());
                 break;
             case Action::Shot: {
@@ -295,6 +311,13 @@ void FrameScript::afterFrame(Application& app, std::uint64_t nowMs) {
                                 s.arg.c_str());
                 else
                     std::fprintf(stderr, "script %.2f s: the text %s cannot be queued\n", t, s.arg.c_str());
+                break;
+            case Action::Click:
+                pushWindowMouseEvent(WindowEvent::Kind::MouseMove, s.x, s.y);
+                pushWindowMouseEvent(WindowEvent::Kind::MouseDown, s.x, s.y);
+                _held.push_back({Held::Kind::Mouse, s.x, frame, nowMs, s.y});
+                std::printf("script %.2f s, frame %llu: click %d,%d\n", t, static_cast<unsigned long long>(frame), s.x,
+                            s.y);
                 break;
             case Action::Wait:
             case Action::Leave:

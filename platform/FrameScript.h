@@ -36,6 +36,9 @@
 //                key, one press at a time (A, B, X, Y, START, BACK, DPAD_UP,
 //                DPAD_DOWN, DPAD_LEFT, DPAD_RIGHT)
 //   pad detach   pulls the pad out
+//   click <X>,<Y>  a left click at that window pixel: the pointer moves
+//                there and the button goes down, up again as a key press
+//                does (and, like a key, one press at a time)
 // Times are wall-clock while the game's own clock may run slower on a busy
 // machine (its steps per frame are capped), hence the waits.
 #include <cstdint>
@@ -52,7 +55,7 @@ class Application;
 
 class FrameScript {
 public:
-    enum class Action { Key, Shot, Wait, Leave, Quit, Pad, Next, Text };
+    enum class Action { Key, Shot, Wait, Leave, Quit, Pad, Next, Text, Click };
     struct Step {
         double at = 0;  // seconds after the first frame
         Action action = Action::Quit;
@@ -62,6 +65,7 @@ public:
         std::int32_t key = 0;  // the window layer's key code of a Key step;
                                // the pad's button of a Pad press
         std::int32_t modifier = 0;  // the key held around a Key step's key, or 0
+        int x = 0, y = 0;           // a Click step's window pixel
     };
 
     // The steps in file order; nullopt and a message naming the line for
@@ -97,11 +101,11 @@ private:
     std::uint64_t _startMs = 0;
     std::uint64_t _waitStartMs = 0;  // 0 while no wait is pending
     struct Held {
-        bool pad;          // a pad button, else a key
-        std::int32_t key;  // the key code or the pad's button
+        enum class Kind { Key, Pad, Mouse } kind;
+        std::int32_t key;  // the key code or the pad's button (a click: x)
         std::uint64_t frame;  // the frame after which it went down
         std::uint64_t ms;
-        std::int32_t modifier = 0;  // a key step's held modifier
+        std::int32_t modifier = 0;  // a key step's held modifier (a click: y)
     };
     void padStep(const Step& step, double t, std::uint64_t frame, std::uint64_t nowMs);
     void releaseHeld(const Held& held, std::uint64_t frame, std::uint64_t nowMs);

@@ -94,6 +94,17 @@ TEST(FrameScriptParse, TextStepsCarryTheirWord) {
     EXPECT_EQ((*steps)[1].arg, "\xc3\xa9!");
 }
 
+TEST(FrameScriptParse, AClickNamesAWindowPixel) {
+    std::string error;
+    auto steps = FrameScript::parse("1 click 1255,7\n2 click 0,0\n", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].action, FrameScript::Action::Click);
+    EXPECT_EQ((*steps)[0].x, 1255);
+    EXPECT_EQ((*steps)[0].y, 7);
+    EXPECT_EQ((*steps)[1].x, 0);
+}
+
 TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
     const struct {
         const char* text;
@@ -112,7 +123,11 @@ TEST(FrameScriptParse, RefusesTextThatIsNotAScriptNamingTheLine) {
         {"1 quit now\n", "line 1: quit takes no argument"},
         {"1 wait\n", "line 1: wait needs a screen name"},
         {"1 leave\n", "line 1: leave needs a screen name"},
-        {"1 click 3\n", "line 1: \"click\" is not an action (key, shot, wait, leave, next, quit, pad, text)"},
+        {"1 tap 3\n", "line 1: \"tap\" is not an action (key, shot, wait, leave, next, quit, pad, text, click)"},
+        {"1 click 3\n", "line 1: click needs a window pixel as X,Y"},
+        {"1 click 3,\n", "line 1: click needs a window pixel as X,Y"},
+        {"1 click -3,4\n", "line 1: click needs a window pixel as X,Y"},
+        {"1 click 3,4x\n", "line 1: click needs a window pixel as X,Y"},
         {"1 next frame\n", "line 1: next takes no argument"},
         {"1 pad\n", "line 1: pad needs attach, detach or a button"},
         {"1 pad GUIDE\n", "line 1: \"GUIDE\" is not a pad button"},
@@ -272,6 +287,41 @@ TEST_F(FrameScriptRun, PadStepsDriveAVirtualController) {
     EXPECT_TRUE(removed);
     EXPECT_EQ(devices.numDevices(), 0);
     devices.removeAllEventListeners(GameInputEvent::DEVICE_REMOVED);
+}
+
+// A click moves the pointer there and presses the left button, released
+// after the hold like a key; a key due with it waits for the release.
+TEST_F(FrameScriptRun, AClickPressesAtItsPixelAndReleasesAfterTheHold) {
+    EnvVar script("TORV_SCRIPT", write("0 click 30,40\n0 key A\n0 quit\n").string());
+    Application app;
+    try {
+        app.createWindow(WindowAttributes{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    struct Seen {
+        std::string type;
+        std::uint64_t frame;
+        double x, y;
+    };
+    std::vector<Seen> seen;
+    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, KeyboardEvent::KEY_DOWN})
+        app.stage()->addEventListener(type, [&, type](Event& e) {
+            auto* m = dynamic_cast<MouseEvent*>(&e);
+            seen.push_back({type, app.frameCount(), m ? m->stageX : 0, m ? m->stageY : 0});
+        });
+    app.stage()->setFrameRate(0);
+    EXPECT_EQ(app.run(), 0);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].type, MouseEvent::MOUSE_DOWN);
+    EXPECT_EQ(seen[0].x, 30);
+    EXPECT_EQ(seen[0].y, 40);
+    EXPECT_EQ(seen[1].type, MouseEvent::MOUSE_UP);
+    EXPECT_EQ(seen[1].x, 30);
+    EXPECT_GE(seen[1].frame, seen[0].frame + FrameScript::kHoldFrames);
+    EXPECT_EQ(seen[2].type, KeyboardEvent::KEY_DOWN);
+    EXPECT_GT(seen[2].frame, seen[1].frame);
 }
 
 // Keys that fall due together (a slow frame, or the same time) arrive one

@@ -21,6 +21,12 @@
 #include <vector>
 
 #include "engine/core/FlxG.h"
+#include "engine/debug/ConsoleWindow.h"
+#include "engine/debug/DebuggerFrontEnd.h"
+#include "engine/debug/FlxDebugger.h"
+#include "engine/debug/interaction/Interaction.h"
+#include "engine/debug/interaction/Pointer.h"
+#include "engine/debug/interaction/Transform.h"
 #include "engine/graphics/FlxFrame.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/animation/FlxAnimation.h"
@@ -28,13 +34,22 @@
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/system/SignalFrontEnd.h"
+#include "engine/input/FlxKey.h"
+#include "engine/input/FlxKeyboard.h"
+#include "engine/input/mouse/FlxMouse.h"
+#include "engine/render/FlxCamera.h"
+#include "engine/system/FlxSound.h"
+#include "engine/system/SoundFrontEnd.h"
+#include "engine/util/FlxSave.h"
 #include "engine/util/FlxSignal.h"
+#include "platform/FrameScript.h"
 #include "platform/display/BitmapData.h"
 #include "source/DiscordClient.h"
 #include "source/FakeHttpClient.h"
 #include "source/FreeplayState.h"
 #include "source/HttpClient.h"
 #include "source/MainMenuState.h"
+#include "source/PauseSubState.h"
 #include "source/TitleState.h"
 #include "source/VantorState.h"
 #include "tests/source/PlayTestSupport.h"
@@ -44,6 +59,7 @@ namespace {
 using game::PlayState;
 using game::testing::kKeyDown;
 using game::testing::kKeyEnter;
+using game::testing::kKeyEscape;
 using game::testing::kKeyLeft;
 using game::testing::kKeyRight;
 using game::testing::kLaneKeys;
@@ -376,6 +392,42 @@ protected:
         return out;
     }
 
+    // Free play on "Bopeebo", hard, with the keys a player uses, up to the
+    // play screen.
+    PlayState* openBopeeboHard() {
+        game::FreeplayState* list = current<game::FreeplayState>();
+        if (!list || !runUntilUncovered(3)) return nullptr;
+        std::size_t wanted = list->songs.size();
+        for (std::size_t i = 0; i < list->songs.size(); ++i)
+            if (list->songs[i].songName == "Bopeebo") wanted = i;
+        if (wanted == list->songs.size()) return nullptr;
+        for (std::size_t i = 0; i < list->songs.size() && list->curSelected != static_cast<int>(wanted); ++i)
+            realTap(kKeyDown);
+        realTap(kKeyLeft);
+        realTap(kKeyRight);
+        pushKey(kKeyEnter, true);
+        frame();
+        pushKey(kKeyEnter, false);
+        return runUntil<PlayState>(10);
+    }
+
+    void pushMouse(platform::WindowEvent::Kind kind, int x, int y) {
+        EXPECT_TRUE(platform::pushWindowMouseEvent(kind, x, y, 0)) << "the window's event queue refused a mouse report";
+    }
+    // A player's click: there, down for a frame, up for the next.
+    void realClick(int x, int y) {
+        pushMouse(platform::WindowEvent::Kind::MouseMove, x, y);
+        pushMouse(platform::WindowEvent::Kind::MouseDown, x, y);
+        frame();
+        pushMouse(platform::WindowEvent::Kind::MouseUp, x, y);
+        frame();
+    }
+    // Typed one key a frame: letters, digits, ".", "=" and the space are
+    // their own window keys, and the console takes their character.
+    void realType(const std::string& text) {
+        for (char c : text) realTap(static_cast<unsigned char>(c));
+    }
+
     Shot lastShot;
     bool lastShotValid = false;
     std::shared_ptr<game::FakeHttpClient> http;
@@ -515,6 +567,274 @@ TEST_F(EndToEndTest, TitleToFreePlaySongAndBackWithRealKeys) {
     EXPECT_GE(std::count_if(probesByLane.begin(), probesByLane.end(), [](int n) { return n > 0; }), 3);
     EXPECT_GE(barChecks, 3);
     EXPECT_TRUE(finalBarChecked);
+}
+
+// The debugger over the play screen, as a developer uses it: F2, the
+// pointer tool, the console, the transform tool, F2 again and the song on to
+// its end; every input a report in the window's own queue.
+TEST_F(EndToEndTest, TheDebuggerOverThePlayScreen) {
+    if (!useRealKeys()) GTEST_SKIP() << "no window for real key events: " << noWindowReason;
+    ASSERT_NE(bootAtTitle(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(skipIntroAndConfirm());
+    ASSERT_NO_FATAL_FAILURE(mainMenuToFreeplay());
+    PlayState* ps = openBopeeboHard();
+    ASSERT_NE(ps, nullptr) << "the play screen never opened";
+    ASSERT_EQ(PlayState::SONG->song, "Bopeebo");
+    flx::Ref<PlayState> keep(ps);
+    // Into the song, its notes hit, so that the music plays.
+    ASSERT_TRUE(runWhile([&] { return !ps->startedCountdown; }, 5));
+    std::vector<KeyAction> plan = keyPlan(*ps);
+    std::size_t nextKey = 0;
+    while (playScreen() == ps && game::Conductor::songPosition < 600) {
+        const double ahead = game::Conductor::songPosition + stepMs;
+        for (; nextKey < plan.size() && plan[nextKey].time <= ahead; ++nextKey)
+            plan[nextKey].down ? press(plan[nextKey].lane) : release(plan[nextKey].lane);
+        frame();
+    }
+    for (int lane = 0; lane < 4; ++lane)
+        if (held(lane)) release(lane);
+    frame();
+    ASSERT_EQ(playScreen(), ps);
+
+    flx::FlxDebugger* overlay = flx::FlxDebugger::instance();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_FALSE(overlay->visible);
+    flx::FlxMouse& mouse = *flx::FlxG::mouse;
+    const bool mouseVisible = mouse.get_visible(), systemCursor = mouse.get_useSystemCursor(),
+               mouseEnabled = mouse.enabled;
+    const std::int32_t f2 = platform::FrameScript::keyCode("F2");
+    ASSERT_NE(f2, 0);
+
+    // F2: the bar and both windows over the game's own pixels, which stand
+    // still while the console has the keyboard (the game pauses).
+    Shot under;
+    ASSERT_TRUE(shoot(under));
+    realTap(f2);
+    ASSERT_TRUE(overlay->visible);
+    ASSERT_TRUE(overlay->built());
+    flx::Interaction* tools = overlay->interaction();
+    flx::ConsoleWindow* console = overlay->console();
+    ASSERT_TRUE(tools && console);
+    EXPECT_TRUE(tools->visible);
+    EXPECT_TRUE(console->visible);
+    EXPECT_TRUE(console->focused());
+    EXPECT_TRUE(mouse.get_useSystemCursor()) << "no system pointer over the debugger";
+    const flx::Dynamic settings = data().get("windowSettings");
+    ASSERT_TRUE(settings.isArray());
+    ASSERT_EQ(settings.elements().size(), 10u);
+    for (const flx::Dynamic& v : settings.elements()) EXPECT_EQ(v, flx::Dynamic(true));
+    Shot shown;
+    ASSERT_TRUE(shoot(shown));
+    auto over = [](const Rgb& under, std::uint32_t argb) {
+        const int a = static_cast<int>(argb >> 24);
+        auto mix = [&](int src, int dst) { return (src * a + dst * (255 - a) + 127) / 255; };
+        return Rgb{mix(static_cast<int>(argb >> 16 & 0xFF), under.r), mix(static_cast<int>(argb >> 8 & 0xFF), under.g),
+                   mix(static_cast<int>(argb & 0xFF), under.b)};
+    };
+    struct Probe {
+        const char* what;
+        double x, y;
+        std::uint32_t argb;
+    };
+    const double consoleY = console->y;
+    const Probe probes[] = {
+        {"the tools window's header", tools->x + 56, tools->y + 7, flx::Window::HEADER_COLOR},
+        {"the tools window's body", tools->x + 38, tools->y + 50, flx::Window::BG_COLOR},
+        {"the console's header", console->x + 380, consoleY + 7, flx::Window::HEADER_COLOR},
+        {"the console's body", console->x + 300, consoleY + 138, flx::Window::BG_COLOR},
+        {"the bar", 640, 7, flx::Window::HEADER_COLOR},
+    };
+    for (const Probe& p : probes) {
+        const Rgb want = over(under.at(p.x, p.y), p.argb);
+        EXPECT_TRUE(nearColour(shown.at(p.x, p.y), want, 3))
+            << p.what << " at (" << p.x << ", " << p.y << "): " << show(shown.at(p.x, p.y)) << ", want " << show(want)
+            << " over " << show(under.at(p.x, p.y));
+    }
+    const double clockAtShow = game::Conductor::songPosition;
+    ASSERT_TRUE(flx::FlxG::sound->music);
+    const double musicAtShow = flx::FlxG::sound->music->get_time();
+    run(0.3);
+    EXPECT_EQ(game::Conductor::songPosition, clockAtShow) << "the song's clock ran while the console had the keys";
+    EXPECT_EQ(flx::FlxG::sound->music->get_time(), musicAtShow) << "the music played on under the console";
+
+    // The pointer tool, then a click on the player: he is selected and
+    // outlined in red on the overlay's surface.
+    realClick(17, 125);
+    auto* pointer = tools->getTool<flx::Pointer>();
+    ASSERT_EQ(tools->activeTool, pointer);
+    EXPECT_FALSE(console->focused()) << "a press on the overlay keeps the console's focus";
+    flx::FlxSprite& bf = *ps->boyfriend;
+    const flx::FlxCamera& cam = *flx::FlxG::camera;
+    auto stageOf = [&](double wx, double wy) {
+        return tools->viewToStage().transformPoint(wx - cam.scroll.x, wy - cam.scroll.y);
+    };
+    // A point of his where he is the topmost sprite, clear of the windows.
+    double aimX = 0, aimY = 0;
+    bool aimed = false;
+    for (double fy : {0.5, 0.4, 0.6, 0.3, 0.7})
+        for (double fx : {0.5, 0.4, 0.6, 0.3, 0.7}) {
+            if (aimed) break;
+            const double wx = bf.x + bf.width * fx, wy = bf.y + bf.height * fy;
+            const platform::GeomPoint at = stageOf(wx - 5.5, wy - 5.5);
+            if (at.x < 80 || at.x > 1270 || at.y < 20 || at.y > consoleY - 10) continue;
+            std::vector<flx::Ref<flx::FlxBasic>> found;
+            flx::FlxRect* point = flx::FlxRect::get(wx, wy, 0, 0);
+            tools->findItemsWithinState(found, flx::FlxG::state(), *point);
+            point->put();
+            if (found.empty() || found[0].get() != &bf) continue;
+            aimX = at.x;
+            aimY = at.y;
+            aimed = true;
+        }
+    ASSERT_TRUE(aimed) << "no point of the player is clear to click";
+    realClick(static_cast<int>(aimX), static_cast<int>(aimY));
+    ASSERT_FALSE(tools->selectedItems->members.empty()) << "the click selected nothing";
+    EXPECT_EQ(tools->selectedItems->members[0].get(), &bf) << "the player is not the first selected";
+    frame();
+    const flx::DebugSurface* surface = tools->surface();
+    ASSERT_TRUE(surface && surface->bitmapData());
+    auto redNear = [&](const platform::GeomPoint& p) {
+        int best = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t px =
+                    surface->bitmapData()->getPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+                if ((px & 0xFFFFFF) == 0xFF0000) best = std::max(best, static_cast<int>(px >> 24));
+            }
+        return best;
+    };
+    EXPECT_GT(redNear(stageOf(bf.x, bf.y + bf.height / 2)), 40) << "no outline on his left edge";
+    EXPECT_GT(redNear(stageOf(bf.x + bf.width / 4, bf.y)), 40) << "no outline on his top edge";
+
+    // The console again, "sel" offers "selected" first, and a command moves
+    // him after the one step a command allows.
+    realClick(static_cast<int>(console->x + 200), static_cast<int>(consoleY + 60));
+    ASSERT_TRUE(console->focused());
+    realType("sel");
+    ASSERT_TRUE(console->completion()->visible);
+    ASSERT_FALSE(console->completion()->items.empty());
+    EXPECT_EQ(console->completion()->items[0], "selected");
+    realTap(kKeyEnter);
+    EXPECT_EQ(console->inputText(), "selected");
+    realType(".x = 100");
+    EXPECT_FALSE(console->completion()->visible);
+    Shot beforeMove;
+    ASSERT_TRUE(shoot(beforeMove));
+    const double oldX = bf.x;
+    const platform::GeomPoint oldLeft = stageOf(bf.x, bf.y), oldRight = stageOf(bf.x + bf.width, bf.y + bf.height);
+    const double clockBefore = game::Conductor::songPosition;
+    realTap(kKeyEnter);
+    EXPECT_EQ(console->lineFromEnd(1), "> selected.x = 100");
+    EXPECT_EQ(console->lineFromEnd(0), "100");
+    EXPECT_EQ(bf.x, 100);
+    EXPECT_GT(game::Conductor::songPosition, clockBefore) << "no game step after the command";
+    Shot afterMove;
+    ASSERT_TRUE(shoot(afterMove));
+    // His box is mostly the stage behind him: some of it changes.
+    int changed = 0, sampled = 0;
+    for (double fy = 0.025; fy < 1; fy += 0.05)
+        for (double fx = 0.0125; fx < 1; fx += 0.025) {
+            const double x = oldLeft.x + (oldRight.x - oldLeft.x) * fx, y = oldLeft.y + (oldRight.y - oldLeft.y) * fy;
+            if (x < 0 || y < 0 || x >= beforeMove.w || y >= beforeMove.h) continue;
+            ++sampled;
+            if (!nearColour(beforeMove.at(x, y), afterMove.at(x, y), 30)) ++changed;
+        }
+    EXPECT_GT(changed, sampled / 20) << "his pixels stayed where he was (x " << oldX << ")";
+
+    // Bad input changes nothing in the game, which steps on after each.
+    struct Bad {
+        const char* line;
+        std::string wantStart;
+    };
+    const Bad bad[] = {{"selected.x =", "Unexpected end of line at 13"},
+                       {"selected.frameWidth = 1", "Property \"frameWidth\" of "},
+                       {"nosuch", "Unknown variable nosuch"}};
+    for (const Bad& b : bad) {
+        realType(b.line);
+        if (console->completion()->visible) realTap(kKeyEscape);
+        const double clock = game::Conductor::songPosition;
+        realTap(kKeyEnter);
+        EXPECT_EQ(console->lineFromEnd(1), std::string("> ") + b.line);
+        EXPECT_EQ(console->lineFromEnd(0).rfind(b.wantStart, 0), 0u) << console->lineFromEnd(0);
+        EXPECT_EQ(bf.x, 100) << b.line;
+        EXPECT_GT(game::Conductor::songPosition, clock) << b.line;
+    }
+    EXPECT_NE(console->lineFromEnd(2).find("is read-only"), std::string::npos) << console->lineFromEnd(2);
+
+    // The game's keys stay off while the console has the keyboard: no lane,
+    // no pause.
+    for (std::int32_t k : {std::int32_t{'w'}, std::int32_t{'a'}, std::int32_t{'s'}, std::int32_t{'d'}, std::int32_t{' '}}) {
+        pushKey(k, true);
+        frame();
+        const int lanes[] = {flx::FlxKey::W, flx::FlxKey::A, flx::FlxKey::S, flx::FlxKey::D, flx::FlxKey::SPACE};
+        EXPECT_FALSE(flx::FlxG::keys->anyPressed(lanes)) << "the game saw key " << k;
+        pushKey(k, false);
+        frame();
+    }
+    realTap(kKeyEnter);
+    EXPECT_EQ(console->lineFromEnd(0), "Unknown variable wasd");
+    run(0.2);
+    EXPECT_FALSE(ps->paused) << "ENTER reached the game";
+    EXPECT_EQ(subStateOf<game::PauseSubState>(), nullptr) << "ENTER paused the song";
+    for (const auto& m : ps->playerStrums->members) {
+        if (auto* r = dynamic_cast<flx::FlxSprite*>(m.get())) {
+            EXPECT_EQ(animName(*r), "static");
+        }
+    }
+
+    // The transform tool on him: the bottom right marker dragged 20 and 10
+    // pixels of the view adds 2.0 and 1.0 to his scale.
+    realClick(17, 145);
+    auto* transform = tools->getTool<flx::Transform>();
+    ASSERT_EQ(tools->activeTool, transform);
+    ASSERT_EQ(transform->target(), &bf) << "the transform tool has no target";
+    frame();
+    const double zoom = tools->viewToStage().a;
+    const flx::Transform::Vec m2 = transform->markers()[2];
+    const platform::GeomPoint grab = tools->viewToStage().transformPoint(m2.x - 5.5, m2.y - 5.5);
+    const int gx = static_cast<int>(std::lround(grab.x)), gy = static_cast<int>(std::lround(grab.y));
+    const double startX = bf.scale->x, startY = bf.scale->y;
+    pushMouse(platform::WindowEvent::Kind::MouseMove, gx, gy);
+    frame();
+    EXPECT_EQ(transform->cursorInUse, flx::Transform::CURSOR_SCALE_XY);
+    pushMouse(platform::WindowEvent::Kind::MouseDown, gx, gy);
+    frame();
+    ASSERT_TRUE(transform->actionHappening()) << "the press missed the marker";
+    const int dx = static_cast<int>(std::lround(20 * zoom)), dy = static_cast<int>(std::lround(10 * zoom));
+    pushMouse(platform::WindowEvent::Kind::MouseMove, gx + dx / 2, gy + dy / 2);
+    frame();
+    pushMouse(platform::WindowEvent::Kind::MouseMove, gx + dx, gy + dy);
+    frame();
+    ASSERT_TRUE(transform->tooltip()->visible);
+    EXPECT_EQ(transform->tooltip()->textField->text(), "w: " + flx::Transform::formatFloat(bf.width) +
+                                                           "\nh: " + flx::Transform::formatFloat(bf.height));
+    pushMouse(platform::WindowEvent::Kind::MouseUp, gx + dx, gy + dy);
+    frame();
+    // A pixel of pointer movement is a tenth of the scale; the camera's
+    // following scroll may shift the working point by one.
+    EXPECT_NEAR(bf.scale->x - startX, 2.0, 0.15);
+    EXPECT_NEAR(bf.scale->y - startY, 1.0, 0.15);
+    EXPECT_FALSE(transform->tooltip()->visible);
+
+    // F2 hides it all: the game mouse as it was, the music and the clock go
+    // on together, and the song plays to its end.
+    const int resyncs = ps->resyncCount;
+    realTap(f2);
+    EXPECT_FALSE(overlay->visible);
+    EXPECT_EQ(mouse.get_visible(), mouseVisible);
+    EXPECT_EQ(mouse.get_useSystemCursor(), systemCursor);
+    EXPECT_EQ(mouse.enabled, mouseEnabled);
+    const double clockAtHide = game::Conductor::songPosition;
+    const double musicAtHide = flx::FlxG::sound->music->get_time();
+    run(0.5);
+    EXPECT_GT(game::Conductor::songPosition, clockAtHide + 300);
+    EXPECT_GT(flx::FlxG::sound->music->get_time(), musicAtHide + 300);
+    EXPECT_LE(ps->resyncCount - resyncs, 1);
+    const double from = game::Conductor::songPosition + 2 * stepMs;
+    std::erase_if(plan, [&](const KeyAction& a) { return a.time < from; });
+    const game::testing::SongRun r = playPlan(plan);
+    EXPECT_TRUE(r.ended) << "the song did not end; the clock stands at " << game::Conductor::songPosition;
+    EXPECT_NE(runUntil<game::FreeplayState>(5), nullptr);
 }
 
 TEST_F(EndToEndTest, AnsweredVersionCheckGoesThroughTheNoticeToTheMainMenu) {

@@ -5,6 +5,9 @@
 //   torv_png_check notlight <png> x y w h  some pixel inside the box is not light
 //   torv_png_check black <png> x y w h     every pixel inside the box is black
 //   torv_png_check uniform <png> RRGGBB    every pixel is that colour
+//   torv_png_check grey <png> x y w h lo hi
+//                                          every pixel inside the box has
+//                                          every channel within lo..hi
 //   torv_png_check hue <png> x y w h RRGGBB
 //                                          some saturated pixel inside the box has
 //                                          that colour's hue (for fading colours)
@@ -188,7 +191,7 @@ int over(char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|notlight|black|uniform|hue <png> [x y w h] [RRGGBB] | xwd <xwd> <png>\n");
+        std::fprintf(stderr, "usage: torv_png_check notblack|light|dark|notlight|black|grey|uniform|hue <png> [x y w h] [RRGGBB] | xwd <xwd> <png>\n");
         return 2;
     }
     if (std::strcmp(argv[1], "xwd") == 0) return argc == 4 ? xwdToPng(argv[2], argv[3]) : 2;
@@ -239,6 +242,19 @@ int main(int argc, char** argv) {
         result = inside > 0 && (black ? matching == inside : matching > 0) ? 0 : 1;
         std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are %s\n", matching, inside, bx, by, bw, bh,
                      argv[2], black ? "black" : argv[7]);
+    } else if (std::strcmp(argv[1], "grey") == 0 && argc == 9) {
+        const int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
+        const int lo = std::atoi(argv[7]), hi = std::atoi(argv[8]);
+        int matching = 0, inside = 0;
+        for (int y = std::max(by, 0); y < by + bh && y < h; ++y)
+            for (int x = std::max(bx, 0); x < bx + bw && x < w; ++x) {
+                const unsigned char* p = px + (static_cast<long>(y) * w + x) * 4;
+                ++inside;
+                if (std::min({p[0], p[1], p[2]}) >= lo && std::max({p[0], p[1], p[2]}) <= hi) ++matching;
+            }
+        result = inside > 0 && matching == inside ? 0 : 1;
+        std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are within %d..%d\n", matching, inside, bx, by,
+                     bw, bh, argv[2], lo, hi);
     } else if ((std::strcmp(argv[1], "light") == 0 || std::strcmp(argv[1], "dark") == 0 ||
                 std::strcmp(argv[1], "notlight") == 0) &&
                argc == 7) {

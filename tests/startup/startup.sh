@@ -35,6 +35,15 @@ copy_root() {
     cp -r "$DATA_ROOT/assets/fonts" "$TMP/root/assets/fonts"
 }
 
+# Runs the program offscreen on the frame script given as printf text; it
+# must end with code 0.
+run_script() {
+    printf '%b' "$1" >"$TMP/script"
+    SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc"; }
+}
+
 expect_error_exit() {
     # $1: executable; stderr must carry the "Error" report, exit -1 (255).
     env -u DISPLAY -u WAYLAND_DISPLAY "$1" >"$TMP/out" 2>"$TMP/err"
@@ -652,6 +661,31 @@ KEYS
             { last = $1 } END { exit bad }' >&2 || fail "activities more often than once per tick"
     fi
     ;;
+debugger-windows)
+    # Two starts on one save folder. The console's button in the debugger's
+    # bar hides the console window; at the next start F2 shows the tools
+    # window without it, and the save keeps the choice.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "debugger-windows needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    shot="$OUT_DIR/debugger-windows.png"
+    rm -f "$shot"
+    slot="$SLOT_DIR/grooble.json"
+    settings() { tr -d ' \n' <"$slot" | sed -n 's/.*"windowSettings":\(\[[^]]*\]\).*/\1/p'; }
+    want='[true,false,true,true,true,true,true,true,true,true]'
+    # The bar's buttons stand at its right end, one per window from the
+    # right: the tools window's at x 1265, the console's at 1250.
+    run_script '0 wait TitleState\n0.5 key F2\n1 click 1255,7\n1.5 quit\n'
+    [ "$(settings)" = "$want" ] || fail "after the click the slot holds windowSettings $(settings)"
+    run_script '0 wait TitleState\n0.5 key F2\n1 shot '"$shot"'\n1.2 quit\n'
+    [ "$(settings)" = "$want" ] || fail "the second start changed windowSettings to $(settings)"
+    # The tools window (2, 100, 60 x 60): its translucent grey body and dark
+    # header over the title; the console's place (2, 568, 400 x 150) shows
+    # the title's own black.
+    "$PNG_CHECK" grey "$shot" 30 152 8 6 78 120 || fail "no tools window body in the second start's shot"
+    "$PNG_CHECK" dark "$shot" 52 102 8 10 || fail "no dark tools window header"
+    "$PNG_CHECK" black "$shot" 300 690 90 20 || fail "the console window came back"
+    ;;
 volume)
     # Four runs on one save folder. The volume and mute a player sets are
     # read back by the next run, whether the tray had slid out (and saved
@@ -662,12 +696,6 @@ volume)
     shot="$OUT_DIR/volume-tray.png"
     rm -f "$shot"
     slot="$SLOT_DIR/grooble.json"
-    run_script() {
-        printf '%b' "$1" >"$TMP/script"
-        SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" "$TORV" >"$TMP/out" 2>"$TMP/err"
-        rc=$?
-        [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "torv exited $rc"; }
-    }
     saved() { sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" "$slot"; }
     near() { awk -v v="$1" -v w="$2" 'BEGIN { d = v - w; exit !(d < 1e-9 && d > -1e-9) }'; }
 
