@@ -1,14 +1,18 @@
 #pragma once
 // Where the debugger draws over the game under tile rendering (outlines, the
-// selection band, the transform markers): a stage-sized transparent bitmap
-// at the bottom of the debugger overlay, into which the CPU vector
-// rasteriser draws what was recorded in `graphics()` during a frame.
+// selection band, the transform markers): a transparent bitmap at the bottom
+// of the debugger overlay whose pixels are stage pixels, into which what was
+// recorded in `graphics()` during a frame is drawn (rectangle outlines by a
+// painter of its own, anything else by the CPU vector rasteriser).
 //
 // A frame records between begin() and end(). The bitmap is cleared and
 // redrawn only when the recording differs from the one it shows (or its
 // placement moved), so an unchanged picture costs a comparison and nothing
-// is uploaded again; with nothing recorded the bitmap is hidden, so the
+// is uploaded again. It covers the drawing with room to spare rather than
+// the whole stage, so a redraw uploads only that; it is made again only
+// when the drawing leaves it. With nothing recorded it is hidden, so the
 // renderer has nothing to blend.
+#include <cstdint>
 #include <vector>
 
 #include "engine/util/Ref.h"
@@ -37,8 +41,13 @@ public:
     void end(const platform::Matrix& toStage);
     // Nothing recorded and nothing shown.
     bool blank() const { return _shown.empty() && _graphics.commands().empty(); }
-    // What the surface shows, in stage pixels (null before the first drawing).
+    // The bitmap shown (null before the first drawing); its pixel (0, 0) is
+    // the stage's pixel origin().
     platform::BitmapData* bitmapData() const { return _bitmap ? _bitmap->bitmapData.get() : nullptr; }
+    int originX() const { return _originX; }
+    int originY() const { return _originY; }
+    // What the surface shows at a stage pixel (0 where it shows nothing).
+    std::uint32_t pixel(int stageX, int stageY) const;
     platform::Bitmap* bitmap() const { return _bitmap.get(); }
     // Times the bitmap was redrawn.
     int redraws() const { return _redraws; }
@@ -52,11 +61,20 @@ private:
     // The recording the bitmap shows and the placement it was drawn with.
     std::vector<platform::Graphics::Command> _shown;
     platform::Matrix _shownMatrix;
-    platform::BitmapData::PixelBox _shownBox;
+    // Stage pixels [x0, x1) × [y0, y1).
+    using Box = platform::BitmapData::PixelBox;
+    Box _shownBox;
+    int _originX = 0, _originY = 0;
     int _redraws = 0;
 
-    bool ensureBitmap();
-    platform::BitmapData::PixelBox boxOf(const platform::Matrix& toStage) const;
+    bool stageSize(int& w, int& h) const;
+    // A bitmap holding the box, made when the one there does not.
+    bool ensureBitmap(const Box& need);
+    // Paints the recording when it is only rectangle outlines under an
+    // upright matrix (drawing space to bitmap pixels); false, with nothing
+    // painted, otherwise.
+    bool paintRectOutlines(const platform::Matrix& toBitmap);
+    Box boxOf(const platform::Matrix& toStage, int stageW, int stageH) const;
 };
 
 }  // namespace flx

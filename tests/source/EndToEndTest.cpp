@@ -697,8 +697,7 @@ TEST_F(EndToEndTest, TheDebuggerOverThePlayScreen) {
         int best = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                const std::uint32_t px =
-                    surface->bitmapData()->getPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+                const std::uint32_t px = surface->pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
                 if ((px & 0xFFFFFF) == 0xFF0000) best = std::max(best, static_cast<int>(px >> 24));
             }
         return best;

@@ -103,15 +103,15 @@ protected:
     // The strongest alpha of that colour (within 4 per channel) drawn on the
     // surface within a pixel of (x, y).
     int inkNear(int x, int y, std::uint32_t rgb) {
-        const platform::BitmapData* bits = tools().surface()->bitmapData();
-        if (!bits) return 0;
+        const DebugSurface* surface = tools().surface();
+        if (!surface) return 0;
         auto near = [](std::uint32_t p, std::uint32_t q, int shift) {
             return std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) <= 4;
         };
         int best = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                const std::uint32_t p = bits->getPixel32(x + dx, y + dy);
+                const std::uint32_t p = surface->pixel(x + dx, y + dy);
                 if ((p >> 24) != 0 && near(p, rgb, 16) && near(p, rgb, 8) && near(p, rgb, 0))
                     best = std::max(best, static_cast<int>(p >> 24));
             }
@@ -492,11 +492,15 @@ TEST_F(Tools, TheBandAndTheOutlinesAreDrawnOnTheOverlaysSurface) {
     EXPECT_TRUE(surface->bitmap()->visible);
     EXPECT_GT(inkNear(300, 230, 0xBB0000), 60);
     EXPECT_GT(inkNear(340, 260, 0xBB0000), 60);
-    EXPECT_EQ(surface->bitmapData()->getPixel32(340, 230), 0u);
-    // An unchanged picture is not drawn again.
+    EXPECT_EQ(surface->pixel(340, 230), 0u);
+    // An unchanged picture is not drawn again, and the bitmap covers the
+    // drawing, not the whole stage.
     const int redraws = surface->redraws();
     frames(3);
     EXPECT_EQ(surface->redraws(), redraws);
+    EXPECT_LT(surface->bitmapData()->width(), 640);
+    EXPECT_LE(surface->originX(), 298);
+    EXPECT_GE(surface->originX() + surface->bitmapData()->width(), 382);
     mouse(MouseEvent::MOUSE_UP, 380 - kShift, 260 - kShift);
     frame();
     EXPECT_EQ(inkNear(300, 230, 0xBB0000), 0);
@@ -506,7 +510,7 @@ TEST_F(Tools, TheBandAndTheOutlinesAreDrawnOnTheOverlaysSurface) {
     frame();
     EXPECT_GT(inkNear(100, 120, 0xFF0000), 60);
     EXPECT_GT(inkNear(120, 140, 0xFF0000), 60);
-    EXPECT_EQ(surface->bitmapData()->getPixel32(120, 120), 0u);
+    EXPECT_EQ(surface->pixel(120, 120), 0u);
     // The outline follows the sprite.
     s().a->setPosition(160, 200);
     frame();
