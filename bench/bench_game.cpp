@@ -21,6 +21,14 @@
 //   ("render_allocs_per_frame" the render's share, and
 //   "allocs_per_frame_without_hit" the frames in which no note was hit),
 //   "update_allocs_per_frame" those of the update step.
+//   The argument is the debugger overlay: 0 none (taken off the game), 1
+//   built and hidden (as after F2 twice), 2 shown over the screen with the
+//   tools window's selection holding 20 of its sprites (no notes: the stage,
+//   the characters, the HUD), outlined, and no input; its frame
+//   ("overlay_ms", "overlay_allocs_per_frame") runs timed before the draw,
+//   and the outlines are drawn in the draw. The surface is redrawn only in
+//   frames where an outline moved on the stage (the camera follows and
+//   zooms on beats): "surface_redraws_per_frame".
 //
 // The data root is the torv build's game folder (<build>/game, beside this
 // binary's folder), or $TORV_DATA_ROOT.
@@ -43,7 +51,12 @@
 #include "engine/core/FlxGame.h"
 #include "engine/core/FlxState.h"
 #include "engine/core/FlxStateClass.h"
+#include "engine/debug/ConsoleWindow.h"
+#include "engine/debug/DebuggerFrontEnd.h"
+#include "engine/debug/FlxDebugger.h"
 #include "engine/debug/Trace.h"
+#include "engine/debug/interaction/Interaction.h"
+#include "engine/math/FlxRect.h"
 #include "engine/math/FlxRandom.h"
 #include "engine/system/AudioService.h"
 #include "engine/system/SoundFrontEnd.h"
@@ -297,8 +310,63 @@ BENCHMARK(BM_SongLoad)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The dense chart on three stages: 0 the main stage, 1 "philly" with the
-// train passing all the time, 2 "limo" with the fast car driving all the time.
+// Puts the debugger overlay in the state a PlayFrame case measures and back
+// to hidden at the end (an overlay taken off goes back on the game).
+class OverlayCase {
+public:
+    OverlayCase(GameBench& b, int mode) : _b(b), _mode(mode) {
+        flx::FlxDebugger* overlay = flx::FlxDebugger::instance();
+        if (!overlay) return;
+        _overlay = flx::Ref<flx::FlxDebugger>(overlay);
+        if (mode == 0) {
+            overlay->detach();
+            b.game->removeChild(overlay);
+            return;
+        }
+        // Built afresh after a case without it: its windows take the first
+        // saved ids again.
+        if (!overlay->built()) flx::Window::WINDOW_AMOUNT = 0;
+        flx::FlxG::debugger->set_visible(true);
+        if (overlay->console()) overlay->console()->setFocus(false);
+        if (mode == 1) flx::FlxG::debugger->set_visible(false);
+    }
+    ~OverlayCase() {
+        flx::FlxG::debugger->set_visible(false);
+        if (_overlay && _mode == 0) {
+            _b.game->addChild(_overlay);
+            _overlay->attach(_b.app.stage());
+        }
+        if (_overlay && _overlay->interaction()) _overlay->interaction()->clearSelection();
+    }
+    // 20 sprites of the screen other than notes (which move every frame),
+    // the topmost first, in the selection.
+    int select20() {
+        flx::Interaction* tools = _overlay ? _overlay->interaction() : nullptr;
+        if (!tools) return 0;
+        std::vector<flx::Ref<flx::FlxBasic>> found;
+        flx::FlxRect* all = flx::FlxRect::get(-1e6, -1e6, 2e6, 2e6);
+        tools->findItemsWithinState(found, flx::FlxG::state(), *all);
+        all->put();
+        int n = 0;
+        for (const auto& f : found)
+            if (n < 20 && !dynamic_cast<game::Note*>(f.get())) {
+                tools->selectedItems->add(f);
+                ++n;
+            }
+        return n;
+    }
+    flx::FlxDebugger* overlay() const { return _overlay.get(); }
+
+private:
+    GameBench& _b;
+    int _mode;
+    flx::Ref<flx::FlxDebugger> _overlay;
+};
+
+// The dense chart on three stages (first argument): 0 the main stage,
+// 1 "philly" with the train passing all the time, 2 "limo" with the fast car
+// driving all the time; the second argument is the debugger overlay's case
+// (none, hidden, shown over 20 outlined sprites), on the main stage only.
 void BM_PlayFrame(benchmark::State& state) {
     GameBench* shared = sharedGame(state);
     if (!shared) return;
@@ -306,6 +374,8 @@ void BM_PlayFrame(benchmark::State& state) {
     const BackToBlank leave{b};
     static const char* const kStageSongs[] = {"Dadbattle", "Pico", "Milf"};
     const int stageRun = static_cast<int>(state.range(0));
+    const int mode = static_cast<int>(state.range(1));
+    static const char* const kModes[] = {"no overlay", "overlay hidden", "overlay shown, 20 outlined"};
     PlayState::SONG = benchplay::denseChart(kStageSongs[stageRun]);
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = 2;
@@ -315,7 +385,7 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("the play screen did not open");
         return;
     }
-    state.SetLabel(b.app.contextInfo().renderer + " \"" + PlayState::curStage + "\"");
+    state.SetLabel(b.app.contextInfo().renderer + " \"" + PlayState::curStage + "\", " + kModes[mode]);
     b.planKeys();
     // The train's sound is well past the point where the train moves once
     // the measured frames begin.
@@ -332,9 +402,17 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("the play screen did not reach the dense part");
         return;
     }
+    OverlayCase overlayCase(b, mode);
+    if (mode == 2 && overlayCase.select20() != 20) {
+        state.SkipWithError("fewer than 20 sprites to select");
+        return;
+    }
+    flx::FlxDebugger* overlay = mode == 2 ? overlayCase.overlay() : nullptr;
     b.glFrame();
-    double updateMs = 0, drawMs = 0, renderMs = 0, rasterMs = 0, presentMs = 0;
-    std::uint64_t allocs = 0, renderAllocs = 0, updateAllocs = 0, frames = 0, live = 0;
+    flx::DebugSurface* surface = overlay && overlay->interaction() ? overlay->interaction()->surface() : nullptr;
+    const int redrawsBefore = surface ? surface->redraws() : 0;
+    double updateMs = 0, drawMs = 0, renderMs = 0, rasterMs = 0, presentMs = 0, overlayMs = 0;
+    std::uint64_t allocs = 0, renderAllocs = 0, updateAllocs = 0, overlayAllocs = 0, frames = 0, live = 0;
     std::uint64_t quietAllocs = 0, quietFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -356,6 +434,13 @@ void BM_PlayFrame(benchmark::State& state) {
         }
         live += static_cast<std::uint64_t>(b.ps->notes->length);
         state.ResumeTiming();
+        if (overlay) {
+            const auto t = Clock::now();
+            testsupport::AllocCounter counter;
+            overlay->update();
+            overlayAllocs += counter.allocations();
+            overlayMs += msSince(t);
+        }
         const auto t0 = Clock::now();
         testsupport::AllocCounter counter;
         b.game->draw();
@@ -395,8 +480,21 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["update_allocs_per_frame"] = static_cast<double>(updateAllocs) / n;
     state.counters["live_notes"] = static_cast<double>(live) / n;
     state.counters["misses"] = PlayState::misses;
+    if (mode == 2) {
+        state.counters["overlay_ms"] = overlayMs / n;
+        state.counters["overlay_allocs_per_frame"] = static_cast<double>(overlayAllocs) / n;
+        if (surface) state.counters["surface_redraws_per_frame"] = (surface->redraws() - redrawsBefore) / n;
+    }
 }
 // 1,000 steps of 7 ms stay inside the dense part (5.5 s to 12.5 s).
-BENCHMARK(BM_PlayFrame)->DenseRange(0, 2)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Iterations(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FlxG.h"
+#include "engine/debug/DebuggerFrontEnd.h"
+#include "engine/debug/FlxDebugger.h"
 #include "engine/math/FlxPoint.h"
+#include "engine/system/SignalFrontEnd.h"
 #include "engine/math/FlxRect.h"
 #include "engine/graphics/text/FlxText.h"
 #include "platform/display/TextField.h"
@@ -80,6 +84,12 @@ protected:
         ++game->frameCount;
         testsupport::AllocCounter counter;
         game->step();
+        if (overlayFrame) {
+            // What a hidden debugger does in a frame: its frame listener and
+            // its tools window's post-draw step.
+            if (flx::FlxDebugger* overlay = flx::FlxDebugger::instance()) overlay->update();
+            flx::FlxG::signals->postDraw.dispatch();
+        }
         return counter.allocations();
     }
 
@@ -108,6 +118,7 @@ protected:
 
     std::vector<KeyAction> plan;
     std::size_t next = 0;
+    bool overlayFrame = false;
 };
 
 class PlayStateAllocTest : public PlayStateAllocBase, public ::testing::WithParamInterface<bool> {};
@@ -147,6 +158,22 @@ void PlayStateAllocBase::expectDenseSecondAllocatesNothing(PlayState* ps, double
 TEST_P(PlayStateAllocTest, WarmUpdateOverADenseSecondAllocatesNothing) {
     PlayState* ps = openDenseChart(GetParam());
     ASSERT_NE(ps, nullptr);
+    expectDenseSecondAllocatesNothing(ps);
+}
+
+// The same second with the debugger built (shown once, with its windows and
+// tools) and hidden again: its frame costs nothing.
+TEST_P(PlayStateAllocTest, WarmUpdateWithTheDebuggerBuiltAndHiddenAllocatesNothing) {
+    PlayState* ps = openDenseChart(GetParam());
+    ASSERT_NE(ps, nullptr);
+    flx::FlxDebugger* overlay = flx::FlxDebugger::instance();
+    ASSERT_NE(overlay, nullptr);
+    flx::FlxG::debugger->set_visible(true);
+    flx::FlxG::debugger->set_visible(false);
+    ASSERT_TRUE(overlay->built());
+    ASSERT_NE(overlay->interaction(), nullptr);
+    ASSERT_FALSE(overlay->visible);
+    overlayFrame = true;
     expectDenseSecondAllocatesNothing(ps);
 }
 
