@@ -35,6 +35,11 @@ OUT=$(cd "$OUT" && pwd)
 # random number yet and the seed alone decides the pause roll: the normal pause
 # menu, not the rare screen), resumes with ENTER and then presses nothing, so it
 # ends on the game-over screen.
+# The debugger run opens "Bopeebo" the same way, shows the debugger with F2
+# (the tools window and the console over the play screen), switches the
+# pointer tool on, clicks the player (he is outlined, with the sprites behind
+# him), clicks the console and types "sel", which the completion list offers
+# to finish as "selected".
 # The pad run uses a virtual game controller and no key at all: plugged in as
 # the first step (so before the game starts, as pad 0), START skips and
 # confirms the title, the d-pad and A pick "Bopeebo" and START pauses it.
@@ -82,6 +87,7 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 1.9 key UP ; 2.7 key ENTER ; 0 wait PlayState ; 5 shot stage-mallEvil
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 2.4 key ENTER ; 0 wait PlayState ; 5 shot stage-school
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.8 key ENTER ; 0 wait PlayState ; 5 shot stage-schoolEvil
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1.2 key DOWN ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 2 key F2 ; 2.5 click 17,125 ; 3 click 870,480 ; 3.5 click 200,640 ; 4 key s ; 4.3 key e ; 4.6 key l ; 5.2 shot debugger
 loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
@@ -123,7 +129,7 @@ while IFS= read -r line; do
                 at=$t
             done
             picks+=("$arg"); names+=("$arg"); rm -f "$OUT/$arg.png" ;;
-        key | wait | pad) echo "$at $action $arg" >>"$script" ;;
+        key | wait | pad | click) echo "$at $action $arg" >>"$script" ;;
         *) echo "screenshots: run $run: unknown step \"$part\"" >&2; failed=1 ;;
         esac
         last=$at
