@@ -8,7 +8,6 @@
 #include "engine/debug/DebuggerFrontEnd.h"
 #include "engine/debug/DebuggerImages.h"
 #include "engine/debug/Tooltip.h"
-#include "engine/input/mouse/FlxMouse.h"
 #include "engine/system/SignalFrontEnd.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
@@ -102,7 +101,7 @@ void FlxDebugger::update() {
 }
 
 void FlxDebugger::registerSelected() {
-    const FlxBasic* first = nullptr;
+    FlxBasic* first = nullptr;
     if (_interaction && _interaction->selectedItems)
         for (const Ref<FlxBasic>& m : _interaction->selectedItems->members)
             if (m) {
@@ -111,8 +110,7 @@ void FlxDebugger::registerSelected() {
             }
     if (first == _selected) return;
     _selected = first;
-    ConsoleUtil::registerObject("selected", first ? Interp::fromObject(ObjectRef(const_cast<FlxBasic*>(first)))
-                                                  : Interp::Value(Dynamic()));
+    ConsoleUtil::registerObject("selected", first ? Interp::fromObject(ObjectRef(first)) : Interp::Value(Dynamic()));
 }
 
 void FlxDebugger::addWindow(const Ref<Window>& window, const Ref<platform::BitmapData>& icon) {
