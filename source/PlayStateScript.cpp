@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <unordered_map>
@@ -45,6 +46,15 @@ namespace game {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time this thread has used, in milliseconds. A call's time budget
+// is spent by the script's own work: time the thread waits for the processor
+// on a busy machine does not count against it.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Table read-backs: nesting and size are bounded, so a table that holds
 // itself (or a tower of shared halves) reads back as none past the bound
@@ -72,7 +82,11 @@ struct PlayStateScript::State {
     // The running call from the host.
     int callDepth = 0;
     Clock::time_point callStart{};
+    // The wall clock is read often (it costs little); only once it has passed
+    // the deadline is the thread's processor time asked, and the deadline
+    // moves on by the budget still left.
     Clock::time_point deadline{};
+    double cpuStartMs = 0;
     std::int64_t instructionsLeft = 0;
 
     // Set once a limit is passed; the state is closed when the call returns.
@@ -93,7 +107,8 @@ struct PlayStateScript::State {
 
     void arm() {
         callStart = Clock::now();
-        deadline = callStart + std::chrono::microseconds(static_cast<std::int64_t>(kTimeBudgetMs * 1000));
+        cpuStartMs = threadCpuMilliseconds();
+        deadline = callStart + budget(kTimeBudgetMs);
         instructionsLeft = kInstructionBudget;
     }
     void spend(const char* why) {
@@ -101,7 +116,19 @@ struct PlayStateScript::State {
         spent = true;
         reason = why;
     }
-    bool pastDeadline() const { return callDepth > 0 && Clock::now() >= deadline; }
+    static Clock::duration budget(double ms) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    }
+    // Whether the running call has used its time budget of processor time.
+    bool pastDeadline() {
+        if (callDepth == 0) return false;
+        const Clock::time_point now = Clock::now();
+        if (now < deadline) return false;
+        const double left = kTimeBudgetMs - (threadCpuMilliseconds() - cpuStartMs);
+        if (left <= 0) return true;
+        deadline = now + budget(left);
+        return false;
+    }
     double callMilliseconds() const {
         return std::chrono::duration<double, std::milli>(Clock::now() - callStart).count();
     }
@@ -189,7 +216,7 @@ void countHook(lua_State* L, lua_Debug*) {
     if (s->callDepth == 0) return;
     if (!s->spent) {
         s->instructionsLeft -= s->hookEveryInstruction ? 1 : kHookInterval;
-        if (s->instructionsLeft > 0 && Clock::now() < s->deadline) return;
+        if (s->instructionsLeft > 0 && !s->pastDeadline()) return;
         s->spend(kTooLong);
     }
     if (!s->hookEveryInstruction) {

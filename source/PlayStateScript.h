@@ -12,7 +12,8 @@
 //     chunks, and print writes to the game's log within a budget;
 //   - limits per call from the host (the main chunk, an entry point, a tween
 //     completion, or a Call scope holding several): kInstructionBudget VM
-//     instructions and kTimeBudgetMs of wall-clock time, checked by a count
+//     instructions and kTimeBudgetMs of the thread's processor time (a busy
+//     machine does not stop a script that is not busy), checked by a count
 //     hook, by the allocator and by the host's own pattern matcher (see
 //     ScriptPattern.h); kMemoryCap bytes for the whole state. A call that
 //     passes a limit ends with kTooLong (or Lua's "not enough memory"); a

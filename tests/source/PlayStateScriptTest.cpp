@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/FlxG.h"
@@ -322,6 +323,26 @@ TEST_F(PlayStateScriptTest, RunawayCallsEndAtTheirLimitAndCloseTheState) {
         EXPECT_NE(script->callLua("update"), 0);
         EXPECT_TRUE(script->getVar("update").isNull());
     }
+}
+
+// Stands for a machine so busy that the thread gets no processor for longer
+// than a call's whole time budget.
+Dynamic hostStalls(const ScriptArgs&) {
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(PlayStateScript::kTimeBudgetMs * 1.6));
+    return {};
+}
+
+TEST_F(PlayStateScriptTest, TimeOffTheProcessorIsNotTheScriptsToSpend) {
+    script->registerFunction("stall", hostStalls);
+    run("function update(elapsed) stall() local n = 0 for i = 1, 1000 do n = n + i end total = n end");
+    log.clear();
+    EXPECT_EQ(script->callLua("update"), 0) << log.all();
+    EXPECT_TRUE(script->isOpen());
+    EXPECT_EQ(script->getVar("total"), Dynamic(500500.0));
+    // A script that keeps the processor busy past the budget is still stopped.
+    run("function spin(elapsed) while true do end end");
+    EXPECT_NE(script->callLua("spin"), 0);
+    EXPECT_EQ(script->stopReason(), PlayStateScript::kTooLong);
 }
 
 TEST_F(PlayStateScriptTest, AMetamethodOnTheGlobalsStaysUnderTheLimits) {
