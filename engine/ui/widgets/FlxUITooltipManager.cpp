@@ -100,10 +100,9 @@ void FlxUITooltipManager::add(FlxObject* thing, const Ref<TooltipData>& data) {
 Ref<FlxSprite> FlxUITooltipManager::makeHoverButton(double width, double height) {
     // A text button with an empty label and a blank skin: invisible, but it
     // answers every pointer question a toolkit button does.
+    // Like any toolkit button it reports its pointer changes to the screen
+    // ("over_button" ... "click_button", with no params).
     Ref<FlxUIButton> b = make<FlxUIButton>(0, 0, std::string(), nullptr, false, true);
-    // A helper of the manager's, not a widget of the screen: its pointer
-    // changes are no button events for the screen to hear.
-    b->broadcastToFlxUI = false;
     b->resize(width, height);
     return b;
 }

@@ -17,9 +17,9 @@
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/FlxTypedButton.h"
+#include "engine/ui/widgets/FlxUIButton.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/widgets/FlxUITooltipManager.h"
-#include "engine/ui/interfaces/IFlxUIButton.h"
 #include "platform/display/Event.h"
 #include "tests/engine/ui/UiGameTestSupport.h"
 #include "tests/support/AllocCounter.h"
@@ -485,7 +485,8 @@ TEST_F(ButtonTest, ATooltipOnAPlainSpriteHoversThroughAnInvisibleButton) {
     FlxObject* hover = tips.list[0]->btnObject.get();
     ASSERT_NE(hover, nullptr);
     EXPECT_NE(hover, sprite.get());
-    EXPECT_NE(dynamic_cast<IFlxUIButton*>(hover), nullptr);
+    // A toolkit text button with a blank skin.
+    EXPECT_NE(dynamic_cast<FlxUIButton*>(hover), nullptr);
     EXPECT_EQ(tips.list[0]->obj.get(), sprite.get());
     EXPECT_DOUBLE_EQ(hover->get_width(), 60);
     EXPECT_DOUBLE_EQ(hover->get_height(), 30);
@@ -507,6 +508,10 @@ TEST_F(ButtonTest, ATooltipOnAPlainSpriteHoversThroughAnInvisibleButton) {
     frames(4);
     EXPECT_TRUE(tips.isVisible());
     EXPECT_EQ(tips.tooltip->titleText()->text, "Plain");
+    // Like any toolkit button, the hover button tells the screen.
+    ASSERT_FALSE(s.events.empty());
+    EXPECT_EQ(s.events.back(), "over_button");
+    EXPECT_EQ(s.senders.back(), hover);
 
     // Leaving hides it; an invisible sprite never shows it.
     moveMouse(50, 50);
@@ -545,9 +550,18 @@ TEST_F(ButtonTest, AWarmFrameOfButtonsAndTooltipsAllocatesNothing) {
         FlxG::swipes->clear();  // as the game loop does after each update
     };
     for (int i = 0; i < 400; ++i) sweep(i);
+    // The hover buttons report to the screen, whose test log must not grow
+    // inside the count.
+    s.events.reserve(s.events.size() + 4096);
+    s.senders.reserve(s.senders.size() + 4096);
+    s.data.reserve(s.data.size() + 4096);
+    s.params.reserve(s.params.size() + 4096);
+    const std::size_t logged = s.events.size();
     testsupport::AllocCounter counter;
     for (int i = 400; i < 800; ++i) sweep(i);
     EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_GT(s.events.size(), logged) << "the sweep moved over no hover button";
+    EXPECT_LT(s.events.size(), logged + 4096);
 }
 
 }  // namespace
