@@ -251,6 +251,64 @@ TEST_F(FlxUIButtonTest, ToggleHandlersFlipFirstAndStyleTheLabel) {
     b->destroy();
 }
 
+// Each handler gives the label its row's visibility and colour, from the
+// toggled column while the button is toggled after the handler, and then
+// its row's label style, which replaces the colour.
+TEST_F(FlxUIButtonTest, EveryHandlerAppliesItsRowOfVisibilityColourAndStyle) {
+    auto b = make<FlxUIButton>(0, 0, std::string("L"));
+    b->loadGraphicSlice9(nullptr, 80, 20, nullptr, 0, -1, true);
+    b->up_color = 0xFF000001;
+    b->over_color = 0xFF000002;
+    b->down_color = 0xFF000003;
+    b->up_toggle_color = 0xFF000004;
+    b->over_toggle_color = 0xFF000005;
+    b->down_toggle_color = 0xFF000006;
+    b->up_visible = true;
+    b->over_visible = false;
+    b->down_visible = true;
+    b->up_toggle_visible = false;
+    b->over_toggle_visible = true;
+    b->down_toggle_visible = false;
+    auto style = [](std::uint32_t c) { return make<ButtonLabelStyle>(nullptr, std::nullopt, FlxColor(c)); };
+    const struct {
+        bool toggledBefore;
+        const char* event;
+        bool toggledAfter, visible;
+        std::uint32_t color, styleColor;
+    } rows[] = {
+        {false, "click_button", true, false, 0xFF000004, 0xFF0000A4},
+        {false, "down_button", false, true, 0xFF000003, 0xFF0000A3},
+        {false, "over_button", false, false, 0xFF000002, 0xFF0000A2},
+        {false, "out_button", false, true, 0xFF000001, 0xFF0000A1},
+        {true, "click_button", false, true, 0xFF000001, 0xFF0000A1},
+        {true, "down_button", true, false, 0xFF000006, 0xFF0000A6},
+        {true, "over_button", true, true, 0xFF000005, 0xFF0000A5},
+        {true, "out_button", true, false, 0xFF000004, 0xFF0000A4},
+    };
+    for (const bool styled : {false, true}) {
+        if (styled) {
+            b->up_style = style(0xFF0000A1);
+            b->over_style = style(0xFF0000A2);
+            b->down_style = style(0xFF0000A3);
+            b->up_toggle_style = style(0xFF0000A4);
+            b->over_toggle_style = style(0xFF0000A5);
+            b->down_toggle_style = style(0xFF0000A6);
+        }
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.event) + (r.toggledBefore ? " toggled" : "") + (styled ? " styled" : ""));
+            b->set_toggled(r.toggledBefore);
+            FlxUIText* label = b->getLabel();
+            label->set_visible(!r.visible);
+            label->set_color(0xFF777777);
+            b->forceStateHandler(r.event);
+            EXPECT_EQ(b->toggled, r.toggledAfter);
+            EXPECT_EQ(label->visible, r.visible);
+            EXPECT_EQ(label->color, FlxColor(styled ? r.styleColor : r.color));
+        }
+    }
+    b->destroy();
+}
+
 TEST_F(FlxUIButtonTest, ToggleLabelShowsOnlyWhileToggled) {
     auto b = make<FlxUIButton>(0, 0, std::string("off"));
     b->loadGraphicSlice9(nullptr, 80, 20, nullptr, 0, -1, true);
