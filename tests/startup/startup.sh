@@ -371,9 +371,10 @@ screenshot-true | screenshot-false)
     ;;
 cursor-scene)
     # The focus cursor's test scene driven by real key events: Tab, Tab,
-    # Shift+Tab and Enter. The finger (light on the dark background) sits
-    # left of the pointed button only (buttons at x 540, y 330, 450, 570,
-    # 60 high; the finger 32 x 24 ends 2 pixels left of a button), and the
+    # Shift+Tab and Enter. The finger (its own picture over the dark
+    # background) sits left of the pointed button only (buttons at x 540,
+    # y 330, 450, 570, 60 high; the finger 32 x 24 ends 2 pixels left of a
+    # button, centred on it), and the
     # status line at (40, 40) grows from "none" to "clicked Two 1". After the
     # click the finger goes to the widget under the real pointer (Xvfb's rests
     # at the screen's centre, on "One"), so the last finger picture comes
@@ -399,7 +400,10 @@ SCRIPT
         xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >"$TMP/out" 2>"$TMP/err"
     rc=$?
     [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the scripted cursor run exited $rc"; }
-    finger() { "$PNG_CHECK" light "$1" 510 $(($2 + 22)) 24 16; }
+    # The finger itself, pixel for pixel: its right edge 2 pixels left of the
+    # button (x 538), its middle on the button's (top + 30).
+    fingerpng="$DATA_ROOT/assets/flx/flx-ui/img/finger_big.png"
+    finger() { "$PNG_CHECK" over "$1" 506 $(($2 + 18)) "$fingerpng" 0 0 32 24 202030 1; }
     nofinger() { "$PNG_CHECK" dark "$1" 500 $(($2 + 10)) 36 40; }
     check() {  # picture, the pointed button's top, the other two tops
         finger "$OUT_DIR/cursor-scene-$1.png" "$2" || fail "picture $1: no finger left of the button at y $2"

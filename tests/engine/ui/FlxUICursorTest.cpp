@@ -398,6 +398,60 @@ TEST_F(CursorScreenTest, TabShiftTabAndEnterClickTheButtonUnderTheFinger) {
     EXPECT_EQ(s.senders.back(), overs[1].get());
 }
 
+// A tap of Enter on "Two" (at (540, 450), 200 x 60): the press and the hold
+// in its frame, the release and the click in the next. The hold carries the
+// widget point itself, the others the point times the camera's zoom; each
+// carries the modifier keys held at that moment.
+TEST_F(CursorScreenTest, TheSimulatedMouseCarriesTheWidgetPointAndTheHeldKeys) {
+    struct Case {
+        const char* name;
+        double zoom;
+        std::uint32_t held;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zoom 1, Shift held", 1, FlxKey::SHIFT,
+         "mouseDown 640,480 shift|mouseMove 640,480 shift|mouseUp 640,480 shift|click 640,480 shift|"},
+        // The point scales the position (not the half size) by the zoom.
+        {"zoom 2, Control held", 2, FlxKey::CONTROL,
+         "mouseDown 2360,1860 ctrl|mouseMove 1180,930 ctrl|mouseUp 2360,1860 ctrl|click 2360,1860 ctrl|"},
+        {"zoom 1, Alt held", 1, FlxKey::ALT,
+         "mouseDown 640,480 alt|mouseMove 640,480 alt|mouseUp 640,480 alt|click 640,480 alt|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buttons.clear();
+        overs.clear();
+        PlainUiState& s = screenWithButtons();
+        s.cursor->jumpTo(overs[1].get());
+        FlxG::camera->set_zoom(c.zoom);
+        std::string log;
+        std::vector<int> ids;
+        for (const char* type : {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_MOVE,
+                                 platform::MouseEvent::MOUSE_UP, platform::MouseEvent::CLICK}) {
+            ids.push_back(stage->addEventListener(type, [&log](platform::Event& e) {
+                const auto& m = static_cast<const platform::MouseEvent&>(e);
+                log += e.type + " " + std::to_string(static_cast<int>(m.stageX)) + "," +
+                       std::to_string(static_cast<int>(m.stageY)) + (m.shiftKey ? " shift" : "") +
+                       (m.ctrlKey ? " ctrl" : "") + (m.altKey ? " alt" : "") + "|";
+            }));
+        }
+        key(c.held, true);
+        frame();
+        log.clear();
+        tap(FlxKey::ENTER);
+        key(c.held, false);
+        std::size_t i = 0;
+        for (const char* type : {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_MOVE,
+                                 platform::MouseEvent::MOUSE_UP, platform::MouseEvent::CLICK})
+            stage->removeEventListener(type, ids[i++]);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(count("cursor_down"), 1);
+        EXPECT_EQ(count("cursor_click"), 1);
+        FlxG::camera->set_zoom(1);
+    }
+}
+
 TEST_F(CursorScreenTest, SwallowedPressesAndSilentClicks) {
     struct Case {
         const char* name;
