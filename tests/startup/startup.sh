@@ -487,6 +487,124 @@ SCRIPT
     done
     [ "$song" -gt 0 ] || fail "no picture shows the song"
     ;;
+rating-placement)
+    # The rating-placement screen reached by keys (main menu, options,
+    # "Gameplay", its sixth entry "Customize Gameplay"), the rating sprite
+    # dragged with the X server's own pointer (xdotool): pressed at its
+    # drawn centre, moved in small steps across many frames, released over
+    # it. The save then holds the place with the sprite centred on the
+    # pointer, BACK (the X server's Escape) returns to the options menu, and
+    # a second start shows the sprite at the stored place. The sprite
+    # ("SICK!!", fill 55E6FF, 493 x 168) starts at (569, 310); the stage, the
+    # characters and the arrows have no colour of that hue.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "rating-placement needs the checker and an output folder"
+    command -v xdotool >/dev/null || fail "xdotool is missing (make setup installs it)"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    dropped="$OUT_DIR/rating-placement-dropped.png"
+    options="$OUT_DIR/rating-placement-options.png"
+    again="$OUT_DIR/rating-placement-again.png"
+    rm -f "$dropped" "$options" "$again"
+    slot="$SLOT_DIR/grooble.json"
+    saved() { tr -d ' \n' <"$slot" | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
+    to_placement='6 key ENTER
+7.5 key ENTER
+0 wait MainMenuState
+0.5 key DOWN
+0.8 key DOWN
+1.1 key DOWN
+1.5 key ENTER
+0 wait OptionsMenu
+0.7 key ENTER
+1 key DOWN
+1.2 key DOWN
+1.4 key DOWN
+1.6 key DOWN
+1.8 key DOWN
+2.2 key ENTER
+0 wait GameplayCustomizeState'
+    # The driver presses Escape once the drag is done; the script then sees
+    # the options menu.
+    printf '%s\n0 wait OptionsMenu\n1 shot %s\n1.5 quit\n' "$to_placement" "$options" >"$TMP/script"
+    cat >"$TMP/drive.sh" <<'DRIVE'
+#!/bin/sh
+# Runs inside the X server: the program, then the pointer and Escape.
+"$1" >"$2/out" 2>"$2/err" &
+pid=$!
+i=0
+until grep -q "reached GameplayCustomizeState" "$2/out" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -gt 1800 ] && { kill "$pid"; exit 3; }
+    sleep 0.1
+done
+sleep 1
+# Grab at the drawn centre; the game reads the button once a frame, so
+# every step lasts across frames.
+x=815
+y=394
+xdotool mousemove $x $y
+sleep 0.5
+xdotool mousedown 1
+sleep 0.5
+while [ $x -gt 395 ]; do
+    x=$((x - 10))
+    y=$((y - 4))
+    xdotool mousemove $x $y
+    sleep 0.05
+done
+# The sprite catches up with the pointer before the release.
+sleep 1
+xdotool mouseup 1
+sleep 1
+echo "$x $y" >"$2/pointer"
+# The screen as the X server shows it, pointer and all.
+cp "$2/fb/Xvfb_screen0" "$2/dropped.xwd"
+# Escape held across frames too.
+xdotool keydown Escape
+sleep 0.5
+xdotool keyup Escape
+wait "$pid"
+DRIVE
+    mkdir -p "$TMP/fb"
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_RANDOM_SEED=20261216 \
+        xvfb-run -a -s "-screen 0 1280x720x24 -fbdir $TMP/fb" sh "$TMP/drive.sh" "$TORV" "$TMP"
+    rc=$?
+    [ "$rc" -eq 0 ] || { tail -n 20 "$TMP/err" >&2; fail "the drag run exited $rc (3: a screen never came)"; }
+    [ -f "$TMP/pointer" ] || fail "the pointer was not driven"
+    read -r px py <"$TMP/pointer"
+    "$PNG_CHECK" xwd "$TMP/dropped.xwd" "$dropped" || fail "the screen after the drop could not be read"
+    # The sprite is drawn around the pointer, and no longer at its default.
+    "$PNG_CHECK" hue "$dropped" $((px - 150)) $((py - 50)) 300 100 55E6FF ||
+        fail "no rating sprite drawn around the pointer at ($px, $py) after the drop"
+    ! "$PNG_CHECK" hue "$dropped" 700 330 330 140 55E6FF 2>/dev/null ||
+        fail "the rating sprite is still drawn at its default place after the drop"
+    [ -f "$slot" ] || fail "no save after the drag run"
+    hx=$(saved changedHitX)
+    hy=$(saved changedHitY)
+    echo "pointer released at $px,$py; stored changedHit=$(saved changedHit) x=$hx y=$hy" >&2
+    [ "$(saved changedHit)" = true ] || fail "the release did not store changedHit true"
+    # Centred on the pointer (within the few pixels of the interface camera's
+    # beat bounce).
+    awk -v x="$hx" -v y="$hy" -v px="$px" -v py="$py" \
+        'BEGIN { dx = x + 246.5 - px; dy = y + 84 - py; exit !(dx < 8 && dx > -8 && dy < 8 && dy > -8) }' ||
+        fail "the stored place ($hx, $hy) does not centre the sprite on the pointer at ($px, $py)"
+    [ -f "$options" ] || fail "BACK did not return to the options menu"
+    # The second start: the sprite at the stored place, none at the default.
+    printf '%s\n2 shot %s\n2.5 quit\n' "$to_placement" "$again" >"$TMP/script"
+    SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_RANDOM_SEED=20261216 \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || { tail -n 20 "$TMP/err" >&2; fail "the second run exited $rc (3: a screen never came)"; }
+    [ -f "$again" ] || fail "the second run shot nothing"
+    ix=$(printf '%.0f' "$hx")
+    iy=$(printf '%.0f' "$hy")
+    "$PNG_CHECK" hue "$again" $((ix + 100)) $((iy + 40)) 290 90 55E6FF ||
+        fail "after the restart no rating sprite at the stored place ($hx, $hy)"
+    ! "$PNG_CHECK" hue "$again" 700 330 330 140 55E6FF 2>/dev/null ||
+        fail "after the restart the rating sprite is still at its default place"
+    [ "$(saved changedHitX)" = "$hx" ] && [ "$(saved changedHitY)" = "$hy" ] ||
+        fail "the second visit changed the stored place"
+    ;;
 widgets-scene)
     # The toolkit widgets in the real program, driven by the X server's own
     # pointer and keys (xdotool): a click into the input field focuses it,
