@@ -11,8 +11,11 @@
 #include "engine/math/FlxPoint.h"
 #include "engine/system/SignalFrontEnd.h"
 #include "engine/math/FlxRect.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/graphics/text/FlxText.h"
+#include "engine/system/FlxSound.h"
 #include "platform/display/TextField.h"
+#include "source/Character.h"
 #include "source/Conductor.h"
 #include "engine/system/AudioService.h"
 #include "source/PlayState.h"
@@ -295,6 +298,41 @@ TEST_P(PlayStateStageAllocTest, WarmBeatsOfTheStageAllocateNothing) {
     EXPECT_GE(ps->curBeat - beatBefore, 4);
     EXPECT_FALSE(ps->trainMoving);
     EXPECT_NE(PlayState::curStage, "stage") << "the song names a stage with props";
+}
+
+// A whole pass of the train (its steps, the cars wrapping, girlfriend's hair
+// blowing, the reset) inside the measured window, after one pass during the
+// warm-up: the steps are arithmetic on the train sprite. Starting the sound
+// is an event, like the car's, and happens before the window; the measured
+// pass starts with the sound already past the point where the train moves.
+TEST_F(PlayStateAllocBase, APassingTrainAllocatesNothingOnceOneHasPassed) {
+    PlayState* ps = openDenseChart(false, 9000, "Pico");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(PlayState::curStage, "philly");
+    ps->trainCooldown = -1000000;  // no train but these two
+    // Two seconds of chords warm the popups' pools, as in the other windows.
+    while (playScreen() == ps && Conductor::songPosition < 3500) {
+        sendDueKeys(*ps);
+        frame();
+    }
+    ps->trainStart();
+    ASSERT_TRUE(ps->trainSound && ps->trainSound->get_playing());
+    ps->trainSound->set_time(4700);
+    int blows = 0;
+    while (playScreen() == ps && ps->trainMoving && Conductor::songPosition < 6000) {
+        sendDueKeys(*ps);
+        frame();
+        blows += ps->gf->animation->get_name().value_or("") == "hairBlow";
+    }
+    ASSERT_FALSE(ps->trainMoving) << "the warm-up pass did not end";
+    EXPECT_GT(blows, 0);
+    ASSERT_TRUE(ps->trainSound->get_playing() && ps->trainSound->get_time() >= 4700);
+    ps->trainStart();
+    ASSERT_TRUE(ps->trainMoving);
+    const double from = Conductor::songPosition;
+    expectDenseSecondAllocatesNothing(ps, from, from + 2200);
+    EXPECT_FALSE(ps->trainMoving) << "the measured pass did not end inside the window";
+    EXPECT_DOUBLE_EQ(ps->phillyTrain->x, flx::FlxG::width + 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PlayStateStageAllocTest,

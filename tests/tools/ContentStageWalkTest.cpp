@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,12 +21,14 @@
 
 #include "engine/addons/effects/FlxTrail.h"
 #include "engine/core/FlxG.h"
+#include "engine/core/FlxGame.h"
 #include "engine/core/FlxState.h"
 #include "engine/core/IFlxSpriteGroup.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/graphics/FlxSprite.h"
 #include "engine/graphics/animation/FlxAnimation.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "source/BackgroundDancer.h"
@@ -188,7 +191,86 @@ std::string propName(const PlayState& ps, flx::FlxBasic* m) {
     return name;
 }
 
-class ContentStagePropsWalkTest : public StageWalk, public ::testing::WithParamInterface<PropsVisit> {};
+class ContentStagePropsWalkTest : public StageWalk, public ::testing::WithParamInterface<PropsVisit> {
+protected:
+    // Copy `index` of the trail drawn alone over black under the window's
+    // driver (the game camera moved to look at it), once as it is and once
+    // fully opaque: the drawn alpha is the ratio of the two frames' light,
+    // and every lit pixel lies in the box the copy's position, origin and
+    // scale give on the game camera. A frame without the copy tells what
+    // else is lit (the frame counter) and is left out.
+    void expectCopyDrawnAt(PlayState& ps, int index, double alpha) {
+        flx::FlxTrail& trail = *ps.evilTrail;
+        flx::FlxSprite& copy = *trail.member(index);
+        flx::FlxCamera& cam = *ps.camGame;
+        std::vector<bool> shown;
+        for (const flx::Ref<flx::FlxBasic>& m : ps.members) {
+            shown.push_back(m && m->visible);
+            if (m && m.get() != &trail) m->set_visible(false);
+        }
+        std::vector<bool> copiesShown;
+        for (int c = 0; c < trail.get_length(); ++c) {
+            copiesShown.push_back(trail.member(c)->visible);
+            trail.member(c)->set_visible(false);
+        }
+        const std::uint32_t bg = cam.bgColor;
+        const double scrollX = cam.scroll.x, scrollY = cam.scroll.y;
+        cam.bgColor = 0xFF000000u;
+        cam.scroll.x = copy.x + copy.width / 2 - cam.width / 2.0;
+        cam.scroll.y = copy.y + copy.height / 2 - cam.height / 2.0;
+
+        int w = 0, h = 0;
+        auto shoot = [&](std::vector<std::uint8_t>& px) {
+            flx::FlxG::game->draw();
+            app->render();
+            return app->drawableSize(w, h) && app->readPixels(0, 0, w, h, px);
+        };
+        std::vector<std::uint8_t> without, asIs, opaque;
+        bool drawn = shoot(without);
+        copy.set_visible(true);
+        drawn = drawn && shoot(asIs);
+        const double own = copy.alpha;
+        copy.set_alpha(1);
+        drawn = drawn && shoot(opaque);
+        copy.set_alpha(own);
+
+        // The box, in window pixels (the camera zooms about its centre).
+        const double sx = copy.x - cam.scroll.x * copy.scrollFactor->x - copy.offset->x +
+                          copy.origin->x * (1 - copy.scale->x);
+        const double sy = copy.y - cam.scroll.y * copy.scrollFactor->y - copy.offset->y +
+                          copy.origin->y * (1 - copy.scale->y);
+        auto toX = [&](double x) { return cam.x + cam.width / 2.0 + (x - cam.width / 2.0) * cam.zoom; };
+        auto toY = [&](double y) { return cam.y + cam.height / 2.0 + (y - cam.height / 2.0) * cam.zoom; };
+        const double left = toX(sx), right = toX(sx + copy.frameWidth * std::abs(copy.scale->x));
+        const double top = toY(sy), bottom = toY(sy + copy.frameHeight * std::abs(copy.scale->y));
+
+        cam.bgColor = bg;
+        cam.scroll.x = scrollX;
+        cam.scroll.y = scrollY;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (ps.members[i]) ps.members[i]->set_visible(shown[i]);
+        for (int c = 0; c < trail.get_length(); ++c) trail.member(c)->set_visible(copiesShown[static_cast<std::size_t>(c)]);
+        ASSERT_TRUE(drawn) << "no frame read back";
+
+        double lightAsIs = 0, lightOpaque = 0;
+        int lit = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+                const int o = opaque[i] + opaque[i + 1] + opaque[i + 2];
+                if (o < 60 || without[i] + without[i + 1] + without[i + 2] > 30) continue;
+                ++lit;
+                lightOpaque += o;
+                lightAsIs += asIs[i] + asIs[i + 1] + asIs[i + 2];
+                if (x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2) ++outside;
+            }
+        ASSERT_GT(lit, 1000) << "the copy is hardly on screen";
+        EXPECT_NEAR(lightAsIs / lightOpaque, alpha, 0.01) << "drawn alpha";
+        EXPECT_EQ(outside, 0) << "lit pixels outside the box (" << left << ", " << top << ") - (" << right << ", "
+                              << bottom << ")";
+    }
+};
 
 TEST_P(ContentStagePropsWalkTest, SixtyFourBeatsMoveTheProps) {
     const PropsVisit& v = GetParam();
@@ -314,6 +396,7 @@ TEST_P(ContentStagePropsWalkTest, SixtyFourBeatsMoveTheProps) {
             for (const Corner& k : at) matched = matched || (copy->x == k.x && copy->y == k.y);
             EXPECT_TRUE(matched) << "copy at (" << copy->x << ", " << copy->y << ")";
             EXPECT_NE(copy->graphic, nullptr);
+            expectCopyDrawnAt(*ps, c, alphas[c]);
         }
     }
     if (stage == "philly") {
