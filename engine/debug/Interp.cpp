@@ -525,6 +525,40 @@ Dynamic fromProp(const PropValue& p, PropType type) {
     return Dynamic();
 }
 
+// What a list or an object the script builds holds in all.
+struct Weight {
+    std::size_t values = 0;
+    std::size_t bytes = 0;
+};
+
+void weigh(const Dynamic& d, int depth, Weight& w) {
+    if (++w.values > Interp::kMaxValues)
+        throw FlxException("Too many values in a list or object (at most " + std::to_string(Interp::kMaxValues) +
+                           ")");
+    if (d.isString()) w.bytes += d.asString().size();
+    if (d.isArray() || d.isMap()) {
+        if (depth > Interp::kMaxNesting)
+            throw FlxException("Lists and objects nested too deeply (at most " +
+                               std::to_string(Interp::kMaxNesting) + " levels)");
+        if (d.isArray())
+            for (const Dynamic& e : d.elements()) weigh(e, depth + 1, w);
+        else
+            for (const auto& [key, e] : d.fields()) {
+                w.bytes += key.size();
+                weigh(e, depth + 1, w);
+            }
+    }
+    if (w.bytes > Interp::kMaxString)
+        throw FlxException("String too long (at most " + std::to_string(Interp::kMaxString) + " bytes)");
+}
+
+// A list or an object just built or changed, checked against the limits.
+Dynamic built(Dynamic d) {
+    Weight w;
+    weigh(d, 1, w);
+    return d;
+}
+
 std::string concatText(const Value& a, const Value& b) {
     std::string left = scriptValueText(a);
     const std::string right = scriptValueText(b);
@@ -737,6 +771,7 @@ Value Interp::assign(const Node& target, const Value& value) {
             if (const Dynamic* d = data(object); d && d->isMap()) {
                 Dynamic copy = *d;
                 copy.set(target.text, plain(value, "stored in an object"));
+                copy = built(std::move(copy));
                 const Node& holder = *target.kids[0];
                 if (holder.kind == Kind::Ident || holder.kind == Kind::Field || holder.kind == Kind::Index)
                     assign(holder, copy);
@@ -757,10 +792,11 @@ Value Interp::assign(const Node& target, const Value& value) {
                 const auto at = static_cast<std::size_t>(i);
                 if (at == elements.size()) elements.push_back(plain(value, "stored in a list"));
                 else elements[at] = plain(value, "stored in a list");
-                copy = Dynamic(std::move(elements));
+                copy = built(Dynamic(std::move(elements)));
             } else if (d && d->isMap() && isString(key)) {
                 copy = *d;
                 copy.set(data(key)->asString(), plain(value, "stored in an object"));
+                copy = built(std::move(copy));
             } else if (isString(key)) {
                 return writeMember(object, data(key)->asString(), value);
             } else {
@@ -850,12 +886,12 @@ Value Interp::eval(const Node& n) {
             Dynamic::Array elements;
             elements.reserve(n.kids.size());
             for (const Expr& k : n.kids) elements.push_back(plain(eval(*k), "stored in a list"));
-            return Dynamic(std::move(elements));
+            return built(Dynamic(std::move(elements)));
         }
         case Kind::Object: {
             Dynamic map = Dynamic::map();
             for (std::size_t i = 0; i < n.kids.size(); ++i) map.set(n.keys[i], plain(eval(*n.kids[i]), "stored in an object"));
-            return map;
+            return built(std::move(map));
         }
         case Kind::Block: {
             Value last = Dynamic();

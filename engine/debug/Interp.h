@@ -11,8 +11,11 @@
 // table (its allow-list, accessors included), registered functions are the
 // only host code it can call, and it has no file, process, network or module
 // access. A command is at most kMaxCommand code points with at most
-// kMaxNesting open brackets, and no string it builds exceeds kMaxString
-// bytes, so no command can exhaust the stack or memory.
+// kMaxNesting open brackets, no string it builds exceeds kMaxString bytes,
+// and a list or object it builds holds at most kMaxValues values and
+// kMaxString bytes of text in all, nested at most kMaxNesting deep, so no
+// command can exhaust the stack or memory (a list doubled in every statement
+// stops at the limit like a string does).
 //
 // Errors are FlxException: "Unexpected <token> at <column>" (columns in code
 // points from 1), "Invalid access to field <name>" on null, "Unknown variable
@@ -48,6 +51,7 @@ public:
     static constexpr int kMaxCommand = 1024;
     static constexpr int kMaxNesting = 64;
     static constexpr std::size_t kMaxString = 1 << 20;
+    static constexpr std::size_t kMaxValues = 1 << 16;
 
     struct Node;
     using Expr = std::shared_ptr<const Node>;

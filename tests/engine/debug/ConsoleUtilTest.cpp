@@ -137,6 +137,7 @@ TEST_F(Console, ErrorsCarryTheirMessagesAndChangeNothing) {
         {"selected.frameWidth = 1", "Property \"frameWidth\" of FlxSprite is read-only"},
         {"selected.scale = 1", "Property \"scale\" of FlxSprite is read-only"},
         {"selected.nosuch", "No property \"nosuch\" on FlxSprite"},
+        {"selected.nosuch = 1", "No property \"nosuch\" on FlxSprite"},
         {"probe.hidden = 1", "Property \"hidden\" of Probe is read-only"},
         {"selected.x = [1]", "Array cannot be written into a property"},
         {"probe(1)", "Cannot call a Probe"},
@@ -162,11 +163,68 @@ TEST_F(Console, LimitsEndInTheirErrorAndLeaveTheInterpreterUsable) {
     for (int i = 0; i < 1022; ++i) wide += "é";
     wide += "\"";
     EXPECT_EQ(run(wide).size(), 2044u);
+    // Chains without brackets nest the parser and the evaluator as deep as
+    // the command is long: the longest ones run (or fail) in one piece.
+    struct Chain {
+        std::string command;
+        const char* result;
+    };
+    auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const Chain chains[] = {
+        {repeat("-", 1023) + "1", "-1"},
+        {repeat("!", 1023) + "1", "false"},
+        {"var c = 0; " + repeat("c=", 505) + "3", "3"},
+        {"probe" + repeat(".x", 509), "(error)"},
+        {"probe.count" + repeat("()", 506), "(error)"},
+    };
+    for (const Chain& c : chains) {
+        ASSERT_LE(c.command.size(), 1024u);
+        std::string got;
+        try {
+            got = run(c.command);
+        } catch (const FlxException&) {
+            got = "(error)";
+        }
+        EXPECT_EQ(got, c.result) << c.command.substr(0, 20);
+    }
 
     std::string doubling = "var s = \"0123456789abcdef\"";
     for (int i = 0; i < 17; ++i) doubling += "; s += s";  // 16 << 16 = 1 MiB, one more is past it
     EXPECT_NE(error(doubling).find("String too long"), std::string::npos);
     EXPECT_EQ(run("s.length"), "1048576");
+    EXPECT_EQ(run("1 + 1"), "2");
+
+    // Lists and objects are bounded the same way: a list doubled in every
+    // statement, text gathered into a list or an object past 1 MiB, and
+    // nesting grown by one level per command each stop at their limit, the
+    // last good value kept.
+    std::string listDoubling = "var l = [0]";
+    for (int i = 0; i < 17; ++i) listDoubling += "; l = [l, l]";  // 2^16 - 1 values fit, 2^17 - 1 do not
+    EXPECT_NE(error(listDoubling).find("Too many values in a list or object (at most 65536)"), std::string::npos);
+    EXPECT_EQ(run("l.length"), "2");
+    EXPECT_NE(error("var m = {}; m.a = l; m.b = l").find("Too many values"), std::string::npos);
+    run("var half = \"0123456789abcdef\"");
+    for (int i = 0; i < 15; ++i) run("half += half");  // 512 KiB
+    EXPECT_EQ(run("[half, half].length"), "2");
+    struct Row {
+        const char* command;
+        const char* message;
+    };
+    const Row texts[] = {
+        {"[half, half, \"!\"]", "String too long"},
+        {"var o = {a: half, b: half}", "String too long"},
+        {"var k = [half]; k[1] = half; k[0] += \"!\"", "String too long"},
+    };
+    for (const Row& r : texts) EXPECT_NE(error(r.command).find(r.message), std::string::npos) << r.command;
+    for (const char* wrap : {"n = [n]", "n = {k: n}"}) {
+        run("var n = []");
+        for (int level = 2; level <= 64; ++level) ASSERT_EQ(error(wrap), "(no error)") << wrap << " " << level;
+        EXPECT_NE(error(wrap).find("nested too deeply (at most 64 levels)"), std::string::npos) << wrap;
+    }
     EXPECT_EQ(run("1 + 1"), "2");
 }
 
