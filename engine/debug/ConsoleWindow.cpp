@@ -217,6 +217,8 @@ void ConsoleWindow::updateCompletion() {
 }
 
 void ConsoleWindow::layout() {
+    _laidOutWidth = _width;
+    _laidOutHeight = _height;
     const double inputY = _height - kInputHeight - kPad;
     _inputField->y = inputY;
     _inputField->setWidth(std::max(0.0, _width - 2 * kPad - 10));
@@ -255,7 +257,8 @@ void ConsoleWindow::refreshOutput() {
 }
 
 void ConsoleWindow::update() {
-    if (windowWidth() != static_cast<int>(_output->width() + 2 * kPad)) layout();
+    // Resized by its handle: the fields follow both edges.
+    if (_width != _laidOutWidth || _height != _laidOutHeight) layout();
     if (_outputDirty) refreshOutput();
     if (_focused) _caret->visible = (++_caretBlink / 30) % 2 == 0;
 }

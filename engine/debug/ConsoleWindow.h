@@ -49,6 +49,7 @@ public:
     const std::string& lineFromEnd(std::size_t fromEnd) const { return _lines[_lines.size() - 1 - fromEnd].text; }
     CompletionList* completion() const { return _completion.get(); }
     platform::TextField* outputField() const { return _output.get(); }
+    platform::TextField* inputField() const { return _inputField.get(); }
 
     void addLine(const std::string& line, std::uint32_t color = 0xFFFFFF);
     // Runs a line as if typed and entered.
@@ -75,6 +76,9 @@ private:
     std::string _completionBase;
     std::size_t _wordStart = 0;
     int _caretBlink = 0;
+    // The window size the fields were last laid out for.
+    int _laidOutWidth = -1;
+    int _laidOutHeight = -1;
 
     std::shared_ptr<ConsoleWindow*> _self;
     platform::Stage* _stage = nullptr;

@@ -11,6 +11,8 @@
 #include "engine/debug/ConsoleUtil.h"
 #include "engine/debug/DebuggerFrontEnd.h"
 #include "engine/debug/FlxDebugger.h"
+#include "engine/debug/LogFrontEnd.h"
+#include "engine/debug/LogStyle.h"
 #include "engine/input/FlxKey.h"
 #include "engine/input/FlxKeyboard.h"
 #include "engine/input/mouse/FlxMouse.h"
@@ -158,6 +160,14 @@ TEST_F(Overlay, AClickOnTheOverlayIsNotAClickOnTheGame) {
     EXPECT_FALSE(FlxG::vcr->paused);
     mouse(MouseEvent::MOUSE_UP, 100, 5);
     frame();
+    // On a window's body (the tools window, clear of its buttons): the same.
+    ASSERT_TRUE(overlay()->interaction()->visible);
+    mouse(MouseEvent::MOUSE_DOWN, overlay()->interaction()->x + 50, overlay()->interaction()->y + 50);
+    frame();
+    EXPECT_FALSE(FlxG::mouse->get_pressed());
+    EXPECT_FALSE(FlxG::mouse->get_justPressed());
+    mouse(MouseEvent::MOUSE_UP, overlay()->interaction()->x + 50, overlay()->interaction()->y + 50);
+    frame();
     // Pressed on the game and released over the overlay: the press ends.
     mouse(MouseEvent::MOUSE_DOWN, 320, 100);
     frame();
@@ -165,6 +175,71 @@ TEST_F(Overlay, AClickOnTheOverlayIsNotAClickOnTheGame) {
     mouse(MouseEvent::MOUSE_UP, 100, 5);
     frame();
     EXPECT_FALSE(FlxG::mouse->get_pressed());
+}
+
+TEST_F(Overlay, TheConsolesFieldsFollowItsHandle) {
+    key(113);
+    frame();  // the windows hear the pointer from their first frame on the stage
+    ConsoleWindow* console = overlay()->console();
+    platform::TextField* output = console->outputField();
+    platform::TextField* input = console->inputField();
+    // Its handle, in the bottom right corner, dragged 100 up.
+    const double hx = console->x + console->windowWidth() - 4, hy = console->y + console->windowHeight() - 4;
+    move(hx, hy);
+    mouse(MouseEvent::MOUSE_DOWN, hx, hy);
+    move(hx, hy - 100);
+    mouse(MouseEvent::MOUSE_UP, hx, hy - 100);
+    ASSERT_EQ(console->windowWidth(), 400);
+    ASSERT_EQ(console->windowHeight(), 50);
+    frame();
+    // The input keeps to the bottom edge, the output above it.
+    EXPECT_EQ(output->width(), 396);
+    EXPECT_EQ(input->y + input->height(), 50 - 2);
+    EXPECT_LE(output->y + output->height(), input->y);
+    type("1");
+    key(13);
+    frame();
+    EXPECT_EQ(console->lineFromEnd(0), "1");
+}
+
+TEST_F(Overlay, LogEntriesPrintIntoTheConsoleWithTheirStyle) {
+    // Before the first show there is no console: the entries go nowhere.
+    FlxG::log->warn(Dynamic("too early"));
+    key(113);
+    ConsoleWindow* console = overlay()->console();
+    const std::size_t before = console->lines().size();
+    Dynamic pair = Dynamic::array();
+    pair.push(1.5);
+    pair.push("two");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    FlxG::log->add(Dynamic("plain"));
+    FlxG::log->warn(Dynamic("careful"));
+    FlxG::log->error(Dynamic(42));
+    FlxG::log->notice(Dynamic(true));
+    FlxG::log->advanced(pair, LogStyle::CONSOLE);
+    FlxG::log->advanced(Dynamic("once"), LogStyle::NORMAL, true);
+    FlxG::log->advanced(Dynamic("once"), LogStyle::NORMAL, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct Row {
+        const char* text;
+        std::uint32_t color;
+    };
+    const Row rows[] = {{"plain", 0xFFFFFF},       {"[WARNING] careful", 0xD9F85C}, {"[ERROR] 42", 0xFF8888},
+                        {"[NOTICE] true", 0x5CF878}, {"> 1.5 two", 0x5A96FA},       {"once", 0xFFFFFF}};
+    ASSERT_EQ(console->lines().size(), before + std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const ConsoleWindow::Line& line = console->lines()[before + i];
+        EXPECT_EQ(line.text, rows[i].text);
+        EXPECT_EQ(line.color, rows[i].color) << rows[i].text;
+    }
+    for (const ConsoleWindow::Line& line : console->lines()) EXPECT_NE(line.text, "[WARNING] too early");
+    // The output shows them, each in its colour, newest at the bottom.
+    frame();
+    const std::string shown = console->outputField()->text();
+    EXPECT_EQ(shown.substr(shown.size() - 4), "once");
+    EXPECT_NE(shown.find("[WARNING] careful"), std::string::npos);
 }
 
 TEST_F(Overlay, TheConsoleButtonHidesTheConsoleAndTheSettingIsSaved) {
