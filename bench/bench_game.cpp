@@ -409,6 +409,9 @@ void BM_PlayFrame(benchmark::State& state) {
     }
     flx::FlxDebugger* overlay = mode == 2 ? overlayCase.overlay() : nullptr;
     b.glFrame();
+    // The overlay's first frame after its first show lays out the console's
+    // output: warm it like the screen's pictures.
+    if (overlay) overlay->update();
     flx::DebugSurface* surface = overlay && overlay->interaction() ? overlay->interaction()->surface() : nullptr;
     const int redrawsBefore = surface ? surface->redraws() : 0;
     double updateMs = 0, drawMs = 0, renderMs = 0, rasterMs = 0, presentMs = 0, overlayMs = 0;

@@ -17,6 +17,7 @@
 #include "platform/display/TextField.h"
 #include "source/Character.h"
 #include "source/Conductor.h"
+#include "source/Note.h"
 #include "engine/system/AudioService.h"
 #include "source/PlayState.h"
 #include "source/PlayStateScript.h"
@@ -178,6 +179,34 @@ TEST_P(PlayStateAllocTest, WarmUpdateWithTheDebuggerBuiltAndHiddenAllocatesNothi
     ASSERT_FALSE(overlay->visible);
     overlayFrame = true;
     expectDenseSecondAllocatesNothing(ps);
+}
+
+// The same second with the debugger shown over the game, which runs on (the
+// console without the focus), and 20 of the screen's sprites selected and
+// outlined: the windows' update, the tools and the outlines, redrawn on the
+// overlay's surface as the camera moves, allocate nothing in a frame
+// without input to them.
+TEST_P(PlayStateAllocTest, WarmUpdateWithTheDebuggerShownOverOutlinedSpritesAllocatesNothing) {
+    PlayState* ps = openDenseChart(GetParam());
+    ASSERT_NE(ps, nullptr);
+    flx::FlxDebugger* overlay = flx::FlxDebugger::instance();
+    ASSERT_NE(overlay, nullptr);
+    flx::FlxG::debugger->set_visible(true);
+    ASSERT_TRUE(overlay->built());
+    overlay->console()->setFocus(false);
+    flx::Interaction* tools = overlay->interaction();
+    std::vector<flx::Ref<flx::FlxBasic>> found;
+    flx::FlxRect* all = flx::FlxRect::get(-1e6, -1e6, 2e6, 2e6);
+    tools->findItemsWithinState(found, flx::FlxG::state(), *all);
+    all->put();
+    for (const auto& f : found)
+        if (tools->selectedItems->length < 20 && !dynamic_cast<game::Note*>(f.get())) tools->selectedItems->add(f);
+    ASSERT_EQ(tools->selectedItems->length, 20);
+    overlayFrame = true;
+    const int redraws = tools->surface()->redraws();
+    expectDenseSecondAllocatesNothing(ps);
+    EXPECT_GT(tools->surface()->redraws(), redraws) << "the outlines never moved: the case measures less than it says";
+    flx::FlxG::debugger->set_visible(false);
 }
 
 // The same second with a song script whose entry points only return: the
