@@ -326,6 +326,33 @@ TEST_F(ButtonTest, NoStageReleaseReachesADestroyedOrFreedButton) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A focus cursor replaces the engine's mouse (the old one is destroyed)
+// while a button is held by the old mouse's left button: the button still
+// reads that button safely and the stage's release completes the click.
+TEST_F(ButtonTest, APressOutlivesTheMouseThatMadeIt) {
+    int clicks = 0;
+    start([&](PlainUiState& s) {
+        button = make<FlxTypedButton<FlxSprite>>(100, 100, [&] { ++clicks; });
+        s.add(Ref<FlxBasic>(button.get()));
+    });
+    moveMouse(120, 110);
+    mouseDown();
+    frame();
+    ASSERT_EQ(button->get_status(), FlxButton::PRESSED);
+    FlxMouse* before = FlxG::mouse;
+    ASSERT_EQ(button->currentInput, FlxMouseButton::getByID(FlxMouseButton::LEFT));
+    auto cursor = make<FlxUICursor>(nullptr);
+    ASSERT_NE(FlxG::mouse, before);
+    frames(2);
+    EXPECT_EQ(button->get_status(), FlxButton::PRESSED);
+    mouseUp();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->currentInput, nullptr);
+    frames(2);
+    EXPECT_EQ(button->get_status(), FlxButton::HIGHLIGHT);  // the new mouse hovers it
+    cursor->destroy();
+}
+
 TEST_F(ButtonTest, AClickMayDestroyItsButton) {
     start([&](PlainUiState& s) {
         button = make<FlxTypedButton<FlxSprite>>(100, 100, [&] { button->destroy(); });
