@@ -86,7 +86,7 @@ std::string_view FlxAnimationController::set_frameName(std::string_view value) {
     auto it = frames->framesHash.find(value);
     if (it == frames->framesHash.end()) return value;
     const FlxFrame* frame = it->second.get();
-    if (_curAnim) _curAnim->stop();
+    if (owns(this, _curAnim.get())) _curAnim->stop();
     _curAnim = nullptr;
     set_frameIndex(getFrameIndex(frame));
     return value;
@@ -95,7 +95,7 @@ std::string_view FlxAnimationController::set_frameName(std::string_view value) {
 bool FlxAnimationController::get_paused() const { return _curAnim ? _curAnim->paused : false; }
 
 bool FlxAnimationController::set_paused(bool value) {
-    if (_curAnim) {
+    if (owns(this, _curAnim.get())) {
         if (value)
             _curAnim->pause();
         else
@@ -367,32 +367,40 @@ void FlxAnimationController::play(std::optional<std::string_view> animName, bool
     if ((anim->flipX != oldFlipX || anim->flipY != oldFlipY) && _sprite) _sprite->set_dirty(true);
 }
 
+// The operations on the current animation leave a borrowed one alone: it
+// runs as its own controller drives it.
 void FlxAnimationController::pause() {
-    if (_curAnim) _curAnim->pause();
+    if (owns(this, _curAnim.get())) _curAnim->pause();
 }
 
 void FlxAnimationController::resume() {
-    if (_curAnim) _curAnim->resume();
+    if (owns(this, _curAnim.get())) _curAnim->resume();
 }
 
 void FlxAnimationController::stop() {
-    if (_curAnim) _curAnim->stop();
+    if (owns(this, _curAnim.get())) _curAnim->stop();
 }
 
 void FlxAnimationController::finish() {
-    if (Ref<FlxAnimation> anim = _curAnim) anim->finish();
+    if (!owns(this, _curAnim.get())) return;
+    Ref<FlxAnimation> anim = _curAnim;
+    anim->finish();
 }
 
 void FlxAnimationController::reset() {
-    if (Ref<FlxAnimation> anim = _curAnim) anim->reset();
+    if (!owns(this, _curAnim.get())) return;
+    Ref<FlxAnimation> anim = _curAnim;
+    anim->reset();
 }
 
 void FlxAnimationController::reverse() {
-    if (Ref<FlxAnimation> anim = _curAnim) anim->reverse();
+    if (!owns(this, _curAnim.get())) return;
+    Ref<FlxAnimation> anim = _curAnim;
+    anim->reverse();
 }
 
 void FlxAnimationController::randomFrame() {
-    if (_curAnim) _curAnim->stop();
+    if (owns(this, _curAnim.get())) _curAnim->stop();
     _curAnim = nullptr;
     // Drawn even when there is nothing to show, so seeded runs draw alike.
     set_frameIndex(FlxG::random ? FlxG::random->int_(0, get_frames() - 1) : 0);

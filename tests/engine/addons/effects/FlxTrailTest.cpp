@@ -11,6 +11,7 @@
 #include "engine/addons/effects/FlxTrail.h"
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxSprite.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
 #include "platform/display/BitmapData.h"
 #include "tests/engine/graphics/GlReadbackSupport.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
@@ -166,6 +167,23 @@ TEST_F(FlxTrailTest, CopiesShowTheTargetsAnimationWithoutPlayingOrAdvancingIt) {
     const int held = trail->member(1)->animation->frameIndex;
     trail->member(1)->update(1.0);
     EXPECT_EQ(trail->member(1)->animation->frameIndex, held);
+
+    // Whatever is asked of a copy's controller leaves the borrowed
+    // animation running as the target drives it.
+    for (int i = 0; i < 4; ++i) {
+        FlxAnimationController* c = trail->member(i)->animation.get();
+        c->pause();
+        c->set_paused(true);
+        c->stop();
+        c->finish();
+        c->reverse();
+        c->reset();
+    }
+    trail->member(3)->animation->randomFrame();
+    EXPECT_FALSE(target->animation->get_paused());
+    EXPECT_FALSE(target->animation->get_finished());
+    EXPECT_EQ(frameSequence(*target, trail.get(), 60, true), frameSequence(*alone, nullptr, 60, true))
+        << "a copy's controller reached the target's animation";
 
     // Destroying the trail leaves the target's animations alive.
     trail->destroy();
