@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/addons/display/FlxGridOverlay.h"
 #include "engine/addons/display/FlxSkewedSprite.h"
 #include "engine/core/FlxG.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "platform/display/BitmapData.h"
 #include "tests/engine/graphics/GlReadbackSupport.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 
@@ -129,6 +131,39 @@ TEST_F(SkewOnScreenTest, SkewShearsXByYAndAMatrixReplacesAngleAndSkew) {
     EXPECT_EQ(rgb(68, 50), 0xFFFFFFu);
     EXPECT_EQ(rgb(50, 38), 0x000000u);
     EXPECT_EQ(rgb(50, 61), 0x000000u);
+}
+
+// Unskewed and unexposed, it draws exactly as a plain sprite would, also
+// turned, scaled and flipped.
+TEST_F(SkewOnScreenTest, WithoutSkewOrMatrixItDrawsLikeAPlainSprite) {
+    auto paint = [](flx::FlxSprite& s) {
+        auto b = make<platform::BitmapData>(24, 16, true, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                b->setPixel32(x, y, 0xFF000040u | static_cast<std::uint32_t>(x * 10) << 16 |
+                                        static_cast<std::uint32_t>(y * 15) << 8);
+        s.loadGraphic(FlxGraphicAsset(b));
+        s.setPosition(60, 40);
+        s.set_angle(30);
+        s.scale->set(1.5, 2);
+        s.set_flipX(true);
+    };
+    auto plain = make<FlxSprite>();
+    paint(*plain);
+    show(plain);
+    frame();
+    const std::vector<std::uint8_t> expected = px;
+    hideAll();
+    plain->destroy();
+
+    auto skewed = make<FlxSkewedSprite>();
+    paint(*skewed);
+    show(skewed);
+    frame();
+    int lit = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) lit += expected[i] || expected[i + 1] ? 1 : 0;
+    EXPECT_GT(lit, 500) << "the sprite is on screen";
+    EXPECT_TRUE(px == expected) << "the unskewed sprite draws otherwise than a plain one";
 }
 
 TEST(FlxSkewedSpriteBlitTest, OnlyAnUnskewedUnexposedSpriteIsSimpleWhenBlitting) {

@@ -12,6 +12,7 @@
 #include "engine/addons/effects/chainable/FlxWaveEffect.h"
 #include "engine/core/FlxG.h"
 #include "engine/math/FlxMath.h"
+#include "engine/system/BitmapFrontEnd.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 #include "tests/support/AllocCounter.h"
 
@@ -120,6 +121,7 @@ TEST_F(FlxWaveEffectTest, EffectSpriteDrawsThroughItsChainWithoutNewGraphics) {
     EXPECT_EQ(sprite->effectOffset()->x, -10);
     EXPECT_NE(sprite->get_pixels(), target->get_pixels()) << "private pixels, never the target's";
 
+    const std::size_t cached = FlxG::bitmap->_cache.size();
     testsupport::AllocCounter allocs;
     for (int i = 0; i < 100; ++i) {
         sprite->update(1.0 / 60);
@@ -127,6 +129,7 @@ TEST_F(FlxWaveEffectTest, EffectSpriteDrawsThroughItsChainWithoutNewGraphics) {
     }
     EXPECT_EQ(allocs.allocations(), 0u) << allocs.allocations() / 100.0 << " per draw";
     EXPECT_EQ(sprite->graphic.get(), first) << "a steady effect sprite makes no new graphic";
+    EXPECT_EQ(FlxG::bitmap->_cache.size(), cached) << "nor adds one to the cache";
     EXPECT_EQ(counter->applies, 101);
     // The shown pixels follow the wave's time.
     EXPECT_NEAR(markerAt(*sprite->get_pixels(), 0), 10 + 10 * FlxMath::fastSin(wave->time()), 1.0);

@@ -198,6 +198,13 @@ TEST_F(FlxTypeTextTest, BreakLinesMakeEveryWrapAHardBreak) {
     // lines, so no prefix of it can wrap anywhere else.
     t->textField->setText(t->prefix + fin);
     EXPECT_EQ(t->textField->numLines(), 1 + std::count(fin.begin(), fin.end(), '\n'));
+    // And every partly typed text breaks only at those line feeds.
+    for (std::size_t k = 0; k <= fin.size(); ++k) {
+        t->textField->setText(t->prefix + fin.substr(0, k));
+        ASSERT_EQ(t->textField->numLines(), 1 + std::count(fin.begin(), fin.begin() + static_cast<long>(k), '\n'))
+            << "typed up to " << k << ": " << fin.substr(0, k);
+    }
+    t->textField->setText("");
     EXPECT_EQ(t->text, "") << "the shown text is put back";
 
     Ref<FlxTypeText> solid = make<FlxTypeText>(0, 0, 40, "Unbreakablewordthatoverflows", 8);

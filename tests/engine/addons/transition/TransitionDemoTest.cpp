@@ -290,6 +290,9 @@ TEST_F(TransitionDemoTest, TileDefaultsGrowSwitchAndUncoverRowByRow) {
     for (int i = 0; i < 300 && (i < 2 || tilesOf(first)); ++i) frame(false);
     ASSERT_EQ(tilesOf(first), nullptr);
     frame();
+    // The screen's own draw calls, without a transition.
+    const int screenCalls = FlxDrawBaseItem::drawCalls;
+    ASSERT_GT(screenCalls, 0);
 
     // Tile centre column (x 656) and corner column (x 640) of grid column 20.
     std::vector<std::uint8_t> centre, corner;
@@ -319,7 +322,12 @@ TEST_F(TransitionDemoTest, TileDefaultsGrowSwitchAndUncoverRowByRow) {
         for (FlxDrawBaseItem* i = FlxG::camera->_headOfDrawStack; i; i = i->next)
             if (i->graphics.get() == strip) ++stripBatches;
         ASSERT_LE(stripBatches, 1) << "frame " << k;
-        if (stripBatches == 1) sawOneBatch = true;
+        if (stripBatches == 1) {
+            sawOneBatch = true;
+            // The sub-state adds its (clear) backdrop and the whole grid one
+            // more draw call to the screen's.
+            ASSERT_EQ(FlxDrawBaseItem::drawCalls, screenCalls + 2) << "frame " << k;
+        }
         const double t = k * kStep;
         for (int row = 0; row < 22; ++row) {
             const int yc = row * 32 + 16;
