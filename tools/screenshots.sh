@@ -96,7 +96,7 @@ gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
 story-senpai | 0 wait PlayState ; 3.5 shot dialogue-senpai
 story-roses  | 0 wait PlayState ; 3.3 shot dialogue-roses
-story-thorns | 0 wait PlayState ; 1 shot thorns-intro-red ; 6 shot thorns-intro-figure ; 11.3 shot dialogue-thorns ; 12 key SPACE ; 13.5 key SPACE ; 15 key SPACE ; 16.5 key SPACE ; 22 shot thorns-after-dialogue ; 0 wait GameOverSubstate ; 2 shot thorns-game-over
+story-thorns | 0 wait PlayState ; 1 shot thorns-intro-red ; 6 shot thorns-intro-figure ; 11.6 shot dialogue-thorns ; 12 key SPACE ; 13.5 key SPACE ; 15 key SPACE ; 16.5 key SPACE ; 22 shot thorns-after-dialogue ; 0 wait GameOverSubstate ; 2 shot thorns-game-over
 splash   | 0.26 shot splash-two-pieces ; 0.9 shot splash-logo ; 0 wait TitleState
 LIST
 )
