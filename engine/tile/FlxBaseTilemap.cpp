@@ -8,6 +8,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxTypedGroup.h"
 #include "engine/debug/EngineWarning.h"
+#include "engine/graphics/FlxAssetLoadError.h"
 #include "engine/math/FlxRandom.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/system/FlxAssets.h"
@@ -74,7 +75,7 @@ FlxBaseTilemap* FlxBaseTilemap::loadMapFromCSV(std::string_view mapData, const F
         const std::string text = FlxAssets::getText(id);
         FlxTilemapGrid grid = FlxTilemapReader::readCSV(text);
         if (!grid.ok()) {
-            engineWarning("Tile map \"" + id + "\" not loaded: " + grid.error);
+            fileWarning(id, "not loaded as a tile map: " + grid.error);
             throw FlxException(grid.error);
         }
         return commitGrid(std::move(grid), tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex,
@@ -113,7 +114,15 @@ FlxBaseTilemap* FlxBaseTilemap::loadMapFromGraphic(const FlxGraphicAsset& mapGra
                                                    const FlxGraphicAsset& tileGraphic, int tileWidth, int tileHeight,
                                                    std::optional<FlxTilemapAutoTiling> autoTile, int startingIndex,
                                                    int drawIndex, int collideIndex) {
-    Ref<platform::BitmapData> bitmap = FlxAssets::resolveBitmapData(mapGraphic);
+    Ref<platform::BitmapData> bitmap;
+    try {
+        bitmap = FlxAssets::resolveBitmapData(mapGraphic);
+    } catch (const FlxAssetLoadError& e) {
+        // A picture file that does not decode; a missing one was already
+        // named by the asset layer.
+        fileWarning(e.assetId(), "not loaded as a tile map: " + e.reason());
+        throw;
+    }
     if (!bitmap) throw FlxException("Tile map image " + describeImage(mapGraphic) + " has no bitmap");
     // The text is read as CSV directly: it is never the id of an asset.
     FlxTilemapGrid grid = FlxTilemapReader::readCSV(FlxStringUtil::bitmapToCSV(*bitmap, invert, scale, colorMap));

@@ -460,13 +460,21 @@ TEST_F(FlxBaseTilemapFileTest, ABadFileLeavesTheMapIntact) {
     EXPECT_EQ(thrown([&] { map->loadMapFromCSV(badId); }),
               "String in row 1, column 1 is not a valid integer: \"oops\"");
     const std::string warned = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warned.find("[WARNING] Tile map \"" + badId + "\" not loaded: String in row 1"), std::string::npos)
+    EXPECT_NE(warned.find("[WARNING] " + badId + ": not loaded as a tile map: String in row 1"), std::string::npos)
         << warned;
     // An image id that names nothing.
     testing::internal::CaptureStderr();
     EXPECT_EQ(thrown([&] { map->loadMapFromGraphic(std::string(gfxtest::kLibrary) + ":maps/none.png"); }),
               "Tile map image \"" + std::string(gfxtest::kLibrary) + ":maps/none.png\" has no bitmap");
     testing::internal::GetCapturedStderr();
+    // A picture file that does not decode: the asset error, and its line.
+    const std::string brokenId = addFile("maps/broken.png", "\x89PNG not really", platform::AssetType::IMAGE);
+    testing::internal::CaptureStderr();
+    const std::string message = thrown([&] { map->loadMapFromGraphic(brokenId); });
+    const std::string brokenWarning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message.rfind("Cannot load asset \"" + brokenId + "\": ", 0), 0u) << message;
+    EXPECT_NE(brokenWarning.find("[WARNING] " + brokenId + ": not loaded as a tile map: "), std::string::npos)
+        << brokenWarning;
     EXPECT_EQ(map->getData(), before);
     EXPECT_EQ(map->widthInTiles, 4);
     EXPECT_EQ(map->heightInTiles, 4);
