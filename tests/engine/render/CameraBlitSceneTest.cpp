@@ -3,10 +3,10 @@
 // 1, integer positions and nearest sampling. The tile mode is drawn by the
 // real GL renderer in an offscreen window and read back; the blit mode is
 // read straight from the camera buffers. Neither is a stored image: the two
-// are compared with each other. Pixels inside uniform areas (backgrounds,
-// flat colours of the drawings, glyph cores) must be identical; the others
-// (edges blended from partly transparent texels, premultiplied on the GPU,
-// straight on the CPU) may differ by 1 per channel.
+// are compared with each other. Every pixel that only opaque texels (and
+// the background) reached must be identical; the pixels where a partly
+// transparent texel was blended (premultiplied on the GPU, straight on the
+// CPU) may differ by 1 per channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,45 +198,68 @@ TEST_F(CameraBlitSceneTest, TileOnTheGpuAndBlitOnTheCpuDrawTheSameScene) {
     buildScene();
     drawScene();
 
-    int exact = 0, edges = 0, drawn = 0;
-    std::string firstMiss;
-    auto compare = [&](const FlxCamera& cam, const Rect& r) {
+    // The composed buffers, kept before the sprites are drawn again below.
+    auto copyOf = [](const FlxCamera& cam) {
         const platform::BitmapData& b = *cam.buffer;
-        ASSERT_EQ(b.width(), r.w);
-        ASSERT_EQ(b.height(), r.h);
+        return std::vector<std::uint32_t>(b.data(), b.data() + static_cast<std::size_t>(b.width()) * b.height());
+    };
+    const std::vector<std::uint32_t> gameCpu = copyOf(*game), hudCpu = copyOf(*hud);
+
+    // Where a partly transparent texel was drawn: each sprite alone over a
+    // clear buffer leaves its own alpha there. Only those pixels blend, and
+    // only blending differs (premultiplied on the GPU, straight on the CPU).
+    std::vector<bool> gameBlended(gameCpu.size()), hudBlended(hudCpu.size());
+    const std::uint32_t gameBg = game->bgColor, hudBg = hud->bgColor;
+    game->bgColor = hud->bgColor = 0;
+    for (auto& s : sprites) {
+        fe->lock();
+        s->draw();
+        for (auto [cam, blended] : {std::pair{game, &gameBlended}, std::pair{hud, &hudBlended}}) {
+            const platform::BitmapData& b = *cam->buffer;
+            for (std::size_t i = 0; i < blended->size(); ++i) {
+                const std::uint32_t a = b.data()[i] >> 24;
+                if (a > 0 && a < 255) (*blended)[i] = true;
+            }
+        }
+    }
+    game->bgColor = gameBg;
+    hud->bgColor = hudBg;
+
+    int exact = 0, blends = 0, drawn = 0;
+    std::string firstMiss;
+    auto compare = [&](const FlxCamera& cam, const Rect& r, const std::vector<std::uint32_t>& cpuPixels,
+                       const std::vector<bool>& blended) {
+        ASSERT_EQ(cam.buffer->width(), r.w);
+        ASSERT_EQ(cam.buffer->height(), r.h);
         const std::uint32_t bg = cam.bgColor & 0xFFFFFFu;
         for (int y = 0; y < r.h; ++y)
             for (int x = 0; x < r.w; ++x) {
-                const std::uint32_t cpu = b.getPixel32(x, y);
+                const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
+                const std::uint32_t cpu = cpuPixels[i];
                 const std::uint32_t gpu = window(r.x + x, r.y + y);
                 ASSERT_EQ(cpu >> 24, 0xFFu) << "an opaque background keeps the buffer opaque";
-                bool uniform = true;
-                for (int dy = -1; dy <= 1 && uniform; ++dy)
-                    for (int dx = -1; dx <= 1 && uniform; ++dx) {
-                        const int nx = std::clamp(x + dx, 0, r.w - 1), ny = std::clamp(y + dy, 0, r.h - 1);
-                        uniform = b.getPixel32(nx, ny) == cpu;
-                    }
                 if ((cpu & 0xFFFFFFu) != bg) ++drawn;
                 int worst = 0;
                 for (int sh = 0; sh <= 16; sh += 8)
                     worst = std::max(worst, std::abs(int((cpu >> sh) & 0xFF) - int((gpu >> sh) & 0xFF)));
-                const bool ok = uniform ? worst == 0 : worst <= 1;
-                if (uniform) ++exact;
-                else ++edges;
+                const bool opaque = !blended[i];
+                const bool ok = opaque ? worst == 0 : worst <= 1;
+                if (opaque) ++exact;
+                else ++blends;
                 if (!ok && firstMiss.empty()) {
                     char buf[160];
                     std::snprintf(buf, sizeof buf, "%s pixel %d,%d of the camera at %d,%d: cpu %06X, gpu %06X",
-                                  uniform ? "uniform" : "edge", x, y, r.x, r.y, cpu & 0xFFFFFFu, gpu);
+                                  opaque ? "opaque" : "blended", x, y, r.x, r.y, cpu & 0xFFFFFFu, gpu);
                     firstMiss = buf;
                 }
             }
     };
-    compare(*game, kGame);
-    compare(*hud, kHud);
+    compare(*game, kGame, gameCpu, gameBlended);
+    compare(*hud, kHud, hudCpu, hudBlended);
     EXPECT_EQ(firstMiss, "");
     EXPECT_GT(drawn, 5000) << "the sprites covered part of the cameras";
     EXPECT_GT(exact, 10000);
-    EXPECT_GT(edges, 500);
+    EXPECT_GT(blends, 500) << "the sheets' and the text's soft edges were compared too";
 }
 
 }  // namespace
