@@ -337,9 +337,10 @@ software-menu)
         shot="$OUT_DIR/main-menu-$mode.png"
         rm -f "$shot"
         printf '6 key ENTER\n7.5 key ENTER\n0 wait MainMenuState\n2 shot %s\n2.5 quit\n' "$shot" >"$TMP/script"
-        if [ "$mode" = software ]; then flag=--window-hardware=false; else flag=--window-hardware=true; fi
+        # The usual run has no option at all.
+        if [ "$mode" = software ]; then set -- --window-hardware=false; else set --; fi
         SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_RANDOM_SEED=20261216 \
-            xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" "$flag" >"$TMP/out" 2>"$TMP/err"
+            xvfb-run -a -s "-screen 0 1280x720x24" "$TORV" "$@" >"$TMP/out" 2>"$TMP/err"
         rc=$?
         [ "$rc" -eq 0 ] || { tail -20 "$TMP/err" >&2; fail "the $mode run exited $rc (3: a screen never came)"; }
         [ -f "$shot" ] || fail "the $mode run shot nothing"
