@@ -10,6 +10,7 @@
 #include "engine/core/FlxObject.h"
 #include "engine/graphics/FlxSprite.h"
 #include "engine/render/FlxCamera.h"
+#include "tests/engine/graphics/GlReadbackSupport.h"
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
@@ -61,6 +62,28 @@ TEST_F(PostProcessTest, APassChangesNoPixelOfTheFrame) {
         s->destroy();
     }
     flx::FlxObject::defaultPixelPerfectPosition = savedPixelPerfect;
+}
+
+// The same in the tile mode, read back from the window the GL renderer drew.
+class PostProcessWindowTest : public gltest::OffscreenCameraTest {};
+
+TEST_F(PostProcessWindowTest, TheWindowReadBackIsUnchanged) {
+    auto s = make<flx::FlxSprite>(20, 16);
+    s->makeGraphic(40, 30, 0x80FF8000u, true);
+    show(s);
+    frame();
+    const std::vector<std::uint8_t> before = px;
+    ASSERT_NE(rgb(30, 20), rgb(5, 5)) << "the sprite shows";
+
+    auto pass = make<PostProcess>("shaders/none.frag");
+    EXPECT_EQ(FlxG::addPostProcess(pass.get()), pass.get());
+    pass->update(0.016);
+    pass->render(platform::Rectangle(0, 0, kW, kH));
+    frame();
+    EXPECT_EQ(px, before);
+    FlxG::removePostProcess(pass.get());
+    frame();
+    EXPECT_EQ(px, before);
 }
 
 }  // namespace
