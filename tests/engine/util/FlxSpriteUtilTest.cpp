@@ -13,6 +13,7 @@
 #include "engine/tweens/FlxTweenManager.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/FlxTimerManager.h"
+#include "tests/engine/graphics/GlReadbackSupport.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 
 namespace {
@@ -176,6 +177,21 @@ TEST_F(FlxSpriteUtilTest, AShapeShowsInTheBlitCameraBuffer) {
         s->set_cameras(nullptr);
     }
     FlxObject::defaultPixelPerfectPosition = savedPixelPerfect;
+}
+
+// The same shape in the tile mode: the GL renderer shows the sprite's bitmap.
+class FlxSpriteUtilWindowTest : public gltest::OffscreenCameraTest {};
+
+TEST_F(FlxSpriteUtilWindowTest, AShapeShowsOnTheWindowInTheTileMode) {
+    auto s = make<FlxSprite>(4, 4);
+    s->makeGraphic(8, 8, kClear, true);
+    FlxSpriteUtil::drawRect(s.get(), 0, 0, 8, 8, FlxColor(0xFF00FF00u));
+    show(s);
+    frame();
+    EXPECT_EQ(rgb(4, 4), 0x00FF00u);
+    EXPECT_EQ(rgb(11, 11), 0x00FF00u);
+    EXPECT_EQ(rgb(12, 12), 0x000000u);
+    EXPECT_EQ(rgb(3, 3), 0x000000u);
 }
 
 TEST_F(FlxSpriteUtilTest, AlphaMaskTakesTheMaskAlphaOrReturnsNull) {
