@@ -685,84 +685,98 @@ TEST_F(FlxSpriteTest, PerFramePathsAllocateNothing) {
 }
 
 TEST_F(FlxSpriteTest, PixelsOverlapPointReadsTheFramePixelUnderThePoint) {
-    struct Case {
-        const char* name;
-        double px, py;
-        int mask;
-        double alpha;
-        bool expected;
-    } cases[] = {
-        {"inside, opaque", 13.5, 21, 0xFF, 1, true},
-        {"right edge reads past the bitmap", 14, 21, 0xFF, 1, false},
-        {"right edge with mask 0", 14, 21, 0, 1, true},
-        {"bottom edge with mask 0", 12, 24, 0, 1, true},
-        {"just outside", 14.01, 21, 0, 1, false},
-        {"left of the frame", 9.99, 21, 0, 1, false},
-        {"transparent pixel", 10.5, 20.5, 1, 1, false},
-        {"half alpha against the full mask", 13.5, 21, 0xFF, 0.5, false},
-        // The alpha is baked into the frame pixels (127) and multiplied again.
-        {"half alpha against a half mask", 13.5, 21, 0x7F, 0.5, false},
-        {"half alpha against a quarter mask", 13.5, 21, 0x3F, 0.5, true},
-    };
-    auto s = sprite(10, 20);
-    s->makeGraphic(4, 4, 0xFFFF0000u, true);
-    s->get_pixels()->setPixel32(0, 0, 0);
-    s->dirty = true;
-    auto cam = cameraFor(s.get());
-    for (const Case& c : cases) {
-        s->set_alpha(c.alpha);
-        FlxPoint* p = FlxPoint::weak(c.px, c.py);
-        EXPECT_EQ(s->pixelsOverlapPoint(p, c.mask, cam.get()), c.expected) << c.name;
-        EXPECT_TRUE(p->_inPool) << c.name << ": the weak point goes back";
+    // Both render modes: the blit mode has its frame pixels from the start,
+    // the tile mode prepares them on demand.
+    for (bool blit : {false, true}) {
+        SCOPED_TRACE(blit ? "blit mode" : "tile mode");
+        FlxG::renderBlit = blit;
+        FlxG::renderTile = !blit;
+        struct Case {
+            const char* name;
+            double px, py;
+            int mask;
+            double alpha;
+            bool expected;
+        } cases[] = {
+            {"inside, opaque", 13.5, 21, 0xFF, 1, true},
+            {"right edge reads past the bitmap", 14, 21, 0xFF, 1, false},
+            {"right edge with mask 0", 14, 21, 0, 1, true},
+            {"bottom edge with mask 0", 12, 24, 0, 1, true},
+            {"just outside", 14.01, 21, 0, 1, false},
+            {"left of the frame", 9.99, 21, 0, 1, false},
+            {"transparent pixel", 10.5, 20.5, 1, 1, false},
+            {"half alpha against the full mask", 13.5, 21, 0xFF, 0.5, false},
+            // The alpha is baked into the frame pixels (127) and multiplied again.
+            {"half alpha against a half mask", 13.5, 21, 0x7F, 0.5, false},
+            {"half alpha against a quarter mask", 13.5, 21, 0x3F, 0.5, true},
+        };
+        auto s = sprite(10, 20);
+        s->makeGraphic(4, 4, 0xFFFF0000u, true);
+        s->get_pixels()->setPixel32(0, 0, 0);
+        s->dirty = true;
+        auto cam = cameraFor(s.get());
+        for (const Case& c : cases) {
+            s->set_alpha(c.alpha);
+            FlxPoint* p = FlxPoint::weak(c.px, c.py);
+            EXPECT_EQ(s->pixelsOverlapPoint(p, c.mask, cam.get()), c.expected) << c.name;
+            EXPECT_TRUE(p->_inPool) << c.name << ": the weak point goes back";
+        }
+        // A world point against a sprite that does not scroll: the camera's
+        // scroll moves the point, not the frame.
+        s->set_alpha(1);
+        s->scrollFactor->set(0, 0);
+        cam->scroll.set(5, 0);
+        FlxPoint p(18.5, 21);
+        EXPECT_TRUE(s->pixelsOverlapPoint(&p, 0xFF, cam.get()));
+        p.set(13.5, 21);
+        EXPECT_FALSE(s->pixelsOverlapPoint(&p, 0xFF, cam.get()));
     }
-    // A world point against a sprite that does not scroll: the camera's
-    // scroll moves the point, not the frame.
-    s->set_alpha(1);
-    s->scrollFactor->set(0, 0);
-    cam->scroll.set(5, 0);
-    FlxPoint p(18.5, 21);
-    EXPECT_TRUE(s->pixelsOverlapPoint(&p, 0xFF, cam.get()));
-    p.set(13.5, 21);
-    EXPECT_FALSE(s->pixelsOverlapPoint(&p, 0xFF, cam.get()));
 }
 
 TEST_F(FlxSpriteTest, ReplaceColorChangesTheSharedGraphicAndDirtiesOnlyOnAResult) {
-    struct Case {
-        const char* name;
-        std::uint32_t from;
-        bool fetch;
-        std::optional<std::size_t> positions;  // empty: null result
-    } cases[] = {
-        {"no match", 0xFF00FF00u, false, std::nullopt},
-        {"a match, no positions asked", 0xFF0000FFu, false, 0u},
-        {"positions asked, no match", 0xFF00FF00u, true, 0u},
-        {"positions asked", 0xFFFF0000u, true, 3u},
-    };
-    for (const Case& c : cases) {
-        auto s = sprite();
-        s->makeGraphic(2, 2, 0xFFFF0000u, true);
-        s->get_pixels()->setPixel32(1, 1, 0xFF0000FFu);
-        auto sharing = sprite();
-        sharing->loadGraphic(s->graphic);
-        s->dirty = false;
-        auto result = s->replaceColor(c.from, 0xFFFFFFFFu, c.fetch);
-        ASSERT_EQ(result.has_value(), c.positions.has_value()) << c.name;
-        EXPECT_EQ(s->dirty, result.has_value()) << c.name;
-        if (result) {
-            EXPECT_EQ(result->size(), *c.positions) << c.name;
-            for (FlxPoint* p : *result) {
-                EXPECT_EQ(sharing->get_pixels()->getPixel32(int(p->x), int(p->y)), 0xFFFFFFFFu) << c.name;
-                p->put();
+    // Both render modes: the blit mode has its frame pixels from the start,
+    // the tile mode prepares them on demand.
+    for (bool blit : {false, true}) {
+        SCOPED_TRACE(blit ? "blit mode" : "tile mode");
+        FlxG::renderBlit = blit;
+        FlxG::renderTile = !blit;
+        struct Case {
+            const char* name;
+            std::uint32_t from;
+            bool fetch;
+            std::optional<std::size_t> positions;  // empty: null result
+        } cases[] = {
+            {"no match", 0xFF00FF00u, false, std::nullopt},
+            {"a match, no positions asked", 0xFF0000FFu, false, 0u},
+            {"positions asked, no match", 0xFF00FF00u, true, 0u},
+            {"positions asked", 0xFFFF0000u, true, 3u},
+        };
+        for (const Case& c : cases) {
+            auto s = sprite();
+            s->makeGraphic(2, 2, 0xFFFF0000u, true);
+            s->get_pixels()->setPixel32(1, 1, 0xFF0000FFu);
+            auto sharing = sprite();
+            sharing->loadGraphic(s->graphic);
+            s->dirty = false;
+            auto result = s->replaceColor(c.from, 0xFFFFFFFFu, c.fetch);
+            ASSERT_EQ(result.has_value(), c.positions.has_value()) << c.name;
+            EXPECT_EQ(s->dirty, result.has_value()) << c.name;
+            if (result) {
+                EXPECT_EQ(result->size(), *c.positions) << c.name;
+                for (FlxPoint* p : *result) {
+                    EXPECT_EQ(sharing->get_pixels()->getPixel32(int(p->x), int(p->y)), 0xFFFFFFFFu) << c.name;
+                    p->put();
+                }
             }
         }
+        auto s = sprite();
+        s->makeGraphic(1, 1, 0xFF0000FFu, true);
+        auto sharing = sprite();
+        sharing->loadGraphic(s->graphic);
+        s->replaceColor(0xFF0000FFu, 0xFF123456u);
+        EXPECT_EQ(sharing->get_pixels()->getPixel32(0, 0), 0xFF123456u) << "in place: the sharing sprite sees it";
+        EXPECT_FALSE(sprite()->replaceColor(0, 1).has_value()) << "no graphic";
     }
-    auto s = sprite();
-    s->makeGraphic(1, 1, 0xFF0000FFu, true);
-    auto sharing = sprite();
-    sharing->loadGraphic(s->graphic);
-    s->replaceColor(0xFF0000FFu, 0xFF123456u);
-    EXPECT_EQ(sharing->get_pixels()->getPixel32(0, 0), 0xFF123456u) << "in place: the sharing sprite sees it";
-    EXPECT_FALSE(sprite()->replaceColor(0, 1).has_value()) << "no graphic";
 }
 
 }  // namespace
