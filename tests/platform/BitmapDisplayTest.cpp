@@ -9,6 +9,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace platform;
 
@@ -79,6 +80,24 @@ TEST_F(BitmapDisplayTest, ShowsItsPixelsScaledInsideItsContainerAndFollowsChange
     bitmap->bitmapData->dispose();
     app->render();
     EXPECT_EQ(greenShare(102, 52, 16, 16), 0);
+}
+
+// A camera-sized bitmap that changes every frame goes up once per frame
+// into the texture it already has: showing it allocates nothing.
+TEST_F(BitmapDisplayTest, AChangingBitmapShownEveryFrameAllocatesNothing) {
+    Ref<BitmapData> pixels = make<BitmapData>(320, 180, true, 0xFF000000u);
+    Ref<Bitmap> bitmap = make<Bitmap>(pixels);
+    app->stage()->addChild(bitmap);
+    const Rectangle band(0, 0, 320, 20);
+    auto frame = [&](int i) {
+        pixels->fillRect(band, i % 2 ? 0xFF00FF00u : 0xFF0000FFu);
+        app->render();
+    };
+    for (int i = 0; i < 4; ++i) frame(i);
+    testsupport::AllocCounter counter;
+    for (int i = 0; i < 60; ++i) frame(i);
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_GT(greenShare(0, 0, 320, 20), 0.95) << "the last frame's green band shows";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/system/CameraFrontEnd.h"
 #include "platform/display/Bitmap.h"
 #include "tests/engine/render/CameraTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -416,6 +417,60 @@ TEST_F(FlxCameraBlitTest, FrontEndLockFillsAndUnlockAddsTheEffects) {
     EXPECT_EQ(px(*cam, 0, 0), 0x80FF0000u);
     fe.remove(cam.get());
     fe.remove(hidden.get());
+}
+
+// A steady blit frame as the game draws it, with every kind of request:
+// plain copies, a turned and scaled sprite whose colour changes each frame
+// (its frame pixels repainted), triangles, a flash over a half-transparent
+// blended background, on two cameras, one zoomed out.
+TEST_F(FlxCameraBlitTest, ASteadyFrameAllocatesNothing) {
+    flx::CameraFrontEnd fe;
+    auto main = make<FlxCamera>(0, 0, 96, 64, 1);
+    auto far = make<FlxCamera>(0, 0, 48, 32, 1);
+    far->set_zoom(0.5);
+    fe.add(main);
+    fe.add(far);
+    far->bgColor = 0x80204060u;
+    far->useBgAlphaBlending = true;
+    auto both = make<FlxCameraList>();
+    both->items = {main, far};
+
+    std::vector<Ref<FlxSprite>> sprites;
+    for (int i = 0; i < 4; ++i) {
+        auto s = make<FlxSprite>(8.5 * i, 4 * i);
+        s->makeGraphic(12, 10, i % 2 ? kRed : 0x80FFFFFFu, true);
+        s->set_cameras(both.get());
+        sprites.push_back(s);
+    }
+    sprites[3]->set_angle(15);
+    sprites[3]->scale->set(1.5, 0.75);
+    auto texture = make<platform::BitmapData>(4, 4, true, kBlue);
+    auto graphic = flx::FlxGraphic::fromBitmapData(texture, true, std::nullopt, false);
+    const std::vector<double> verts = {40, 10, 60, 10, 60, 30, 40, 30};
+    const std::vector<int> quad = {0, 1, 2, 2, 3, 0};
+    const std::vector<double> uv = {0, 0, 2, 0, 2, 2, 0, 2};
+
+    auto frame = [&](int i) {
+        main->flash(kWhite, 10, nullptr, false);
+        main->update(1.0 / 144);
+        fe.lock();
+        sprites[3]->set_color(i % 2 ? 0xFFFF8000u : 0xFF00FF80u);
+        sprites[3]->set_angle(15 + i % 5);
+        for (auto& s : sprites) s->draw();
+        main->drawTriangles(graphic.get(), verts, quad, uv, nullptr, nullptr, std::nullopt, true);
+        far->drawTriangles(graphic.get(), verts, quad, uv);
+        fe.render();
+        fe.unlock();
+    };
+    for (int i = 0; i < 8; ++i) frame(i);
+    testsupport::AllocCounter counter;
+    for (int i = 0; i < 200; ++i) frame(i);
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_NE(px(*main, 45, 15), kBlack) << "the frame was drawn";
+
+    for (auto& s : sprites) s->destroy();
+    fe.remove(main.get());
+    fe.remove(far.get());
 }
 
 }  // namespace
