@@ -41,8 +41,12 @@ protected:
         FlxG::renderTile = false;
         _savedPixelPerfect = flx::FlxObject::defaultPixelPerfectPosition;
         flx::FlxObject::defaultPixelPerfectPosition = true;
+        // A front end made by a test points the default camera list at its
+        // own; it must not dangle once that front end is gone.
+        _savedDefaults = FlxCamera::_defaultCameras;
     }
     void TearDown() override {
+        FlxCamera::_defaultCameras = _savedDefaults;
         flx::FlxObject::defaultPixelPerfectPosition = _savedPixelPerfect;
         CameraTest::TearDown();
     }
@@ -68,6 +72,7 @@ protected:
 
 private:
     bool _savedPixelPerfect = false;
+    FlxCameraList* _savedDefaults = nullptr;
     std::vector<Ref<FlxCameraList>> _lists;
 };
 
@@ -261,6 +266,7 @@ TEST_F(FlxCameraBlitTest, CopyWithoutPixelsPaintsTheFrameOrNothing) {
     EXPECT_EQ(px(*cam, 3, 3), kRed);
     EXPECT_EQ(px(*cam, 4, 4), kRed);
     EXPECT_EQ(px(*cam, 5, 5), kBlack);
+    g->destroy();  // the graphic and its image frame hold each other
 }
 
 TEST_F(FlxCameraBlitTest, TrianglesDrawTheTextureOrNothingOutsideTheView) {

@@ -227,7 +227,8 @@ TEST_F(FlxDrawItemsTest, AddTrianglesCullsAgainstTheCameraRectangle) {
 TEST_F(FlxDrawItemsTest, AddTrianglesShiftsIndicesOffsetsAndReleasesWeakArguments) {
     FlxDrawTrianglesItem item;
     const std::vector<double> uv{0, 0, 1, 0, 0, 1};
-    item.addTriangles({1, 1, 5, 1, 1, 5}, {0, 1, 2}, uv, nullptr, nullptr, FlxRect::get(0, 0, 100, 100));
+    FlxRect view(0, 0, 100, 100);  // the caller's, as a camera's view is
+    item.addTriangles({1, 1, 5, 1, 1, 5}, {0, 1, 2}, uv, nullptr, nullptr, &view);
     // The second set is offset by (10, 20) and its index 0 is its own first vertex.
     FlxPoint* offset = FlxPoint::weak(10, 20);
     FlxRect* camera = FlxRect::weak(0, 0, 100, 100);
@@ -240,9 +241,9 @@ TEST_F(FlxDrawItemsTest, AddTrianglesShiftsIndicesOffsetsAndReleasesWeakArgument
 
     // An empty set keeps the last box: added only when that box is visible.
     FlxDrawTrianglesItem fresh;
-    fresh.addTriangles({}, {0, 1, 2}, uv, nullptr, nullptr, FlxRect::get(0, 0, 100, 100));
+    fresh.addTriangles({}, {0, 1, 2}, uv, nullptr, nullptr, &view);
     EXPECT_TRUE(fresh.indices.empty()) << "the fresh box (0, 0, 0, 0) does not overlap";
-    item.addTriangles({}, {0}, {}, nullptr, nullptr, FlxRect::get(0, 0, 100, 100));
+    item.addTriangles({}, {0}, {}, nullptr, nullptr, &view);
     EXPECT_EQ(item.indices.back(), 6) << "the previous box (11, 21, 4, 4) is visible";
 }
 
