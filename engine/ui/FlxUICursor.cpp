@@ -15,7 +15,7 @@
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "engine/ui/FlxMultiGamepad.h"
 #include "engine/ui/FlxMultiKey.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/FlxUIMouse.h"
 #include "engine/ui/interfaces/ICursorPointable.h"

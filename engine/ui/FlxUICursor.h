@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "engine/input/gamepad/FlxGamepad.h"
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 #include "engine/ui/FlxBaseMultiInput.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/util/Ref.h"

@@ -3,7 +3,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/debug/EngineWarning.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/ui/interfaces/IFireTongue.h"
 #include "engine/util/FlxException.h"
 

@@ -4,7 +4,7 @@
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "engine/ui/FlxUIState.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/ui/interfaces/IFireTongue.h"
 
 namespace flx {

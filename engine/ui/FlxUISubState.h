@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "engine/core/FlxSubState.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/widgets/FlxUITooltipManager.h"
-#include "engine/ui/XmlElement.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/ui/interfaces/IFlxUIState.h"
 #include "engine/util/Ref.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 #include "engine/ui/TooltipStyle.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/Ref.h"

@@ -11,8 +11,8 @@
 
 #include "engine/graphics/FlxGraphicAsset.h"
 #include "engine/math/FlxPoint.h"
-#include "engine/ui/BorderDef.h"
-#include "engine/ui/FontDef.h"
+#include "engine/ui/layout/BorderDef.h"
+#include "engine/ui/layout/FontDef.h"
 #include "engine/util/Ref.h"
 
 namespace flx {

@@ -10,7 +10,7 @@
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
-#include "engine/ui/BorderDef.h"
+#include "engine/ui/layout/BorderDef.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/FlxUnicodeUtil.h"
 #include "engine/util/NumberText.h"

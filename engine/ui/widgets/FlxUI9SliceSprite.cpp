@@ -10,7 +10,7 @@
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/util/NumberText.h"
 #include "engine/util/SaturatingCast.h"
 #include "platform/geom/Matrix.h"

@@ -9,7 +9,7 @@
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/FlxAssets.h"
-#include "engine/ui/FontDef.h"
+#include "engine/ui/layout/FontDef.h"
 #include "engine/util/SaturatingCast.h"
 
 namespace flx {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ui/ButtonLabelStyle.h"
+#include "engine/ui/layout/ButtonLabelStyle.h"
 #include "engine/ui/interfaces/ILabeled.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/ui/widgets/FlxUITypedButton.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/widgets/FlxUIInputText.h"
 
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 
 namespace flx {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/util/FlxDestroyUtil.h"
 
 namespace flx {

@@ -1,6 +1,6 @@
 #include "engine/ui/widgets/FlxUIText.h"
 
-#include "engine/ui/FontFixer.h"
+#include "engine/ui/layout/FontFixer.h"
 
 namespace flx {
 

@@ -17,7 +17,7 @@
 // Main thread only.
 #include <string>
 
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/ui/TooltipStyle.h"

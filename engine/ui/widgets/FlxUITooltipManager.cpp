@@ -4,7 +4,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxState.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/widgets/FlxUIButton.h"
 #include "engine/ui/FlxUIState.h"

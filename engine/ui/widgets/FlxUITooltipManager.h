@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/math/FlxPoint.h"
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 #include "engine/ui/widgets/FlxUITooltip.h"
 #include "engine/ui/FlxUITooltipEntry.h"
 #include "engine/ui/TooltipData.h"

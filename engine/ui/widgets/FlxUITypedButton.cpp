@@ -6,7 +6,7 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/math/FlxPoint.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/SaturatingCast.h"

@@ -7,7 +7,7 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/ui/widgets/FlxUI9SliceSprite.h"
 #include "engine/ui/widgets/FlxUITypedButton.h"
 #include "engine/util/FlxException.h"

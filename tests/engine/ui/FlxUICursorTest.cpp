@@ -9,7 +9,7 @@
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/ui/FlxButton.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/FlxUIMouse.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/graphics/text/FlxText.h"
-#include "engine/ui/BorderDef.h"
+#include "engine/ui/layout/BorderDef.h"
 #include "engine/ui/widgets/FlxUITooltip.h"
-#include "engine/ui/FontDef.h"
+#include "engine/ui/layout/FontDef.h"
 #include "engine/ui/TooltipStyle.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/ui/FlxUIGroup.h"
-#include "engine/ui/XmlElement.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/ui/interfaces/IEventGetter.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/Ref.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 
 #include <cctype>
 
@@ -6,7 +6,7 @@
 #include "engine/core/FlxState.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/ui/interfaces/IFireTongue.h"
 #include "engine/ui/interfaces/IFlxUIClickable.h"
 #include "engine/ui/interfaces/IFlxUIState.h"

@@ -6,7 +6,7 @@
 // rewrite target mirrors into it without allocating.
 #include <string>
 
-#include "engine/ui/AnchorPoint.h"
+#include "engine/ui/layout/AnchorPoint.h"
 #include "engine/util/Ref.h"
 
 namespace flx {

@@ -1,4 +1,4 @@
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 
 #include "engine/core/FlxObject.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 
 #include <cctype>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxObject.h"
-#include "engine/ui/Anchor.h"
+#include "engine/ui/layout/Anchor.h"
 
 using namespace flx;
 

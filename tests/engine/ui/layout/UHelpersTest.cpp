@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/FlxBasic.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "engine/ui/XY.h"
 #include "engine/util/FlxException.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/FontFixer.h"
+#include "engine/ui/layout/FontFixer.h"
 
 namespace flx {
 

@@ -6,7 +6,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/FlxUI.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/IFireTongue.h"
 #include "engine/ui/interfaces/IFlxUIClickable.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/FlxGraphicAsset.h"
-#include "engine/ui/XmlElement.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/util/Ref.h"
 #include "platform/display/BitmapData.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "engine/ui/BorderDef.h"
+#include "engine/ui/layout/BorderDef.h"
 #include "engine/util/Ref.h"
 #include "platform/display/TextFormat.h"
 

@@ -7,7 +7,7 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
-#include "engine/ui/U.h"
+#include "engine/ui/layout/U.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
 using namespace flx;

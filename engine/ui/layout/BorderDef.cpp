@@ -1,4 +1,4 @@
-#include "engine/ui/BorderDef.h"
+#include "engine/ui/layout/BorderDef.h"
 
 #include "engine/graphics/text/FlxText.h"
 

@@ -1,11 +1,11 @@
-#include "engine/ui/FontDef.h"
+#include "engine/ui/layout/FontDef.h"
 
 #include <cctype>
 #include <cmath>
 #include <optional>
 
 #include "engine/graphics/text/FlxText.h"
-#include "engine/ui/FontFixer.h"
+#include "engine/ui/layout/FontFixer.h"
 #include "engine/util/NumberText.h"
 #include "engine/util/SaturatingCast.h"
 #include "platform/Assets.h"

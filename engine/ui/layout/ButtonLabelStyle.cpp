@@ -1,4 +1,4 @@
-#include "engine/ui/ButtonLabelStyle.h"
+#include "engine/ui/layout/ButtonLabelStyle.h"
 
 #include "engine/graphics/text/FlxText.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ui/BorderDef.h"
-#include "engine/ui/FontDef.h"
+#include "engine/ui/layout/BorderDef.h"
+#include "engine/ui/layout/FontDef.h"
 #include "engine/util/FlxColor.h"
 #include "engine/util/Ref.h"
 
