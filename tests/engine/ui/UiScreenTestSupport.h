@@ -56,6 +56,15 @@ protected:
         const std::string libId = addFile(id, content, platform::AssetType::TEXT);
         addDefault(id, libId, platform::AssetType::TEXT);
     }
+    // A font asset `id` whose file is `file` (a font of the data root).
+    void font(const std::string& id, const std::string& file) {
+        platform::AssetRecord r;
+        r.id = r.path = id;
+        r.type = platform::AssetType::FONT;
+        r.resolvedPath = file;
+        _defaultManifest.assets.push_back(r);
+        platform::Assets::registerLibrary("default", flx::make<platform::AssetLibrary>(_defaultManifest));
+    }
 
 private:
     void addDefault(const std::string& id, const std::string& libId, platform::AssetType type) {

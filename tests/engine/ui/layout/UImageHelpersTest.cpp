@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/ui/layout/U.h"
+#include "engine/util/FlxException.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
 using namespace flx;
@@ -104,4 +106,117 @@ TEST_F(UImageTest, GetBmpTakesEveryKindOfHandle) {
     EXPECT_FALSE(U::getBmp(FlxGraphicAsset()));
 }
 
+
+TEST_F(UImageTest, MonoScaledImagesAreCachedOncePerScale) {
+    gfxImage("assets/gfx/pic.png", 40, 30, 0xFF112233);
+    // Within 0.001 of 1: the plain path, the source cached under it.
+    EXPECT_EQ(U::loadMonoScaledImage("pic", 1.0005), "assets/gfx/pic.png");
+    EXPECT_TRUE(FlxG::bitmap->checkCache("assets/gfx/pic.png"));
+
+    const std::optional<std::string> key = U::loadMonoScaledImage("pic", 0.5);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, "assets/gfx/pic.png_ScaleX0.5");
+    FlxGraphic* half = FlxG::bitmap->get(*key);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->bitmap->width(), 20);
+    EXPECT_EQ(half->bitmap->height(), 15);
+    EXPECT_EQ(U::loadMonoScaledImage("pic", 0.5), key);
+    EXPECT_EQ(FlxG::bitmap->get(*key), half);
+
+    // The height rule: 60 of 30 is scale 2.
+    const std::optional<std::string> tall = U::loadImageScaleToHeight("pic", 60);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(*tall, "assets/gfx/pic.png_ScaleX2");
+    EXPECT_EQ(FlxG::bitmap->get(*tall)->bitmap->height(), 60);
+    // No image: scale 1 of nothing.
+    EXPECT_EQ(U::loadImageScaleToHeight("nothing", 60), std::nullopt);
+
+    // A missing image answers null before the scale is looked at; an
+    // existing one refuses a scale that is not above 0.
+    EXPECT_EQ(U::loadMonoScaledImage("nothing", 0), std::nullopt);
+    try {
+        U::loadMonoScaledImage("pic", 0);
+        FAIL() << "no error";
+    } catch (const FlxException& e) {
+        EXPECT_STREQ(e.what(), "Error! Scale must be positive & > 0! (Scale was = 0)");
+    }
+    // From the cache only: nothing cached under the path of another image.
+    gfxImage("assets/gfx/other.png", 4, 4);
+    EXPECT_EQ(U::loadMonoScaledImage("other", 2, true, true), std::nullopt);
+}
+
+TEST_F(UImageTest, BlackBackingDarkensPartlyTransparentPixelsAndKeepsTheirAlpha) {
+    image("assets/gfx/glow.png", 2, 2, {0x80FFFFFF, 0xFFFFFFFF, 0x00FFFFFF, 0x80FFFFFF});
+    const std::optional<std::string> key = U::loadMonoScaledImage("glow", 2, false, false, true);
+    ASSERT_TRUE(key);
+    const platform::BitmapData& b = *FlxG::bitmap->get(*key)->bitmap;
+    ASSERT_EQ(b.width(), 4);
+    const std::uint32_t half = b.getPixel32(0, 0);
+    EXPECT_EQ(half >> 24, 0x80u);
+    EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), 0x80, 2);  // white over black, half covered
+    EXPECT_EQ(b.getPixel32(2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(b.getPixel32(0, 2) >> 24, 0u);
+}
+
+// A sheet of cols x rows tiles, each filled with its own opaque colour.
+std::vector<std::uint32_t> tileSheet(int cols, int rows, int tw, int th) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(cols * tw * rows * th));
+    for (int y = 0; y < rows * th; ++y)
+        for (int x = 0; x < cols * tw; ++x)
+            px[static_cast<std::size_t>(y * cols * tw + x)] =
+                0xFF000000u | static_cast<std::uint32_t>(((x / tw) * 60 + 20) << 16 | ((y / th) * 90 + 30) << 8);
+    return px;
+}
+
+TEST_F(UImageTest, TileSheetsScaleTileByTile) {
+    image("assets/gfx/sheet.png", 64, 32, tileSheet(4, 2, 16, 16));
+    const struct {
+        double scale;
+        int scaledW, scaledH;
+        int wantW, wantH;  // the result
+        int tileW, tileH;  // one slot of it
+    } rows[] = {
+        {1.5, -1, -1, 96, 48, 24, 24},
+        {1.3, -1, -1, 80, 40, 20, 20},  // tiles 20 x 20, drawn at 20 / 16 = 1.25
+        {1.5, -1, 20, 96, 40, 24, 20},  // a given height keeps the scale: the upper part shows
+    };
+    const std::vector<std::uint32_t> src = tileSheet(4, 2, 16, 16);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.scale);
+        Ref<platform::BitmapData> out = U::scaleTileBmp("assets/gfx/sheet.png", r.scale, 16, 16, r.scaledW, r.scaledH);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->width(), r.wantW);
+        EXPECT_EQ(out->height(), r.wantH);
+        // Every pixel is its own tile's colour, even beside a tile edge,
+        // with smoothing on: nothing bleeds across.
+        int wrong = 0;
+        for (int y = 0; y < out->height(); ++y)
+            for (int x = 0; x < out->width(); ++x) {
+                const std::uint32_t want = src[static_cast<std::size_t>((y / r.tileH) * 16 * 64 + (x / r.tileW) * 16)];
+                wrong += out->getPixel32(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    Ref<platform::BitmapData> same = U::scaleTileBmp("assets/gfx/sheet.png", 1.0004, 16, 16);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->width(), 64);
+    EXPECT_EQ(U::scaleTileBmp("assets/gfx/none.png", 2, 16, 16), nullptr);
+
+    const std::string key = U::scaleAndStoreTileset("assets/gfx/sheet.png", 1.5, 16, 16);
+    EXPECT_EQ(key, "assets/gfx/sheet.png_x1.5");
+    FlxGraphic* stored = FlxG::bitmap->get(key);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->bitmap->width(), 96);
+    EXPECT_EQ(U::scaleAndStoreTileset("assets/gfx/sheet.png", 1.5, 16, 16), key);
+    EXPECT_EQ(FlxG::bitmap->get(key), stored);
+}
+
+TEST(UPixelLayers, OneValuePerPixelRowsFromTheTop) {
+    platform::BitmapData b(3, 2, true, 0x00000000);
+    b.setPixel32(0, 0, 0xFF00FF00);
+    b.setPixel32(2, 1, 0x0000FF00);  // alpha is not looked at
+    b.setPixel32(1, 1, 0xFF00FF01);
+    EXPECT_EQ(U::bmpToArrayIntLayer(0x00FF00, b), (std::vector<int>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(U::bmpToCSVLayer(0x00FF00, b), "1, 0, 0\n0, 0, 1");
+}
 }  // namespace
