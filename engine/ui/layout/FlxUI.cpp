@@ -85,6 +85,12 @@ IFlxUIWidget* FlxUI::set_focus(IFlxUIWidget* widget) {
 Ref<FlxUI> FlxUI::createUI(const XmlElement& data) {
     Ref<FlxUI> ui = make<FlxUI>(XmlElement(), this, this, _ptr_tongue, liveFilePath, nullptr);
     ui->liveFilePath = liveFilePath;
+    // A layout built while this one loads is part of the same load: it
+    // sees the same chain of documents and the same limits.
+    ui->_nested = true;
+    ui->_shared = _shared ? _shared : std::make_shared<LoadShared>();
+    ui->_baseChain = _currentChain;
+    ui->_baseDepth = _currentDepth + 1;
     if (data) ui->load(data);
     return ui;
 }
@@ -416,27 +422,6 @@ void FlxUI::setWidgetSuppression(FlxBasic* widget, IFlxUIWidget* exempt, bool su
         if (!g->group) return;
         for (int i = 0; i < g->group->length; ++i) setWidgetSuppression(g->group->member(i), exempt, suppressed);
     }
-}
-
-void FlxUI::load(const XmlElement& data) {
-    _group_index.emplace();
-    _asset_index.emplace();
-    _tag_index.emplace();
-    _definition_index.emplace();
-    _mode_index.emplace();
-    if (!_variable_index) _variable_index.emplace();
-    if (!data) {
-        _onFinishLoad();
-        return;
-    }
-    // The element builders come with the layout loader; until then the
-    // document is only recorded.
-    _data = data;
-    _onFinishLoad();
-}
-
-void FlxUI::_onFinishLoad() {
-    if (_ptr) _ptr->getEvent("finish_load", this, Dynamic(), Dynamic());
 }
 
 void FlxUI::update(double elapsed) {

@@ -14,16 +14,32 @@
 // frame time have passed, so the press that opened a screen cannot also
 // trigger a widget on it.
 //
-// Building widgets from a document's elements is the layout loader's job,
-// which this engine does not have yet: `load` of a document records it
-// (`_data`) and reports the load finished, building nothing.
+// Loading a document (`load`) runs its declarations in a fixed order
+// (injected documents, included documents, point size, definitions,
+// per-tag defaults, variables, modes, groups), then hands each element to
+// the tag dispatcher, and ends with the post-load pass. Elements load only
+// when their conditions hold (screen aspect and size, build flags, layout
+// variables); modes show, hide, move and change loaded widgets at run time.
+// Widget tags the layout does not build itself reach the owner as
+// "ui_get:<tag>" requests (data: the element merged with its templates, as
+// compact XML text; params: [the element as written]); an answered sprite is
+// placed like a built widget.
+//
+// Documents are outside input (mods replace them): injections nest at most
+// 16 documents deep and never re-enter a document already being loaded,
+// includes never include such a document, elements nest at most 32 levels
+// deep, and a load injects at most 256 documents. What is skipped is logged
+// once, "[WARNING] layout '<id>' skipped: <reason>", and loading goes on.
 //
 // Main thread only.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/FlxUIGroup.h"
@@ -140,8 +156,54 @@ public:
     // drop-down excepted); groups pass it on to their members.
     static void setWidgetSuppression(FlxBasic* widget, IFlxUIWidget* exempt, bool suppressed = true);
 
-    // Fresh indexes (variables kept); a null document builds nothing.
+    // Fresh indexes (variables kept); a null document builds nothing. The
+    // document is changed in place (declarations are taken out of it).
     void load(const XmlElement& data);
+
+    // ---- loading ----
+    // The element merged onto a copy of the template: the element's
+    // attributes win, its tag and its own name (never the template's) are
+    // kept, its children go first (in reverse order), or with combineUnique
+    // a child that is the only one of its name on both sides lends its
+    // attributes to the template's. Either one alone is returned as it is.
+    static XmlElement consolidateData(const XmlElement& data, const XmlElement& definition,
+                                      bool combineUnique = false);
+    // The values of the element's "param" children that have a "type" and
+    // a "value", ordered by "sort" (stable); null without any "param" child.
+    // A "color"/"hex" value that is no colour throws FlxException.
+    static Dynamic getParams(const XmlElement& data);
+    static int sortParams(int sortA, int sortB) { return sortA < sortB ? -1 : sortB < sortA ? 1 : 0; }
+
+    // ---- conditions, variables and modes ----
+    struct VarValue {
+        std::string variable;
+        std::string op;
+        std::string value;
+    };
+    // Whether an element may load: its own test when it is a "load_if",
+    // then every childless "load_if" child's.
+    bool _loadTest(const XmlElement& data) const;
+    bool _loadTestSub(const XmlElement& data) const;
+    // "name<op>value" with the first of "!==", "==", "!=", "<=", ">=", "=",
+    // "<", ">" that splits it into exactly two pieces; none otherwise.
+    static std::optional<VarValue> parseVarValue(std::string_view text);
+    bool checkVariable(const std::string& variable, const std::string& value, const std::string& type = "string",
+                       const std::string& op = "==", bool recursive = true) const;
+    // A copy with the matching "locale", "flagdef" and "window" changes
+    // written onto it; the element itself when it has none of those.
+    XmlElement applyNodeConditionals(const XmlElement& data) const;
+    void applyNodeChanges(const XmlElement& data, std::string_view kind) const;
+    // Runs the mode's actions once per change of mode; with a target, the
+    // nested layout of that name switches instead.
+    void setMode(const std::string& id, const std::string& target = "");
+    const std::string& set_currMode(const std::string& id) {
+        setMode(id);
+        return _curr_mode;
+    }
+    void _changeThing(const XmlElement& data);
+    void _changeParamsThing(const XmlElement& data);
+    // The stored modes' names in document order.
+    const std::vector<std::string>& modeOrder() const { return _mode_order; }
 
     void update(double elapsed) override;
     void destroy() override;
@@ -149,8 +211,43 @@ public:
     // Read-only views of the indexes (tests).
     bool indexesAbsent() const { return !_asset_index; }
 
-private:
+protected:
+    void _loadSub(const XmlElement& data, int iteration = 0);
+    Ref<FlxSprite> _loadThing(const std::string& tag, const XmlElement& data);
+    XmlElement _loadThingGetInfo(const XmlElement& data);
+    void _loadGlobals(const XmlElement& data, FlxBasic* widget);
+    void _loadPointSize(const XmlElement& data);
+    Ref<FlxUI> _loadLayout(const XmlElement& data);
+    std::string _loadString(const XmlElement& data, std::string_view att) const;
+    void _addTags(const std::vector<std::string>& tags, const std::string& name);
+    // Sizes and positions: plain numbers; any other text gives the default.
+    double _loadWidth(const XmlElement& data, double default_ = 10, std::string_view att = "width") const;
+    double _loadHeight(const XmlElement& data, double default_ = 10, std::string_view att = "height") const;
+    // Adds the element's "x" and "y" to the widget's position.
+    void _loadPosition(const XmlElement& data, FlxSprite* widget) const;
+    // Tooltips and alignment are not read yet.
+    void _loadTooltip(FlxSprite*, const XmlElement&) {}
+    void _alignThing(const XmlElement&) {}
+    // Marks the load done, switches to the first stored default mode
+    // ("is_default") and reports "finish_load".
+    void _postLoad(const XmlElement& data);
     void _onFinishLoad();
+
+private:
+    // What every layout of one load shares: the skips already logged and
+    // the count of injected documents.
+    struct LoadShared {
+        std::set<std::string> logged;
+        int injections = 0;
+    };
+    using Chain = std::vector<std::string>;
+
+    void expandInjects(pugi::xml_node root, const Chain& chain,
+                       std::unordered_map<const void*, Chain>& provenance);
+    void loadIncludes(const XmlElement& root);
+    void skip(std::string_view docId, const std::string& reason);
+    const Chain& chainOf(const pugi::xml_node& topLevel) const;
+
     void setShown(FlxSprite* sprite, bool visible, std::optional<bool> active);
     static void passTongue(FlxBasic* member, IFireTongue* tongue);
 
@@ -160,6 +257,17 @@ private:
     IEventGetter* _ptr = nullptr;
     FlxUI* _superIndexUI = nullptr;
     bool _inPostLoad = false;
+    std::vector<std::string> _mode_order;
+    // Set by createUI for a layout nested in another's load.
+    bool _nested = false;
+    Chain _baseChain;
+    int _baseDepth = 0;
+    std::shared_ptr<LoadShared> _shared;
+    // While loading: the documents the top-level element being loaded came
+    // through, and its nesting depth.
+    std::unordered_map<const void*, Chain> _provenance;
+    Chain _currentChain;
+    int _currentDepth = 0;
 
 protected:
     // Filled by `load` (and, for groups, by the loader's group elements).
