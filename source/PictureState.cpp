@@ -40,7 +40,7 @@ std::string PictureState::scene = "dancers";
 
 bool PictureState::knows(const std::string& name) {
     return name == "gameover" || name == "dancers" || name == "loading" || name == "rare-pause" ||
-           name == "outdated" || name == "cursor" || name == "widgets" || storySong(name);
+           name == "outdated" || name == "cursor" || name == "widgets" || name == "layout" || storySong(name);
 }
 
 const char* PictureState::storySong(const std::string& name) {
@@ -66,7 +66,10 @@ void PictureState::create() {
     // The title hides the pointer; this screen stands in for it.
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
     _makeCursor = scene == "cursor";
+    // The layout scene is its layout alone, on the default camera.
+    if (scene == "layout") _xml_id = "toolkit_demo";
     MusicBeatState::create();
+    if (scene == "layout") return;
     if (scene == "cursor") {
         buildCursorScene();
         return;
@@ -184,7 +187,7 @@ void PictureState::buildWidgetsScene() {
 void PictureState::getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
                             const flx::Dynamic& params) {
     MusicBeatState::getEvent(name, sender, data, params);
-    if (scene != "widgets") return;
+    if (scene != "widgets" && scene != "layout") return;
     std::string value;
     switch (data.kind()) {
         case flx::Dynamic::Kind::Null: value = "null"; break;
@@ -196,6 +199,15 @@ void PictureState::getEvent(std::string_view name, flx::FlxBasic* sender, const 
     }
     std::printf("ui event %.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     std::fflush(stdout);
+}
+
+flx::Ref<flx::FlxBasic> PictureState::getRequest(std::string_view name, flx::FlxBasic* sender,
+                                                 const flx::Dynamic& data, const flx::Dynamic& params) {
+    if (scene == "layout") {
+        std::printf("ui request %.*s\n", static_cast<int>(name.size()), name.data());
+        std::fflush(stdout);
+    }
+    return MusicBeatState::getRequest(name, sender, data, params);
 }
 
 void PictureState::update(double elapsed) {

@@ -17,7 +17,10 @@
 //               status line at the top naming the last click;
 //   "widgets":  a toolkit text button "OK" at (100, 40) and a 300 px input
 //               field (size 16, no filter) at (100, 100); every widget event
-//               is written to stdout as "ui event <name> <data>".
+//               is written to stdout as "ui event <name> <data>";
+//   "layout":   the layout document "toolkit_demo" alone; every request the
+//               screen receives is written to stdout as "ui request <name>"
+//               and every event as in "widgets".
 // Each binds the game's save and the player's controls itself, since the
 // title that normally does it is skipped.
 #include <string>
@@ -44,6 +47,8 @@ public:
     void beatHit() override;
     void getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
                   const flx::Dynamic& params) override;
+    flx::Ref<flx::FlxBasic> getRequest(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
+                                       const flx::Dynamic& params) override;
 
     flx::Ref<Character> gf;
     flx::Ref<Character> dad;
