@@ -140,6 +140,14 @@ TEST_F(UImageTest, MonoScaledImagesAreCachedOncePerScale) {
     } catch (const FlxException& e) {
         EXPECT_STREQ(e.what(), "Error! Scale must be positive & > 0! (Scale was = 0)");
     }
+    // A scale no bitmap can hold is refused with the image named, not built.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(U::loadMonoScaledImage("pic", 1000), std::nullopt);
+    EXPECT_EQ(U::scaleTileBmp("assets/gfx/pic.png", 1000, 10, 10), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[WARNING] assets/gfx/pic.png: cannot be scaled to 40000 x 30000"), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARNING] assets/gfx/pic.png: cannot be scaled to tiles of 10000 x 10000"), std::string::npos)
+        << err;
     // From the cache only: nothing cached under the path of another image.
     gfxImage("assets/gfx/other.png", 4, 4);
     EXPECT_EQ(U::loadMonoScaledImage("other", 2, true, true), std::nullopt);
