@@ -8,7 +8,10 @@
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/BitmapFrontEnd.h"
+#include "engine/core/FlxSpriteGroup.h"
+#include "engine/graphics/text/FlxText.h"
 #include "engine/ui/layout/U.h"
+#include "engine/ui/widgets/FlxUIButton.h"
 #include "engine/util/FlxException.h"
 #include "tests/engine/ui/WidgetBaseTestSupport.h"
 
@@ -226,5 +229,29 @@ TEST(UPixelLayers, OneValuePerPixelRowsFromTheTop) {
     b.setPixel32(1, 1, 0xFF00FF01);
     EXPECT_EQ(U::bmpToArrayIntLayer(0x00FF00, b), (std::vector<int>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(U::bmpToCSVLayer(0x00FF00, b), "1, 0, 0\n0, 0, 1");
+}
+
+TEST_F(UImageTest, SetButtonLabelReachesTextButtonsAndSpriteGroupLabels) {
+    auto button = make<FlxUIButton>(0, 0, std::string("Old"), nullptr, false, true);
+    U::setButtonLabel(button.get(), "New");
+    EXPECT_EQ(button->getLabel()->text, "New");
+    // Another toolkit button whose label is a sprite group: its first text.
+    auto pictured = make<FlxUITypedButton>(0, 0);
+    auto group = make<FlxSpriteGroup>();
+    group->add(make<FlxSprite>());
+    auto first = make<FlxText>(0, 0, 0, std::string("a"));
+    auto second = make<FlxText>(0, 0, 0, std::string("b"));
+    group->add(first);
+    group->add(second);
+    pictured->set_label(group);
+    U::setButtonLabel(pictured.get(), "picked");
+    EXPECT_EQ(first->text, "picked");
+    EXPECT_EQ(second->text, "b");
+    // Anything else, and nothing, is left alone.
+    auto plain = make<FlxSprite>();
+    U::setButtonLabel(plain.get(), "x");
+    U::setButtonLabel(nullptr, "x");
+    button->destroy();
+    pictured->destroy();
 }
 }  // namespace
