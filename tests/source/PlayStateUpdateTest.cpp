@@ -335,15 +335,16 @@ TEST_F(PlayStateUpdateTest, RarePauseScreenOnTheRareDraw) {
     EXPECT_EQ(PlayState::SONG->song, song);
 }
 
-TEST_F(PlayStateUpdateTest, SevenOpensTheChartEditorStandIn) {
+TEST_F(PlayStateUpdateTest, SevenOpensTheChartEditorOnTheChartPlayed) {
     build(chart("Test"));
     pressDuringPlayFrame('7');
     MenuTest::frame();
     game::ChartingState* editor = current<game::ChartingState>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->title->text, "ChartingState");
     ASSERT_TRUE(PlayState::SONG);
+    EXPECT_EQ(editor->_song, &*PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "Test");
+    EXPECT_EQ(editor->selectedTab(), 0);
 }
 
 TEST_F(PlayStateUpdateTest, CameraFollowsTheSectionsSinger) {
@@ -399,8 +400,8 @@ TEST_F(PlayStateUpdateTest, WarmFrameAllocatesNothing) {
     EXPECT_EQ(counter.allocations(), 0u);
 }
 
-// The chart editor's stand-in and the rare pause screen lead back to a new
-// play screen of the same chart.
+// The chart editor and the rare pause screen lead back to a new play screen
+// of the same chart.
 class PlayStandInTest : public game::testing::MenuTest {};
 
 TEST_F(PlayStandInTest, StandInsReturnToThePlayScreenWithTheChartKept) {
@@ -410,7 +411,7 @@ TEST_F(PlayStandInTest, StandInsReturnToThePlayScreenWithTheChartKept) {
         std::int32_t key;
     };
     const Row rows[] = {
-        {"chart editor, BACK", true, game::testing::kKeyEscape},
+        {"chart editor, ENTER", true, game::testing::kKeyEnter},
         {"rare pause, ACCEPT", false, game::testing::kKeyEnter},
     };
     for (const Row& r : rows) {
