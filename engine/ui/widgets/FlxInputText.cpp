@@ -2,7 +2,10 @@
 #include "engine/ui/widgets/FlxInputText.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/core/FlxG.h"
 #include "engine/graphics/FlxGraphic.h"
@@ -249,10 +252,12 @@ int FlxInputText::getCharIndexAtPoint(double X, double /*Y*/) {
 void FlxInputText::solidGraphic(FlxSprite& sprite, int w, int h, FlxColor color) {
     w = std::clamp(w, 1, platform::BitmapData::kMaxSide);
     h = std::clamp(h, 1, platform::BitmapData::kMaxSide);
-    // The same look is the same cached graphic: nothing to do.
+    // The same look is the same cached graphic: nothing to do (the key is
+    // compared from the stack; this runs at every draw).
+    char key[64];
+    const int n = std::snprintf(key, sizeof key, "%dx%d:%" PRId32, w, h, static_cast<std::int32_t>(color));
     if (sprite.graphic && sprite.graphic->width == w && sprite.graphic->height == h && sprite.graphic->key &&
-        *sprite.graphic->key == std::to_string(w) + "x" + std::to_string(h) + ":" +
-                                    std::to_string(static_cast<std::int32_t>(color)))
+        *sprite.graphic->key == std::string_view(key, static_cast<std::size_t>(std::clamp(n, 0, 63))))
         return;
     sprite.makeGraphic(w, h, color);
 }
@@ -284,16 +289,28 @@ void FlxInputText::calcFrame(bool runOnCpp) {
         int ch = get_size() + 2;
         const FlxColor borderC = 0xFF000000u | (borderColor & 0x00FFFFFFu);
         const FlxColor caretC = 0xFF000000u | (caretColor & 0x00FFFFFFu);
-        const std::string key = "caret" + std::to_string(cw) + "x" + std::to_string(ch) + "c:" +
-                                std::to_string(static_cast<std::int32_t>(caretC)) + "b:" +
-                                BorderDef::styleName(borderStyle) + "," + numberToText(borderSize) + "," +
-                                std::to_string(static_cast<std::int32_t>(borderC));
+        // The key is written into kept storage: a field is measured again at
+        // every draw, and an unchanged caret must cost no allocation.
+        char sizeText[32];
+        numberToText(borderSize, sizeText, sizeof sizeText);
+        char buffer[160];
+        const int n = std::snprintf(buffer, sizeof buffer, "caret%dx%dc:%" PRId32 "b:%s,%s,%" PRId32, cw, ch,
+                                    static_cast<std::int32_t>(caretC), BorderDef::styleName(borderStyle),
+                                    sizeText, static_cast<std::int32_t>(borderC));
+        const std::string_view built(buffer, static_cast<std::size_t>(std::clamp(n, 0, 159)));
+        // The caret already shows the graphic of this very key.
+        const bool unchanged = _caretKey && *_caretKey == built && caret->graphic && caret->graphic->key &&
+                               *caret->graphic->key == built;
+        if (!_caretKey) _caretKey.emplace();
+        _caretKey->assign(built);
+        const std::optional<std::string>& key = _caretKey;
         const int bs = whole(borderSize);
         const platform::Rectangle bar(borderSize, borderSize, caretWidth, get_size() + 2);
         switch (borderStyle) {
             case FlxTextBorderStyle::SHADOW: {
                 cw += bs;
                 ch += bs;
+                if (unchanged) break;
                 caret->makeGraphic(std::max(cw, 1), std::max(ch, 1), 0x00000000, false, key);
                 if (caret->graphic && caret->graphic->bitmap) {
                     caret->graphic->bitmap->fillRect(bar, borderC);
@@ -306,12 +323,14 @@ void FlxInputText::calcFrame(bool runOnCpp) {
             case FlxTextBorderStyle::OUTLINE_FAST: {
                 cw += whole(2 * borderSize);
                 ch += whole(2 * borderSize);
+                if (unchanged) break;
                 caret->makeGraphic(std::max(cw, 1), std::max(ch, 1), borderC, false, key);
                 if (caret->graphic && caret->graphic->bitmap) caret->graphic->bitmap->fillRect(bar, caretC);
                 caret->offset->set(borderSize, borderSize);
                 break;
             }
             default:
+                if (unchanged) break;
                 caret->makeGraphic(std::max(cw, 1), std::max(ch, 1), caretC, false, key);
                 caret->offset->set(0, 0);
                 break;

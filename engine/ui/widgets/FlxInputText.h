@@ -170,6 +170,9 @@ private:
     platform::Stage* _stage = nullptr;
     int _keyListener = 0;
     std::vector<double> _prefixWidths;  // scratch of measureText
+    // The caret graphic's cache key, rebuilt in place: a field is measured
+    // again at every draw, and an unchanged caret must cost no allocation.
+    std::optional<std::string> _caretKey;
 };
 
 }  // namespace flx

@@ -14,6 +14,7 @@
 #include "engine/util/FlxUnicodeUtil.h"
 #include "platform/WindowEvent.h"
 #include "tests/engine/ui/UiGameTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace flx;
 
@@ -393,6 +394,21 @@ TEST_F(InputTextTest, DestroyStopsListeningAndBlinking) {
     frames(70);
     EXPECT_EQ(caret->visible, shown) << "a destroyed field's blink went on";
     key(65, 'a');  // nothing listens any more
+}
+
+TEST_F(InputTextTest, AnUnchangedFieldDrawsWithoutAllocating) {
+    // A field is measured again at every draw; with nothing changed that
+    // must cost nothing, focused (caret shown) or not.
+    for (bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        FlxUIInputText& f = field("abc");
+        if (focused) click(105, 108);
+        frames(3);
+        testsupport::AllocCounter counter;
+        frames(5);
+        EXPECT_EQ(counter.allocations(), 0u);
+        EXPECT_EQ(f.hasFocus, focused);
+    }
 }
 
 }  // namespace
