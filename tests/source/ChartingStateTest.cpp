@@ -31,6 +31,7 @@
 #include "source/ModOverlay.h"
 #include "source/Paths.h"
 #include "tests/source/MenuTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 namespace game::testing {
 namespace {
@@ -788,6 +789,20 @@ TEST_F(ChartEditorTest, LoadAutosaveBringsBackTheLastEditsAndSaysWhenThereAreNon
     EXPECT_EQ(editor(), restored);
     EXPECT_EQ(restored->messageText->text, "No autosave to load");
     EXPECT_EQ(song().notes[1].sectionNotes, edited.notes[1].sectionNotes);
+}
+
+TEST_F(ChartEditorTest, AFrameWithoutEditsAndARebuildOfTheGridAllocateNothing) {
+    Song chart = chartOf(120, 2);
+    for (int i = 0; i < 64; ++i)
+        chart.notes[0].sectionNotes.push_back({(i % 16) * 125.0, static_cast<double>(i % 8), i % 2 ? 250.0 : 0});
+    ChartingState* e = open(chart);
+    frames(5);
+    testsupport::AllocCounter counter;
+    e->updateGrid();
+    EXPECT_EQ(counter.allocations(), 0u) << "a rebuild of the grid";
+    counter.reset();
+    frames(5);
+    EXPECT_EQ(counter.allocations(), 0u) << "idle frames";
 }
 
 }  // namespace
