@@ -4,6 +4,8 @@
 // every control of every pad once and rolls every button.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "engine/ui/widgets/FlxUITooltipManager.h"
 #include "platform/WindowEvent.h"
 #include "tests/support/FakeGameInputDevice.h"
+#include "support/AllocCounter.h"
 
 namespace {
 
@@ -189,6 +192,8 @@ BENCHMARK(BM_GamepadFrameFourPads);
 // sweeps across them: every button tests every camera and mouse button and
 // every touch, and the tooltip manager lays each hover button over its
 // sprite. One iteration is one frame (mouse update, then the screen).
+// "allocs_per_frame" counts heap allocations inside the timed frames, after
+// 400 warm frames over the same sweep; a warm frame must make none.
 void BM_FiftyButtonsAndTooltipsMouseMoving(benchmark::State& state) {
     if (!benchplay::bootContent("bench-input")) {
         state.SkipWithError("no generated content");
@@ -212,7 +217,7 @@ void BM_FiftyButtonsAndTooltipsMouseMoving(benchmark::State& state) {
     int step = 0;
     platform::WindowEvent move;
     move.kind = platform::WindowEvent::Kind::MouseMove;
-    for (auto _ : state) {
+    auto frame = [&] {
         move.x = 20 + (step * 37) % 1200;
         move.y = 20 + (step * 11) % 360;
         ++step;
@@ -220,7 +225,16 @@ void BM_FiftyButtonsAndTooltipsMouseMoving(benchmark::State& state) {
         flx::FlxG::mouse->update();
         screen->update(1.0 / 60);
         flx::FlxG::swipes->clear();
+    };
+    for (int i = 0; i < 400; ++i) frame();
+    std::uint64_t allocs = 0;
+    for (auto _ : state) {
+        testsupport::AllocCounter counter;
+        frame();
+        allocs += counter.allocations();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 100);
     screen->destroy();
 }

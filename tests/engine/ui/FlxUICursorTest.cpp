@@ -116,6 +116,39 @@ TEST_F(CursorTest, TheFingerSitsLeftOfTheWidgetAndFlipsAtTheLeftEdge) {
     EXPECT_FALSE(cursor->flipX);
 }
 
+// The other edges: the finger counts as past the right or bottom edge only
+// when it lies beyond it by more than its own size, and past the top when it
+// starts above it. The default anchor has nothing to flip there (it sits on
+// the widget's left, centred), so the finger stays put but is mirrored.
+TEST_F(CursorTest, PastTheOtherEdgesTheFingerIsMirroredInPlace) {
+    bare();
+    const double w = FlxG::width, h = FlxG::height;  // finger 32 x 24, widgets 80 x 20
+    struct Case {
+        const char* name;
+        double wx, wy;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {"just past the right edge", w + 2 + 32 + 31, 300, false, false},  // finger x = w + 31
+        {"beyond it by more than its width", w + 2 + 32 + 33, 300, true, false},
+        {"starting above the top", 300, -20, false, true},                   // finger y = -22
+        {"just past the bottom", 300, h + 24 + 1, false, false},              // finger y = h + 23
+        {"beyond it by more than its height", 300, h + 24 + 3, false, true},
+        {"past both", w + 200, h + 200, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<FlxSprite> target = widget(c.wx, c.wy);
+        cursor->clearWidgets();
+        cursor->addWidget(target.get());
+        cursor->set_location(0);
+        EXPECT_DOUBLE_EQ(cursor->x + cursor->get_width(), c.wx - 2);
+        EXPECT_DOUBLE_EQ(cursor->y + cursor->get_height() / 2, c.wy + 10);
+        EXPECT_EQ(cursor->flipX, c.flipX);
+        EXPECT_EQ(cursor->flipY, c.flipY);
+    }
+}
+
 TEST_F(CursorTest, LocationAndVisibleSearch) {
     bare();
     Ref<FlxSprite> h1 = widget(0, 0, false), h2 = widget(100, 0, false), shown = widget(200, 0);
