@@ -85,6 +85,9 @@ TEST_F(UImageTest, LoadScaledImageCachesOneCopyPerWholeSize) {
     // A second call finds the cached copy and draws nothing new.
     EXPECT_EQ(U::loadScaledImage("pic", 80.7, 30.2), key);
     EXPECT_EQ(FlxG::bitmap->get(*key), first);
+    // A side of -1 keeps the image's own; a raw: id names the file itself.
+    EXPECT_EQ(U::loadScaledImage("pic", 20, -1), "assets/gfx/pic.png_20x30");
+    EXPECT_EQ(U::loadScaledImage("raw:assets/gfx/pic.png", 10, 10), "assets/gfx/pic.png_10x10");
 
     EXPECT_EQ(U::loadScaledImage("nothing", 10, 10), std::nullopt);
 }
