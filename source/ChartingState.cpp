@@ -11,11 +11,14 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/ui/FlxButton.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/util/FlxSave.h"
 #include "engine/util/SaturatingCast.h"
 #include "source/Conductor.h"
+#include "source/CoolUtil.h"
 #include "source/HealthIcon.h"
 #include "source/PlayState.h"
 
@@ -123,12 +126,61 @@ void ChartingState::create() {
 }
 
 void ChartingState::buildScreen() {
-    typingShit = flx::make<flx::FlxUIInputText>(flx::FlxG::width / 2 + 10, 30, 70, _song->song, 8);
-    add(typingShit);
+    // The tab groups, in the tab box's order (by name): "Note", "Section",
+    // "Song". Widget positions are relative to the group, which stands in
+    // the box's panel, fixed on screen.
+    auto makeTab = [](const char* name) {
+        auto tab = flx::make<flx::FlxUI>();
+        tab->name = name;
+        tab->scrollFactor->set(0, 0);
+        tab->setPosition(flx::FlxG::width / 2.0, kTabTop);
+        return tab;
+    };
+    tab_group_song = makeTab("Song");
+    tab_group_section = makeTab("Section");
+    tab_group_note = makeTab("Note");
+    addSongUI();
+    addSectionUI();
+    addNoteUI();
+    for (flx::FlxUI* tab : {tab_group_note.get(), tab_group_section.get(), tab_group_song.get()})
+        add(flx::Ref<flx::FlxBasic>(tab));
+    selectTab(0);
+}
 
-    writingNotesText = flx::make<flx::FlxUIText>(flx::FlxG::width / 2 + 20, 120, 0, "");
+void ChartingState::addSongUI() {
+    flx::FlxUI& tab = *tab_group_song;
+    typingShit = flx::make<flx::FlxUIInputText>(10, 10, 70, _song->song, 8);
+    tab.add(typingShit);
+
+    tab.add(flx::make<flx::FlxButton>(10, 140, "Reset", [this] { resetChart(); }));
+    auto save = flx::make<flx::FlxButton>(110, 8, "Save", [this] { saveLevel(); });
+    tab.add(save);
+    // Positions relative to the group: the group's add moved the button.
+    const double saveX = save->x - tab.x, saveY = save->y - tab.y;
+    auto reloadAudio =
+        flx::make<flx::FlxButton>(saveX + save->width + 10, saveY, "Reload Audio", [this] { loadSong(_song->song); });
+    auto reloadJson = flx::make<flx::FlxButton>(reloadAudio->x, saveY + 30, "Reload JSON",
+                                                [this] { loadJson(CoolUtil::toLowerCase(_song->song)); });
+    auto autosave =
+        flx::make<flx::FlxButton>(reloadJson->x, reloadJson->y + 30, "load autosave", [this] { loadAutosave(); });
+    tab.add(reloadAudio);
+    tab.add(reloadJson);
+    tab.add(autosave);
+}
+
+void ChartingState::addSectionUI() {
+    flx::FlxUI& tab = *tab_group_section;
+    tab.add(flx::make<flx::FlxButton>(10, 130, "Copy last section", [this] { copySection(1); }));
+    tab.add(flx::make<flx::FlxButton>(10, 150, "Clear", [this] { clearSection(); }));
+    tab.add(flx::make<flx::FlxButton>(10, 170, "Swap section", [this] { swapSection(); }));
+}
+
+void ChartingState::addNoteUI() {
+    flx::FlxUI& tab = *tab_group_note;
+    writingNotesText = flx::make<flx::FlxUIText>(20, 100, 0, "");
     writingNotesText->setFormat("Arial", 20, 0xFFFFFFFF, "left", flx::FlxTextBorderStyle::OUTLINE, 0xFF000000);
-    add(writingNotesText);
+    tab.add(writingNotesText);
+    tab.add(flx::make<flx::FlxButton>(100, 10, "Apply"));
 }
 
 void ChartingState::destroy() {
@@ -156,8 +208,17 @@ void ChartingState::updateNoteUI() {}
 
 bool ChartingState::inputFieldFocused() const { return typingShit && typingShit->hasFocus; }
 
-int ChartingState::selectedTab() const { return 0; }
+int ChartingState::selectedTab() const { return _selectedTab; }
 
-void ChartingState::selectTab(int) {}
+void ChartingState::selectTab(int index) {
+    _selectedTab = index >= 0 && index < 3 ? index : -1;
+    flx::FlxUI* tabs[3] = {tab_group_note.get(), tab_group_section.get(), tab_group_song.get()};
+    for (int i = 0; i < 3; ++i) {
+        flx::FlxUI* tab = tabs[i];
+        if (!tab) continue;
+        tab->active = i == _selectedTab;
+        tab->set_visible(i == _selectedTab);
+    }
+}
 
 }  // namespace game

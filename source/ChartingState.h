@@ -67,6 +67,7 @@
 
 namespace flx {
 class FlxSound;
+class FlxUI;
 class FlxUIInputText;
 class FlxUIText;
 }  // namespace flx
@@ -93,6 +94,8 @@ public:
     // side limit of 16,384.
     static constexpr int kMaxDrawnSteps = 400;
     static constexpr double kMessageSeconds = 5;
+    // The top of the tab groups: the tab box's panel, below its tabs.
+    static constexpr double kTabTop = 38;
     // The save slot the editor autosaves into (the title's).
     static constexpr const char* kSaveName = "grooble";
     static constexpr const char* kSavePath = "quillfox77";
@@ -123,6 +126,10 @@ public:
     // PlayState::SONG's chart, edited in place.
     Song* _song = nullptr;
     flx::Ref<flx::FlxUIInputText> typingShit;
+    // The tab box's groups.
+    flx::Ref<flx::FlxUI> tab_group_song;
+    flx::Ref<flx::FlxUI> tab_group_section;
+    flx::Ref<flx::FlxUI> tab_group_note;
     int tempBpm = 0;
     flx::Ref<flx::FlxSprite> gridBlackLine;
     flx::Ref<flx::FlxSound> vocals;
@@ -149,6 +156,9 @@ public:
     void create() override;
     void destroy() override;
     void updateHeads();
+    void addSongUI();
+    void addSectionUI();
+    void addNoteUI();
     // The "Section" tab shows the current section; the "Note" tab the
     // selected entry's sustain.
     void updateSectionUI();
@@ -264,6 +274,7 @@ private:
     // Reused by the info text.
     std::string _infoScratch;
     int _fileListeners[3] = {0, 0, 0};
+    int _selectedTab = -1;
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/util/FlxSave.h"
 #include "source/ChartWriter.h"
@@ -341,6 +342,51 @@ TEST_F(ChartEditorTest, KeysDoNothingWhileTheSongNameFieldHasTheFocus) {
     tap('d');
     frame();
     EXPECT_EQ(e->curSection, 1) << "the keys work again once the field lost the focus";
+}
+
+TEST_F(ChartEditorTest, TabAndShiftTabCycleTheTabsAndAltSwitchesWritingOnlyOnTheNoteTab) {
+    ChartingState* e = open(chartOf(100, 2));
+    auto shown = [&] {
+        std::string out;
+        for (const flx::FlxUI* tab : {e->tab_group_note.get(), e->tab_group_section.get(), e->tab_group_song.get()})
+            if (tab && tab->visible) out += (out.empty() ? "" : ",") + tab->name;
+        return out;
+    };
+    EXPECT_EQ(e->selectedTab(), 0);
+    EXPECT_EQ(shown(), "Note");
+    const char* forwards[] = {"Section", "Song", "Note"};
+    for (int i = 0; i < 3; ++i) {
+        tap('\t');
+        frame();
+        EXPECT_EQ(e->selectedTab(), (i + 1) % 3);
+        EXPECT_EQ(shown(), forwards[i]);
+    }
+    const char* backwards[] = {"Song", "Section", "Note"};
+    for (const char* want : backwards) {
+        shiftTap('\t');
+        EXPECT_EQ(shown(), want);
+    }
+
+    // Alt: writing mode on and off on the "Note" tab, nothing elsewhere.
+    struct Row {
+        int tab;
+        bool toggles;
+    };
+    for (const Row r : {Row{0, true}, Row{1, false}, Row{2, false}}) {
+        while (e->selectedTab() != r.tab) {
+            tap('\t');
+            frame();
+        }
+        tap(kKeyLAlt);
+        frame();
+        EXPECT_EQ(e->writingNotes, r.toggles) << "tab " << r.tab;
+        EXPECT_EQ(e->writingNotesText->text, r.toggles ? "WRITING NOTES" : "") << "tab " << r.tab;
+        if (e->writingNotes) {
+            tap(kKeyLAlt);
+            frame();
+            EXPECT_FALSE(e->writingNotes);
+        }
+    }
 }
 
 TEST_F(ChartEditorTest, SectionsOfAnyLengthDrawWithinTheBitmapLimit) {
