@@ -40,6 +40,8 @@ OUT=$(cd "$OUT" && pwd)
 # pointer tool on, clicks the player (he is outlined, with the sprites behind
 # him), clicks the console and types "sel", which the completion list offers
 # to finish as "selected".
+# The chart-editor run opens "Bopeebo" the same way, presses 7 on the play
+# screen and D in the editor, so the grid shows section 1 with its notes.
 # The pad run uses a virtual game controller and no key at all: plugged in as
 # the first step (so before the game starts, as pad 0), START skips and
 # confirms the title, the d-pad and A pick "Bopeebo" and START pauses it.
@@ -88,6 +90,7 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.3 key UP ; 1.6 key UP ; 2.4 key ENTER ; 0 wait PlayState ; 5 shot stage-school
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1 key UP ; 1.8 key ENTER ; 0 wait PlayState ; 5 shot stage-schoolEvil
 title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1.2 key DOWN ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 2 key F2 ; 2.5 click 17,125 ; 3 click 1100,600 ; 3.5 click 200,640 ; 4 key s ; 4.3 key e ; 4.6 key l ; 5.2 shot debugger
+title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1 key ENTER ; 0 wait FreeplayState ; 1.2 key DOWN ; 2.5 key DOWN ; 3.2 key ENTER ; 0 wait PlayState ; 2 key 7 ; 0 wait ChartingState ; 1 key D ; 2 shot chart-editor
 loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
