@@ -447,7 +447,11 @@ TEST_F(ChartEditorEndToEndTest, EditSaveAndPlayTheSavedChartFromFreePlay) {
     ASSERT_TRUE(autosave.isString());
     EXPECT_EQ(ChartWriter::text(Song::parseJSONshit(autosave.asString(), "autosave")), ChartWriter::text(saved));
 
-    // Enter: a new play screen whose notes include the added ones.
+    // ESCAPE does nothing; Enter leaves for a new play screen whose notes
+    // include the added ones.
+    realTap(kKeyEscape);
+    frames(3);
+    ASSERT_EQ(current<ChartingState>(), e) << "ESCAPE left the editor";
     realTap(kKeyEnter);
     ps = runUntil<PlayState>(10);
     ASSERT_NE(ps, nullptr) << "Enter did not lead to a play screen";
