@@ -9,7 +9,7 @@
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/layout/U.h"
 #include "engine/ui/layout/UXmlSupport.h"
-#include "engine/ui/widgets/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUIRegion.h"
 #include "engine/util/FlxException.h"
 
 namespace flx {
@@ -162,10 +162,7 @@ void FlxUI::load(const XmlElement& data) {
 
     if (!_superIndexUI) {
         // The screen region: an invisible widget of the game area's size.
-        auto region = make<FlxUISprite>(0, 0);
-        region->set_visible(false);
-        region->set_width(FlxG::width);
-        region->set_height(FlxG::height);
+        auto region = make<FlxUIRegion>(0, 0, FlxG::width, FlxG::height);
         region->set_name("screen");
         addAsset(region.get(), "screen");
         const pugi::xml_node over = xmlsupport::child(data.node(), "screen_override");

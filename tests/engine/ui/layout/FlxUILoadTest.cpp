@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/interfaces/IHasParams.h"
+#include "engine/ui/widgets/FlxUIRegion.h"
 #include "engine/util/FlxException.h"
 #include "tests/engine/ui/layout/LayoutTestSupport.h"
 
@@ -80,6 +81,7 @@ TEST_F(LayoutTest, TheScreenRegionBelongsToRootLayoutsOnly) {
     EXPECT_EQ(screen->get_width(), 100);
     EXPECT_EQ(screen->get_height(), 50);
     EXPECT_EQ(screen->widgetSprite()->x, 5);
+    EXPECT_NE(dynamic_cast<FlxUIRegion*>(screen), nullptr) << "an invisible region";
     EXPECT_EQ(ui->definitionKeys(), (Names{"d", "default:text"}));
     EXPECT_TRUE(ui->getMode("m"));
     // Only the override stayed; it is not a widget tag of the layout's own.
