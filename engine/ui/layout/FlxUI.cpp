@@ -11,6 +11,7 @@
 #include "engine/ui/interfaces/IFlxUIClickable.h"
 #include "engine/ui/interfaces/IFlxUIState.h"
 #include "engine/ui/interfaces/IFlxUIWidget.h"
+#include "engine/ui/widgets/FlxUIDropDownMenu.h"
 
 namespace flx {
 
@@ -19,9 +20,8 @@ namespace {
 FlxSprite* spriteOf(IFlxUIWidget* w) { return w ? w->widgetSprite() : nullptr; }
 IFlxUIWidget* widgetOf(FlxSprite* s) { return dynamic_cast<IFlxUIWidget*>(s); }
 
-// No drop-down widget exists yet; a focused widget therefore never
-// suppresses the others, and an exempt widget is never a drop-down.
-bool isDropDownMenu(const IFlxUIWidget*) { return false; }
+// Only an open drop-down list takes the layout's pointer from the others.
+bool isDropDownMenu(const IFlxUIWidget* w) { return dynamic_cast<const FlxUIDropDownMenu*>(w) != nullptr; }
 
 std::vector<std::string> splitComma(const std::string& text) {
     std::vector<std::string> parts;
