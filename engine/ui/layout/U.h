@@ -301,8 +301,13 @@ public:
     static std::string getShortTextFromFlxKeyText(const std::string& str);
 
     // ---- lists ----
+    // Copies of a list holding the same elements (values, so a copy never
+    // shares storage with the original); none stays none.
     template <class T>
     static std::optional<std::vector<T>> copy_shallow_arr(const std::optional<std::vector<T>>& list) {
+        return list;
+    }
+    static std::optional<std::vector<int>> copy_shallow_arr_i(const std::optional<std::vector<int>>& list) {
         return list;
     }
     static std::optional<std::vector<std::string>> copy_shallow_arr_str(

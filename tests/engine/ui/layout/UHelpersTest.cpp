@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,25 @@ TEST(UArrays, DestroyThingEmptiesNestedLists) {
     int plain = 5;
     U::destroyThing(plain);  // anything else is left alone
     EXPECT_EQ(plain, 5);
+}
+
+TEST(UArrays, ShallowCopiesAreIndependentAndNoneStaysNone) {
+    std::optional<std::vector<int>> ints = std::vector<int>{3, 1, 2};
+    std::optional<std::vector<int>> copy = U::copy_shallow_arr_i(ints);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, *ints);
+    (*copy)[0] = 9;
+    copy->push_back(4);
+    EXPECT_EQ(*ints, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(U::copy_shallow_arr_i(std::nullopt), std::nullopt);
+    EXPECT_EQ(U::copy_shallow_arr_i(std::vector<int>{}), std::optional<std::vector<int>>(std::vector<int>{}));
+    // The shallow copy of engine objects shares the objects themselves.
+    Ref<FlxBasic> shared = make<FlxBasic>();
+    std::optional<std::vector<Ref<FlxBasic>>> objects = std::vector<Ref<FlxBasic>>{shared};
+    std::optional<std::vector<Ref<FlxBasic>>> objectsCopy = U::copy_shallow_arr(objects);
+    EXPECT_EQ((*objectsCopy)[0].get(), shared.get());
+    objectsCopy->clear();
+    EXPECT_EQ(objects->size(), 1u);
 }
 
 TEST(UTypes, XYFromItsConstructorNamesOnly) {
