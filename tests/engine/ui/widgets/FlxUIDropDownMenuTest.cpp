@@ -8,8 +8,10 @@
 #include "engine/core/FlxG.h"
 #include "engine/ui/widgets/FlxUIButton.h"
 #include "engine/ui/widgets/FlxUIDropDownMenu.h"
+#include "engine/ui/widgets/FlxUITabMenu.h"
 #include "tests/engine/ui/UiGameTestSupport.h"
 #include "tests/engine/ui/widgets/ToolkitSkinTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace flx;
 using Dir = FlxUIDropDownMenuDropDirection;
@@ -381,6 +383,30 @@ TEST_F(DropDownGameTest, TheOpenListHoldsTheLayoutsFocusAndSuppressesTheOthers) 
     press(300, 300);
     EXPECT_FALSE(other->skipButtonUpdate);
     release();
+}
+
+TEST_F(DropDownGameTest, IdleFramesWithTheListOpenOrClosedAllocateNothing) {
+    auto& s = withMenu();
+    // A tab menu with a group beside it, as the chart editor shows them.
+    auto tabs = make<FlxUITabMenu>(nullptr, std::nullopt,
+                                   std::vector<StrNameLabel>{StrNameLabel("a", "A"), StrNameLabel("b", "B")},
+                                   nullptr, true);
+    tabs->resize(300, 200);
+    auto page = make<FlxUIGroup>();
+    page->name = "a";
+    page->add(make<FlxUIButton>(10, 10, std::string("in")));
+    tabs->addGroup(page);
+    s._ui->add(tabs);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        if (open) click(720, 110);
+        ASSERT_EQ(menu->isOpen(), open);
+        moveMouse(750, 150);  // over an item when open
+        frames(10);
+        testsupport::AllocCounter counter;
+        frames(20);
+        EXPECT_EQ(counter.allocations(), 0u);
+    }
 }
 
 }  // namespace
