@@ -12,6 +12,7 @@
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/widgets/FlxUIButton.h"
+#include "engine/ui/widgets/FlxUIDropDownMenu.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/util/NumberText.h"
 #include "engine/ui/widgets/FlxUISprite.h"
@@ -182,6 +183,8 @@ void PictureState::buildWidgetsScene() {
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
     add(flx::make<flx::FlxUIButton>(100, 40, std::string("OK")));
     add(flx::make<flx::FlxUIInputText>(100, 100, 300, std::string(), 16));
+    add(flx::make<flx::FlxUIDropDownMenu>(
+        700, 100, flx::FlxUIDropDownMenu::makeStrIdLabelArray({"one", "two", "three", "four", "five", "six"})));
 }
 
 void PictureState::getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,

@@ -15,9 +15,10 @@
 //   "cursor":   three engine buttons ("One", "Two", "Three") in a column
 //               under the keyboard focus cursor (Tab, Shift+Tab, Enter), a
 //               status line at the top naming the last click;
-//   "widgets":  a toolkit text button "OK" at (100, 40) and a 300 px input
-//               field (size 16, no filter) at (100, 100); every widget event
-//               is written to stdout as "ui event <name> <data>";
+//   "widgets":  a toolkit text button "OK" at (100, 40), a 300 px input
+//               field (size 16, no filter) at (100, 100) and a drop-down at
+//               (700, 100) of the items "one" to "six" (ids = labels); every
+//               widget event is written to stdout as "ui event <name> <data>";
 //   "layout":   the layout document "toolkit_demo" alone; every request the
 //               screen receives is written to stdout as "ui request <name>"
 //               and every event as in "widgets".

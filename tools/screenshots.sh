@@ -64,7 +64,9 @@ OUT=$(cd "$OUT" && pwd)
 # after "Bopeebo"), "outdated" (the outdated-version notice) and "cursor"
 # (three engine buttons under the keyboard focus cursor: Tab, Tab, Shift+Tab
 # move the finger from "One" to "Two", "Three" and back, Enter clicks "Two";
-# the finger then follows the real pointer, which Xvfb rests on "One").
+# the finger then follows the real pointer, which Xvfb rests on "One") and
+# "widgets" (the toolkit widgets scene; a click on the drop-down's header
+# opens its list of six).
 # The story scenes "story-senpai", "story-roses" and "story-thorns" open that
 # school song as a one-song story week: the box comes 2.1 s after the play
 # screen (for "thorns" after the red screen and the figure's death sound,
@@ -94,6 +96,7 @@ title    | 6 key ENTER ; 7.5 key ENTER ; 0 wait MainMenuState ; 0.5 key DOWN ; 1
 loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
+widgets  | 0 wait PictureState ; 1 click 760,110 ; 2 shot widgets-dropdown-open
 cursor   | 0 wait PictureState ; 1 shot cursor-1 ; 1.2 key TAB ; 1.8 shot cursor-2 ; 2 key TAB ; 2.6 shot cursor-3 ; 2.8 key SHIFT+TAB ; 3.4 key ENTER ; 4 shot cursor-4
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3

@@ -614,14 +614,25 @@ widgets-scene)
     # pointer elsewhere shows the button's four corners (outside its slice
     # rectangle 6,6,11,11) as the first frame of its skin image drawn over
     # the scene's background.
+    # The drop-down at (700, 100) (header 120 x 20, six items of 20): a click
+    # on the header opens the list below it, and a frame shot while it is open
+    # shows the panel's one-pixel box.png border down its left edge; a click
+    # on "three" reports it, closes the list and shows "three" in the header;
+    # "one" picked again shows the header as at first, and a press elsewhere
+    # closes the opened list without an event. The pointer waits for each
+    # frame shot it needs before it goes on.
     [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "widgets-scene needs the checker and an output folder"
     command -v xdotool >/dev/null || fail "xdotool is missing (make setup installs it)"
     mkdir -p "$OUT_DIR"
     OUT_DIR=$(cd "$OUT_DIR" && pwd)
     shot="$OUT_DIR/widgets-scene.png"
-    rm -f "$shot"
+    open_shot="$OUT_DIR/widgets-dropdown-open.png"
+    picked_shot="$OUT_DIR/widgets-dropdown-picked.png"
+    rm -f "$shot" "$open_shot" "$picked_shot"
     cat >"$TMP/script" <<SCRIPT
 0 wait PictureState
+16 shot $open_shot
+22 shot $picked_shot
 40 shot $shot
 40.5 quit
 SCRIPT
@@ -638,6 +649,16 @@ until grep -q "reached PictureState" "$2/out" 2>/dev/null; do
 done
 # A press held across frames: the game reads buttons once a frame.
 press() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; }
+# Waits (at most 30 s) for a frame shot to be written.
+await() {
+    i=0
+    until [ -s "$1" ]; do
+        i=$((i + 1))
+        [ "$i" -gt 300 ] && return 1
+        sleep 0.1
+    done
+    sleep 0.3
+}
 sleep 1
 press 110 110
 sleep 1
@@ -647,14 +668,26 @@ xdotool key --delay 120 Return
 sleep 1
 press 140 50
 sleep 1
+press 760 110
+await "$3" || { kill "$pid"; exit 4; }
+press 740 170
+await "$4" || { kill "$pid"; exit 4; }
+press 760 110
+sleep 0.7
+press 740 130
+sleep 0.7
+press 760 110
+sleep 0.7
+press 1000 650
+sleep 0.7
 xdotool mousemove 900 600
 echo driven >"$2/driven"
 wait "$pid"
 DRIVE
     SDL_VIDEODRIVER=x11 TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=widgets \
-        xvfb-run -a -s "-screen 0 1280x720x24" sh "$TMP/drive.sh" "$TORV" "$TMP"
+        xvfb-run -a -s "-screen 0 1280x720x24" sh "$TMP/drive.sh" "$TORV" "$TMP" "$open_shot" "$picked_shot"
     rc=$?
-    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the widgets run exited $rc"; }
+    [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the widgets run exited $rc (4: a frame shot never came)"; }
     [ -f "$TMP/driven" ] || fail "the pointer and keys were not sent"
     grep "^ui event " "$TMP/out" >&2
     grep -qx "ui event enter_input_text Hello, World! 42" "$TMP/out" ||
@@ -669,6 +702,34 @@ DRIVE
         "$PNG_CHECK" over "$shot" "$1" "$2" "$skin" "$3" "$4" "$5" "$6" 202030 1 ||
             fail "the button's corner at ($1, $2) is not the skin's"
     done
+    # The drop-down: the two picks reported in order, the press elsewhere not.
+    [ "$(grep "^ui event click_dropdown " "$TMP/out" | tr '\n' '/')" = "ui event click_dropdown three/ui event click_dropdown one/" ] ||
+        fail "the drop-down did not report \"three\" and then \"one\" (and nothing more)"
+    [ -f "$open_shot" ] && [ -f "$picked_shot" ] || fail "no frame shot of the drop-down"
+    img="$DATA_ROOT/assets/flx/flx-ui/img"
+    # The open panel (700, 120, 120 x 120): its left edge is box.png's left
+    # border column (box.png 15 x 15, slices 1,1,14,14) from top to bottom,
+    # one pixel wide (the items start at x 701).
+    for edge in "120 0 1" "121 1 13" "134 1 13" "147 1 13" "160 1 13" "173 1 13" "186 1 13" "199 1 13" \
+        "212 1 13" "226 1 13" "239 14 1"; do
+        set -- $edge
+        "$PNG_CHECK" over "$open_shot" 700 "$1" "$img/box.png" 0 "$2" 1 "$3" 202030 0 ||
+            fail "the open panel's left edge at y $1 is not box.png's border"
+    done
+    "$PNG_CHECK" notlight "$open_shot" 701 121 1 13 >/dev/null 2>&1 &&
+        fail "the panel's border is wider than one pixel"
+    # Closed after a pick or a press elsewhere: the scene's background there.
+    for s in "$picked_shot" "$shot"; do
+        "$PNG_CHECK" over "$s" 700 121 "$img/invis.png" 0 0 1 4 202030 0 &&
+            "$PNG_CHECK" over "$s" 750 200 "$img/invis.png" 0 0 4 4 202030 0 ||
+            fail "the list is still open in $(basename "$s")"
+    done
+    # The header's text: "one" ends before x 717, "three" runs past it; with
+    # "one" picked again the header is drawn as at first.
+    "$PNG_CHECK" grey "$open_shot" 717 103 10 14 200 255 >/dev/null || fail "the header does not show \"one\" at first"
+    "$PNG_CHECK" notlight "$picked_shot" 717 103 10 14 >/dev/null || fail "the header does not show \"three\""
+    "$PNG_CHECK" over "$shot" 702 102 "$open_shot" 702 102 96 16 000000 0 ||
+        fail "the header does not show \"one\" again"
     ;;
 script-runaway)
     # A copy of the data root made of hard links (new files only: nothing is
