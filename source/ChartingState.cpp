@@ -13,7 +13,10 @@
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/layout/FlxUI.h"
+#include "engine/debug/Trace.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
+#include "engine/ui/widgets/FlxUINumericStepper.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/util/FlxSave.h"
 #include "engine/util/SaturatingCast.h"
@@ -145,6 +148,7 @@ void ChartingState::buildScreen() {
     for (flx::FlxUI* tab : {tab_group_note.get(), tab_group_section.get(), tab_group_song.get()})
         add(flx::Ref<flx::FlxBasic>(tab));
     selectTab(0);
+    updateSectionUI();
 }
 
 void ChartingState::addSongUI() {
@@ -153,24 +157,82 @@ void ChartingState::addSongUI() {
     tab.add(typingShit);
 
     tab.add(flx::make<flx::FlxButton>(10, 140, "Reset", [this] { resetChart(); }));
+
+    check_voices = flx::make<flx::FlxUICheckBox>(10, 25, nullptr, nullptr, "Has voice track", 100);
+    check_voices->set_checked(_song->needsVoices);
+    check_voices->callback = [this] {
+        if (!_song || _song->needsVoices == check_voices->checked) return;
+        _song->needsVoices = check_voices->checked;
+        FLX_TRACE(flx::Dynamic(std::string("voice track ") + (_song->needsVoices ? "on" : "off")));
+        markChanged();
+    };
+    tab.add(check_voices);
+
+    check_mute_inst = flx::make<flx::FlxUICheckBox>(10, 200, nullptr, nullptr, "Mute Instrumental (in editor)", 100);
+    check_mute_inst->set_checked(false);
+    check_mute_inst->callback = [this] {
+        if (flx::FlxG::sound && flx::FlxG::sound->music)
+            flx::FlxG::sound->music->set_volume(check_mute_inst->checked ? 0 : 1);
+    };
+    tab.add(check_mute_inst);
+
     auto save = flx::make<flx::FlxButton>(110, 8, "Save", [this] { saveLevel(); });
     tab.add(save);
     // Positions relative to the group: the group's add moved the button.
     const double saveX = save->x - tab.x, saveY = save->y - tab.y;
-    auto reloadAudio =
-        flx::make<flx::FlxButton>(saveX + save->width + 10, saveY, "Reload Audio", [this] { loadSong(_song->song); });
-    auto reloadJson = flx::make<flx::FlxButton>(reloadAudio->x, saveY + 30, "Reload JSON",
+    auto reloadAudio = flx::make<flx::FlxButton>(saveX + save->width + 10, saveY, "Reload Audio",
+                                                 [this] { loadSong(_song->song); });
+    const double reloadX = saveX + save->width + 10;
+    auto reloadJson = flx::make<flx::FlxButton>(reloadX, saveY + 30, "Reload JSON",
                                                 [this] { loadJson(CoolUtil::toLowerCase(_song->song)); });
-    auto autosave =
-        flx::make<flx::FlxButton>(reloadJson->x, reloadJson->y + 30, "load autosave", [this] { loadAutosave(); });
+    auto autosave = flx::make<flx::FlxButton>(reloadX, saveY + 60, "load autosave", [this] { loadAutosave(); });
     tab.add(reloadAudio);
     tab.add(reloadJson);
     tab.add(autosave);
+
+    stepperSongBPM = flx::make<flx::FlxUINumericStepper>(10, 65, 0.1, 1, 1, 5000, 1);
+    stepperSongBPM->set_value(Conductor::bpm);
+    stepperSongBPM->name = "song_bpm";
+    tab.add(stepperSongBPM);
+
+    stepperSpeed = flx::make<flx::FlxUINumericStepper>(10, 80, 0.1, 1, 0.1, 10, 1);
+    stepperSpeed->set_value(_song->speed);
+    stepperSpeed->name = "song_speed";
+    tab.add(stepperSpeed);
 }
 
 void ChartingState::addSectionUI() {
     flx::FlxUI& tab = *tab_group_section;
-    tab.add(flx::make<flx::FlxButton>(10, 130, "Copy last section", [this] { copySection(1); }));
+    const Section* section = sectionAt(curSection);
+
+    stepperLength = flx::make<flx::FlxUINumericStepper>(10, 10, 4, 0, 0, kMaxDrawnSteps, 0);
+    stepperLength->set_value(section ? section->lengthInSteps : 16);
+    stepperLength->name = "section_length";
+    tab.add(stepperLength);
+
+    stepperSectionBPM = flx::make<flx::FlxUINumericStepper>(10, 80, 1, Conductor::bpm, 0, 999, 0);
+    stepperSectionBPM->set_value(Conductor::bpm);
+    stepperSectionBPM->name = "section_bpm";
+    tab.add(stepperSectionBPM);
+
+    stepperCopy = flx::make<flx::FlxUINumericStepper>(110, 130, 1, 1, -999, 999, 0);
+    tab.add(stepperCopy);
+
+    check_mustHitSection = flx::make<flx::FlxUICheckBox>(10, 30, nullptr, nullptr, "Must hit section", 100);
+    check_mustHitSection->name = "check_mustHit";
+    check_mustHitSection->set_checked(true);
+    tab.add(check_mustHitSection);
+
+    check_altAnim = flx::make<flx::FlxUICheckBox>(10, 400, nullptr, nullptr, "Alt Animation", 100);
+    check_altAnim->name = "check_altAnim";
+    tab.add(check_altAnim);
+
+    check_changeBPM = flx::make<flx::FlxUICheckBox>(10, 60, nullptr, nullptr, "Change BPM", 100);
+    check_changeBPM->name = "check_changeBPM";
+    tab.add(check_changeBPM);
+
+    tab.add(flx::make<flx::FlxButton>(10, 130, "Copy last section",
+                                      [this] { copySection(flx::saturatingToInt32(std::round(stepperCopy->value))); }));
     tab.add(flx::make<flx::FlxButton>(10, 150, "Clear", [this] { clearSection(); }));
     tab.add(flx::make<flx::FlxButton>(10, 170, "Swap section", [this] { swapSection(); }));
 }
@@ -180,7 +242,78 @@ void ChartingState::addNoteUI() {
     writingNotesText = flx::make<flx::FlxUIText>(20, 100, 0, "");
     writingNotesText->setFormat("Arial", 20, 0xFFFFFFFF, "left", flx::FlxTextBorderStyle::OUTLINE, 0xFF000000);
     tab.add(writingNotesText);
+
+    // Step and range from the tempo and the section shown now.
+    stepperSusLength = flx::make<flx::FlxUINumericStepper>(10, 10, Conductor::stepCrochet / 2, 0, 0,
+                                                           Conductor::stepCrochet * drawnSteps() * 4);
+    stepperSusLength->set_value(0);
+    stepperSusLength->name = "note_susLength";
+    tab.add(stepperSusLength);
+
     tab.add(flx::make<flx::FlxButton>(100, 10, "Apply"));
+}
+
+void ChartingState::getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
+                             const flx::Dynamic& params) {
+    MusicBeatState::getEvent(name, sender, data, params);
+    if (_leaving || !_song) return;
+    if (name == flx::FlxUICheckBox::CLICK_EVENT) {
+        auto* box = dynamic_cast<flx::FlxUICheckBox*>(sender);
+        Section* section = sectionAt(curSection);
+        flx::FlxUIText* label = box ? box->getLabel() : nullptr;
+        if (!label || !section) return;
+        const bool on = box->checked;
+        bool* field = nullptr;
+        if (label->text == "Alt Animation")
+            field = &section->altAnim;
+        else if (label->text == "Change BPM")
+            field = &section->changeBPM;
+        else if (label->text == "Must hit section")
+            field = &section->mustHitSection;
+        if (!field || *field == on) return;
+        *field = on;
+        markChanged();
+        if (field == &section->changeBPM) markTempoChanged();
+        if (field == &section->mustHitSection) updateHeads();
+    } else if (name == flx::FlxUINumericStepper::CHANGE_EVENT) {
+        auto* stepper = dynamic_cast<flx::FlxUINumericStepper*>(sender);
+        if (!stepper) return;
+        double v = stepper->value;
+        // At or below `at`, the stepper shows `to` and that is the value.
+        auto floorAt = [&](double at, double to) {
+            if (v <= at) v = stepper->set_value(to);
+        };
+        // A value cut to a whole number is cut as the stepper shows it:
+        // ten steps of 0.1 from 100 read 100.99999999999997 and show 101.
+        auto shown = [&] {
+            const double tens = std::pow(10.0, stepper->decimals);
+            const double rounded = std::floor(v * tens + 0.5) / tens;
+            return std::isfinite(rounded) ? rounded : v;
+        };
+        const std::string& id = stepper->name;
+        if (id == "section_length") {
+            floorAt(4, 4);
+            setSectionLength(shown());
+        } else if (id == "song_speed") {
+            floorAt(0, 0);
+            if (_song->speed != v) {
+                _song->speed = v;
+                markChanged();
+            }
+        } else if (id == "song_bpm") {
+            floorAt(0, 1);
+            setSongTempo(shown());
+        } else if (id == "note_susLength") {
+            if (!selectedEntry()) return;
+            floorAt(0, 0);
+            setSelectedSustain(v);
+        } else if (id == "section_bpm") {
+            floorAt(0.1, 0.1);
+            setSectionTempo(shown());
+            // The stepper shows what the section holds (at least 1).
+            if (const Section* section = sectionAt(curSection)) stepper->set_value(section->bpm);
+        }
+    }
 }
 
 void ChartingState::destroy() {
@@ -202,11 +335,38 @@ void ChartingState::updateHeads() {
     rightIcon->animation->play(mustHit ? "dad" : "bf");
 }
 
-void ChartingState::updateSectionUI() { updateHeads(); }
+Section* ChartingState::sectionAt(int index) const {
+    if (!_song || index < 0 || static_cast<std::size_t>(index) >= _song->notes.size()) return nullptr;
+    return &_song->notes[static_cast<std::size_t>(index)];
+}
 
-void ChartingState::updateNoteUI() {}
+void ChartingState::updateSectionUI() {
+    // The steppers hold the values to their ranges; setting them sends no
+    // event.
+    if (const Section* section = sectionAt(curSection)) {
+        if (stepperLength) stepperLength->set_value(section->lengthInSteps);
+        if (check_mustHitSection) check_mustHitSection->set_checked(section->mustHitSection);
+        if (check_altAnim) check_altAnim->set_checked(section->altAnim);
+        if (check_changeBPM) check_changeBPM->set_checked(section->changeBPM);
+        if (stepperSectionBPM) stepperSectionBPM->set_value(section->bpm);
+    }
+    updateHeads();
+}
 
-bool ChartingState::inputFieldFocused() const { return typingShit && typingShit->hasFocus; }
+void ChartingState::updateNoteUI() {
+    if (const SectionNote* entry = selectedEntry(); entry && stepperSusLength)
+        stepperSusLength->set_value((*entry)[2]);
+}
+
+bool ChartingState::inputFieldFocused() const {
+    if (typingShit && typingShit->hasFocus) return true;
+    for (const flx::FlxUINumericStepper* stepper : {stepperSongBPM.get(), stepperSpeed.get(), stepperLength.get(),
+                                                    stepperSectionBPM.get(), stepperCopy.get(), stepperSusLength.get()})
+        if (const auto* field = stepper ? dynamic_cast<const flx::FlxInputText*>(stepper->text_field.get()) : nullptr;
+            field && field->hasFocus)
+            return true;
+    return false;
+}
 
 int ChartingState::selectedTab() const { return _selectedTab; }
 

@@ -68,7 +68,9 @@
 namespace flx {
 class FlxSound;
 class FlxUI;
+class FlxUICheckBox;
 class FlxUIInputText;
+class FlxUINumericStepper;
 class FlxUIText;
 }  // namespace flx
 
@@ -130,6 +132,21 @@ public:
     flx::Ref<flx::FlxUI> tab_group_song;
     flx::Ref<flx::FlxUI> tab_group_section;
     flx::Ref<flx::FlxUI> tab_group_note;
+    // "Song" tab.
+    flx::Ref<flx::FlxUICheckBox> check_voices;
+    flx::Ref<flx::FlxUICheckBox> check_mute_inst;
+    flx::Ref<flx::FlxUINumericStepper> stepperSongBPM;
+    flx::Ref<flx::FlxUINumericStepper> stepperSpeed;
+    // "Section" tab.
+    flx::Ref<flx::FlxUINumericStepper> stepperLength;
+    flx::Ref<flx::FlxUICheckBox> check_mustHitSection;
+    flx::Ref<flx::FlxUICheckBox> check_changeBPM;
+    flx::Ref<flx::FlxUINumericStepper> stepperSectionBPM;
+    flx::Ref<flx::FlxUICheckBox> check_altAnim;
+    // The count of sections back that "Copy last section" copies from.
+    flx::Ref<flx::FlxUINumericStepper> stepperCopy;
+    // "Note" tab.
+    flx::Ref<flx::FlxUINumericStepper> stepperSusLength;
     int tempBpm = 0;
     flx::Ref<flx::FlxSprite> gridBlackLine;
     flx::Ref<flx::FlxSound> vocals;
@@ -151,6 +168,8 @@ public:
     };
     NoteRef curSelectedNote;
     SectionNote* selectedEntry();
+    // The chart's section at that index, or null.
+    Section* sectionAt(int index) const;
 
     // ---- screen (ChartingState.cpp) ----
     void create() override;
@@ -159,6 +178,9 @@ public:
     void addSongUI();
     void addSectionUI();
     void addNoteUI();
+    // The tab box's check boxes and steppers.
+    void getEvent(std::string_view name, flx::FlxBasic* sender, const flx::Dynamic& data,
+                  const flx::Dynamic& params) override;
     // The "Section" tab shows the current section; the "Note" tab the
     // selected entry's sustain.
     void updateSectionUI();

@@ -35,11 +35,6 @@ namespace {
 constexpr std::array<const char*, 4> kHeads{"purpleScroll", "blueScroll", "greenScroll", "redScroll"};
 constexpr int kSustainWidth = 8;
 
-Section* sectionAt(Song* song, int index) {
-    if (!song || index < 0 || static_cast<std::size_t>(index) >= song->notes.size()) return nullptr;
-    return &song->notes[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 int ChartingState::drawnSteps(const Section& section) {
@@ -47,7 +42,7 @@ int ChartingState::drawnSteps(const Section& section) {
 }
 
 int ChartingState::drawnSteps() const {
-    const Section* section = sectionAt(_song, curSection);
+    const Section* section = sectionAt(curSection);
     return section ? drawnSteps(*section) : 16;
 }
 
@@ -85,7 +80,7 @@ void ChartingState::updateGrid() {
         return;
     }
     _gridDirty = false;
-    Section* section = sectionAt(_song, curSection);
+    Section* section = sectionAt(curSection);
     if (!section || !gridBG) return;
 
     const int steps = drawnSteps(*section);
@@ -153,7 +148,7 @@ void ChartingState::updateGrid() {
 }
 
 void ChartingState::removeEntries(int sectionIndex, const std::function<bool(const SectionNote&)>& remove) {
-    Section* section = sectionAt(_song, sectionIndex);
+    Section* section = sectionAt(sectionIndex);
     if (!section) return;
     std::vector<SectionNote>& notes = section->sectionNotes;
     std::size_t kept = 0;
@@ -184,7 +179,7 @@ bool ChartingState::chartTooLarge() const { return _song && ChartNotes::countNot
 void ChartingState::tooLarge() { showMessage("Chart too large: more than " + std::to_string(kMaxChartNotes) + " notes"); }
 
 void ChartingState::addNote(ChartNote* n) {
-    Section* section = sectionAt(_song, curSection);
+    Section* section = sectionAt(curSection);
     if (!section) return;
     SectionNote entry{0, 0, 0};
     if (n) {
@@ -216,7 +211,7 @@ void ChartingState::deleteNote(ChartNote* note) {
 }
 
 void ChartingState::selectNote(ChartNote* note) {
-    Section* section = sectionAt(_song, curSection);
+    Section* section = sectionAt(curSection);
     if (!section || !note) return;
     for (std::size_t i = 0; i < section->sectionNotes.size(); ++i) {
         const SectionNote& e = section->sectionNotes[i];
@@ -242,7 +237,7 @@ void ChartingState::changeNoteSustain(double value) {
 }
 
 void ChartingState::writeNote(int lane) {
-    Section* section = sectionAt(_song, curSection);
+    Section* section = sectionAt(curSection);
     if (!section) return;
     const double time = Conductor::songPosition;
     // Only the entry in this very lane is replaced; the other side's entry
@@ -261,7 +256,7 @@ void ChartingState::writeNote(int lane) {
 void ChartingState::warnLanes() {
     if (_lanesWarnedFor == curSection) return;
     _lanesWarnedFor = curSection;
-    const Section* section = sectionAt(_song, curSection);
+    const Section* section = sectionAt(curSection);
     if (!section) return;
     for (std::size_t i = 0; i < section->sectionNotes.size(); ++i) {
         const SectionNote& e = section->sectionNotes[i];
@@ -343,7 +338,7 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    const Section* current = sectionAt(_song, curSection);
+    const Section* current = sectionAt(curSection);
     const int steps = drawnSteps();
     if (strumLine && current)
         strumLine->set_y(getYfromStrum(std::fmod(Conductor::songPosition - sectionStartTime(),

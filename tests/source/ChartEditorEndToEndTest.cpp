@@ -28,7 +28,9 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/layout/FlxUI.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
+#include "engine/ui/widgets/FlxUINumericStepper.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/FlxSave.h"
 #include "platform/WindowEventQueue.h"
@@ -409,6 +411,25 @@ TEST_F(ChartEditorEndToEndTest, EditSaveAndPlayTheSavedChartFromFreePlay) {
     for (const SectionNote& n : PlayState::SONG->notes[1].sectionNotes)
         EXPECT_FALSE(n[0] == (*deleted)[0] && n[1] == (*deleted)[1]) << "the clicked entry is still there";
 
+    // On the "Section" tab, the last section gets "Change BPM" ticked and
+    // its tempo one higher with the stepper's plus button.
+    ASSERT_NO_FATAL_FAILURE(showTab(1));
+    EXPECT_TRUE(e->tab_group_section->visible);
+    const int last = static_cast<int>(PlayState::SONG->notes.size()) - 1;
+    for (int i = 0; i < 200 && e->curSection < last; ++i) realTap('d');
+    ASSERT_EQ(e->curSection, last);
+    frames(3);
+    ASSERT_TRUE(e->check_changeBPM && e->stepperSectionBPM);
+    EXPECT_FALSE(e->check_changeBPM->checked);
+    EXPECT_EQ(e->stepperSectionBPM->value, generated.bpm);
+    const flx::FlxSprite& box = *e->check_changeBPM->box;
+    realClick(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_TRUE(e->check_changeBPM->checked);
+    const flx::FlxSprite& plus = *e->stepperSectionBPM->button_plus;
+    realClick(plus.x + plus.width / 2, plus.y + plus.height / 2);
+    EXPECT_TRUE(PlayState::SONG->notes.back().changeBPM);
+    EXPECT_EQ(PlayState::SONG->notes.back().bpm, generated.bpm + 1);
+
     // "Save" on the "Song" tab writes the chart into the mod folder.
     ASSERT_NO_FATAL_FAILURE(showTab(2));
     EXPECT_TRUE(e->tab_group_song->visible);
@@ -432,6 +453,8 @@ TEST_F(ChartEditorEndToEndTest, EditSaveAndPlayTheSavedChartFromFreePlay) {
         empty.bpm = expected.bpm;
         expected.notes.push_back(empty);
     }
+    expected.notes.back().changeBPM = true;
+    expected.notes.back().bpm = generated.bpm + 1;
     EXPECT_EQ(ChartWriter::text(saved), ChartWriter::text(expected));
     // The document the file was written from kept every field of the
     // generated one.

@@ -22,13 +22,19 @@
 #include "engine/render/FlxCamera.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
+#include "engine/graphics/animation/FlxAnimation.h"
+#include "engine/graphics/animation/FlxAnimationController.h"
+#include "engine/ui/FlxButton.h"
 #include "engine/ui/layout/FlxUI.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
+#include "engine/ui/widgets/FlxUINumericStepper.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/util/FlxSave.h"
 #include "source/ChartWriter.h"
 #include "source/Highscore.h"
 #include "source/ChartingState.h"
 #include "source/Conductor.h"
+#include "source/HealthIcon.h"
 #include "source/ModOverlay.h"
 #include "source/Paths.h"
 #include "tests/source/MenuTestSupport.h"
@@ -145,6 +151,47 @@ protected:
         tap(key);
         up(kKeyLShift);
         frame();
+    }
+
+    // A click on a window point (the tab box stands fixed on screen).
+    void clickScreen(double x, double y) {
+        mouse(platform::WindowEvent::Kind::MouseMove, x, y);
+        frame();
+        mouse(platform::WindowEvent::Kind::MouseDown, x, y);
+        frame();
+        mouse(platform::WindowEvent::Kind::MouseUp, x, y);
+        frame();
+    }
+    void clickMiddle(const flx::FlxSprite& s) { clickScreen(s.x + s.width / 2, s.y + s.height / 2); }
+    void plus(const flx::FlxUINumericStepper& st, int times = 1) {
+        for (int i = 0; i < times; ++i) clickMiddle(*st.button_plus);
+    }
+    void minus(const flx::FlxUINumericStepper& st, int times = 1) {
+        for (int i = 0; i < times; ++i) clickMiddle(*st.button_minus);
+    }
+    void showTab(int index) {
+        for (int i = 0; i < 3 && editor()->selectedTab() != index; ++i) {
+            tap('\t');
+            frame();
+        }
+        ASSERT_EQ(editor()->selectedTab(), index);
+    }
+    // Types into the field that has the focus, one key a frame.
+    void typeText(const std::string& text) {
+        for (char c : text) {
+            tap(static_cast<unsigned char>(c));
+            frame();
+        }
+    }
+    // Clicks into a stepper's field, empties it and types the text.
+    void typeInto(const flx::FlxUINumericStepper& st, const std::string& text) {
+        const flx::FlxText& field = *st.text_field;
+        clickScreen(field.x + field.width - 2, field.y + field.height / 2);
+        for (int i = 0; i < 12; ++i) {
+            tap('\b');
+            frame();
+        }
+        typeText(text);
     }
 
     // The chart the slot's autosave holds.
@@ -321,27 +368,49 @@ TEST_F(ChartEditorTest, AClickDeletesOnlyTheClickedEntryAndUndoRestoresItInItsHa
     EXPECT_EQ(notesOf(0).size(), 3u);
 }
 
-TEST_F(ChartEditorTest, KeysDoNothingWhileTheSongNameFieldHasTheFocus) {
-    Song chart = chartOf(100, 3);
-    chart.notes[0].sectionNotes = {{300, 1, 150}};
-    ChartingState* e = open(chart);
-    clickCell(1, 2, true);
-    ASSERT_NE(e->selectedEntry(), nullptr);
-    e->typingShit->set_hasFocus(true);
-    for (std::int32_t key : std::vector<std::int32_t>{'e', 'q', 'd', 'a', ' ', 's', 'w', 'r', '\t', kKeyLAlt, kKeyEnter}) {
-        tap(key);
-        frame();
-    }
-    EXPECT_EQ(current<ChartingState>(), e) << "Enter did not leave";
-    EXPECT_EQ(notesOf(0)[0], (SectionNote{300, 1, 150}));
-    EXPECT_EQ(e->curSection, 0);
-    EXPECT_FALSE(e->writingNotes);
-    EXPECT_FALSE(musicPlaying());
+TEST_F(ChartEditorTest, KeysDoNothingWhileATextFieldHasTheFocus) {
+    struct Row {
+        const char* name;
+        int tab;
+        flx::FlxText* (*field)(ChartingState&);
+    };
+    const Row rows[] = {
+        {"the song-name field", 2, [](ChartingState& e) -> flx::FlxText* { return e.typingShit.get(); }},
+        {"the section-length field", 1, [](ChartingState& e) { return e.stepperLength->text_field.get(); }},
+        {"the sustain field", 0, [](ChartingState& e) { return e.stepperSusLength->text_field.get(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Song chart = chartOf(100, 3);
+        chart.notes[0].sectionNotes = {{300, 1, 150}};
+        ChartingState* e = open(chart);
+        clickCell(1, 2, true);
+        ASSERT_NE(e->selectedEntry(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(showTab(r.tab));
+        flx::FlxText& field = *r.field(*e);
+        clickScreen(field.x + field.width - 2, field.y + field.height / 2);
+        ASSERT_TRUE(e->inputFieldFocused());
+        for (std::int32_t key : std::vector<std::int32_t>{'e', 'q', 'd', 'a', ' ', 's', 'w', 'r', '\t', kKeyLAlt, kKeyEnter}) {
+            tap(key);
+            frame();
+        }
+        EXPECT_EQ(current<ChartingState>(), e) << "Enter left the editor";
+        EXPECT_EQ(notesOf(0)[0], (SectionNote{300, 1, 150}));
+        EXPECT_EQ(song().notes[0].lengthInSteps, 16);
+        EXPECT_EQ(e->curSection, 0);
+        EXPECT_EQ(e->selectedTab(), r.tab);
+        EXPECT_FALSE(e->writingNotes);
+        EXPECT_FALSE(musicPlaying());
 
-    e->typingShit->set_hasFocus(false);
-    tap('d');
-    frame();
-    EXPECT_EQ(e->curSection, 1) << "the keys work again once the field lost the focus";
+        // A press elsewhere takes the focus away: the keys work again.
+        clickScreen(1100, 650);
+        ASSERT_FALSE(e->inputFieldFocused());
+        tap('d');
+        frame();
+        EXPECT_EQ(e->curSection, 1);
+        game = nullptr;
+        stage = nullptr;
+    }
 }
 
 TEST_F(ChartEditorTest, TabAndShiftTabCycleTheTabsAndAltSwitchesWritingOnlyOnTheNoteTab) {
@@ -387,6 +456,163 @@ TEST_F(ChartEditorTest, TabAndShiftTabCycleTheTabsAndAltSwitchesWritingOnlyOnThe
             EXPECT_FALSE(e->writingNotes);
         }
     }
+}
+
+// The "Section" tab as a charter uses it: the steppers' buttons and typed
+// values, the check boxes, and the tab following the section shown.
+TEST_F(ChartEditorTest, TheSectionTabEditsTheSectionShown) {
+    Song chart = chartOf(100, 3);
+    chart.notes[1].mustHitSection = false;
+    chart.notes[1].altAnim = true;
+    chart.notes[1].lengthInSteps = 8;
+    ChartingState* e = open(chart);
+    ASSERT_NO_FATAL_FAILURE(showTab(1));
+    flx::FlxUINumericStepper& length = *e->stepperLength;
+    flx::FlxUINumericStepper& tempo = *e->stepperSectionBPM;
+    EXPECT_EQ(length.value, 16);
+    EXPECT_TRUE(e->check_mustHitSection->checked);
+    EXPECT_EQ(tempo.value, 100);
+
+    // A section change shows the new section on the tab.
+    tap('d');
+    frame();
+    ASSERT_EQ(e->curSection, 1);
+    EXPECT_EQ(length.value, 8);
+    EXPECT_FALSE(e->check_mustHitSection->checked);
+    EXPECT_TRUE(e->check_altAnim->checked);
+    EXPECT_FALSE(e->check_changeBPM->checked);
+    EXPECT_EQ(e->leftIcon->animation->get_curAnim()->name, std::optional<std::string>("dad"));
+    tap('a');
+    frame();
+    ASSERT_EQ(e->curSection, 0);
+
+    // The length: steps of 4, never below 4, the grid 40 px a step.
+    struct LengthRow {
+        int minusClicks, plusClicks;
+        int steps;
+    };
+    for (const LengthRow r : {LengthRow{1, 0, 12}, LengthRow{2, 0, 4}, LengthRow{1, 0, 4}, LengthRow{0, 3, 16}}) {
+        minus(length, r.minusClicks);
+        plus(length, r.plusClicks);
+        EXPECT_EQ(length.value, r.steps);
+        EXPECT_EQ(song().notes[0].lengthInSteps, r.steps);
+        EXPECT_EQ(e->gridBG->height, 40 * r.steps);
+    }
+    EXPECT_EQ(autosaved()->notes[0].lengthInSteps, 16);
+
+    // The tempo: typed 0 is stored as 1, and the stepper shows it; the
+    // tempo map has it at the end of the frame.
+    ASSERT_FALSE(song().notes[0].changeBPM);
+    clickMiddle(*e->check_changeBPM->box);
+    EXPECT_TRUE(song().notes[0].changeBPM);
+    typeInto(tempo, "0");
+    EXPECT_EQ(song().notes[0].bpm, 1);
+    EXPECT_EQ(tempo.value, 1);
+    plus(tempo, 119);
+    EXPECT_EQ(song().notes[0].bpm, 120);
+    ASSERT_FALSE(Conductor::bpmChangeMap.empty());
+    EXPECT_EQ(Conductor::bpmChangeMap.front().bpm, 120);
+    EXPECT_EQ(autosaved()->notes[0].bpm, 120);
+
+    // The check boxes change their own field only; "Must hit section" also
+    // swaps the heads at once.
+    struct BoxRow {
+        flx::FlxUICheckBox* box;
+        bool Section::*field;
+        const char* leftHead;
+    };
+    const BoxRow boxes[] = {
+        {e->check_mustHitSection.get(), &Section::mustHitSection, "dad"},
+        {e->check_altAnim.get(), &Section::altAnim, "dad"},
+        {e->check_mustHitSection.get(), &Section::mustHitSection, "bf"},
+    };
+    for (const BoxRow& r : boxes) {
+        const Section before = song().notes[0];
+        clickMiddle(*r.box->box);
+        Section want = before;
+        want.*r.field = !(before.*r.field);
+        EXPECT_EQ(song().notes[0].mustHitSection, want.mustHitSection);
+        EXPECT_EQ(song().notes[0].altAnim, want.altAnim);
+        EXPECT_EQ(song().notes[0].changeBPM, want.changeBPM);
+        EXPECT_EQ(song().notes[0].bpm, want.bpm);
+        EXPECT_EQ(r.box->checked, want.*r.field);
+        EXPECT_EQ(e->leftIcon->animation->get_curAnim()->name, std::optional<std::string>(r.leftHead));
+        EXPECT_EQ(autosaved()->notes[0].altAnim, want.altAnim);
+    }
+
+    // "Copy last section" copies from as many sections back as its stepper
+    // says.
+    notesOf(0) = {{300, 1, 0}};
+    tap('d');
+    frame();
+    tap('d');
+    frame();
+    ASSERT_EQ(e->curSection, 2);
+    plus(*e->stepperCopy);
+    EXPECT_EQ(e->stepperCopy->value, 2);
+    flx::FlxButton* copy = nullptr;
+    for (const auto& m : e->tab_group_section->group->members)
+        if (auto* b = dynamic_cast<flx::FlxButton*>(m.get()); b && b->get_text() == "Copy last section") copy = b;
+    ASSERT_NE(copy, nullptr);
+    clickMiddle(*copy);
+    // Two 16-step sections on at 120 bpm (section 0's tempo from here on).
+    EXPECT_EQ(notesOf(2), (std::vector<SectionNote>{{300 + 2 * 16 * 125.0, 1, 0}}));
+}
+
+// The "Note" tab's sustain stepper edits the selected entry, and nothing
+// without one; the "Song" tab's boxes and steppers edit the chart.
+TEST_F(ChartEditorTest, TheNoteAndSongTabsEditTheSelectedEntryAndTheChart) {
+    Song chart = chartOf(100, 2);
+    chart.notes[0].sectionNotes = {{300, 1, 0}};
+    ChartingState* e = open(chart);
+    flx::FlxUINumericStepper& sustain = *e->stepperSusLength;
+    EXPECT_EQ(sustain.stepSize, 75);
+    EXPECT_EQ(sustain.max, 150 * 16 * 4);
+    plus(sustain);
+    EXPECT_EQ(notesOf(0)[0][2], 0) << "no entry is selected";
+    EXPECT_FALSE(autosaved());
+
+    clickCell(1, 2, true);
+    ASSERT_EQ(e->selectedEntry(), &notesOf(0)[0]);
+    plus(sustain, 3);
+    EXPECT_EQ(notesOf(0)[0][2], 225);
+    ASSERT_EQ(bars(*e).size(), 1u);
+    EXPECT_EQ(bars(*e)[0][2], 60);
+    EXPECT_EQ(autosaved()->notes[0].sectionNotes[0][2], 225);
+    tap('e');
+    frame();
+    EXPECT_EQ(sustain.value, 375) << "the stepper follows E";
+    minus(sustain, 6);
+    EXPECT_EQ(notesOf(0)[0][2], 0);
+
+    ASSERT_NO_FATAL_FAILURE(showTab(2));
+    // "Has voice track" and "Mute Instrumental (in editor)".
+    EXPECT_TRUE(e->check_voices->checked);
+    clickMiddle(*e->check_voices->box);
+    EXPECT_FALSE(song().needsVoices);
+    EXPECT_FALSE(autosaved()->needsVoices);
+    ASSERT_TRUE(flx::FlxG::sound->music);
+    clickMiddle(*e->check_mute_inst->box);
+    EXPECT_EQ(flx::FlxG::sound->music->get_volume(), 0);
+    clickMiddle(*e->check_mute_inst->box);
+    EXPECT_EQ(flx::FlxG::sound->music->get_volume(), 1);
+
+    // The song's tempo: tenths on the stepper, whole numbers in the chart at
+    // the end of the frame, and the tempo map from it.
+    EXPECT_EQ(e->stepperSongBPM->value, 100);
+    plus(*e->stepperSongBPM, 4);
+    EXPECT_EQ(song().bpm, 100) << "100.4 is cut to 100";
+    plus(*e->stepperSongBPM, 6);
+    EXPECT_EQ(e->stepperSongBPM->text_field->text, "101");
+    EXPECT_EQ(song().bpm, 101) << "cut as shown, though ten tenths add up to a little less";
+    EXPECT_EQ(Conductor::bpm, 101);
+    EXPECT_EQ(autosaved()->bpm, 101);
+
+    // The scroll speed.
+    EXPECT_EQ(e->stepperSpeed->value, 1);
+    plus(*e->stepperSpeed, 3);
+    EXPECT_NEAR(song().speed, 1.3, 1e-9);
+    EXPECT_NEAR(autosaved()->speed, 1.3, 1e-9);
 }
 
 TEST_F(ChartEditorTest, SectionsOfAnyLengthDrawWithinTheBitmapLimit) {
