@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/addons/display/FlxGridOverlay.h"
 #include "engine/core/FlxG.h"
+#include "engine/debug/Trace.h"
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
@@ -12,17 +14,21 @@
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/ui/FlxButton.h"
+#include "engine/ui/StrNameLabel.h"
 #include "engine/ui/layout/FlxUI.h"
-#include "engine/debug/Trace.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/ui/widgets/FlxUICheckBox.h"
+#include "engine/ui/widgets/FlxUIDropDownMenu.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/ui/widgets/FlxUINumericStepper.h"
+#include "engine/ui/widgets/FlxUITabMenu.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/util/FlxSave.h"
 #include "engine/util/SaturatingCast.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/HealthIcon.h"
+#include "source/Paths.h"
 #include "source/PlayState.h"
 
 namespace game {
@@ -129,25 +135,35 @@ void ChartingState::create() {
 }
 
 void ChartingState::buildScreen() {
-    // The tab groups, in the tab box's order (by name): "Note", "Section",
-    // "Song". Widget positions are relative to the group, which stands in
-    // the box's panel, fixed on screen.
-    auto makeTab = [](const char* name) {
-        auto tab = flx::make<flx::FlxUI>();
+    // The tab box orders its tabs by name: 0 "Note", 1 "Section", 2 "Song".
+    UI_box = flx::make<flx::FlxUITabMenu>(
+        nullptr, std::nullopt,
+        std::vector<flx::StrNameLabel>{flx::StrNameLabel("Song", "Song"), flx::StrNameLabel("Section", "Section"),
+                                       flx::StrNameLabel("Note", "Note")},
+        nullptr, true);
+    UI_box->resize(300, 400);
+    UI_box->set_x(flx::FlxG::width / 2.0);
+    UI_box->set_y(20);
+    add(UI_box);
+
+    // Widget positions are relative to their tab's group, which the tab box
+    // stands in its panel; the first group given selects "Note".
+    auto makeTab = [this](const char* name) {
+        auto tab = flx::make<flx::FlxUI>(flx::XmlElement{}, UI_box.get());
         tab->name = name;
-        tab->scrollFactor->set(0, 0);
-        tab->setPosition(flx::FlxG::width / 2.0, kTabTop);
         return tab;
     };
     tab_group_song = makeTab("Song");
-    tab_group_section = makeTab("Section");
-    tab_group_note = makeTab("Note");
     addSongUI();
+    UI_box->addGroup(tab_group_song);
+    // Fixed on screen while the camera follows the strum line.
+    UI_box->scrollFactor->set(0, 0);
+    tab_group_section = makeTab("Section");
     addSectionUI();
+    UI_box->addGroup(tab_group_section);
+    tab_group_note = makeTab("Note");
     addNoteUI();
-    for (flx::FlxUI* tab : {tab_group_note.get(), tab_group_section.get(), tab_group_song.get()})
-        add(flx::Ref<flx::FlxBasic>(tab));
-    selectTab(0);
+    UI_box->addGroup(tab_group_note);
     updateSectionUI();
 }
 
@@ -199,6 +215,29 @@ void ChartingState::addSongUI() {
     stepperSpeed->set_value(_song->speed);
     stepperSpeed->name = "song_speed";
     tab.add(stepperSpeed);
+
+    // The characters' pickers: ids are list indexes; a chart's name that
+    // the list lacks stays in the chart until one is chosen.
+    const std::vector<std::string> characters =
+        CoolUtil::coolTextFile(Paths::getPath("data/characterList.txt", platform::AssetType::TEXT));
+    const std::vector<flx::StrNameLabel> items = flx::FlxUIDropDownMenu::makeStrIdLabelArray(characters, true);
+    auto picker = [this, characters, &items](double x, std::string Song::*player) {
+        auto menu = flx::make<flx::FlxUIDropDownMenu>(x, 100, items, [this, characters, player](const std::string& id) {
+            char* end = nullptr;
+            const long index = std::strtol(id.c_str(), &end, 10);
+            if (end == id.c_str() || index < 0 || static_cast<std::size_t>(index) >= characters.size()) return;
+            const std::string& name = characters[static_cast<std::size_t>(index)];
+            if (!_song || (*_song).*player == name) return;
+            (*_song).*player = name;
+            markChanged();
+        });
+        menu->set_selectedLabel((*_song).*player);
+        return menu;
+    };
+    player1DropDown = picker(10, &Song::player1);
+    player2DropDown = picker(140, &Song::player2);
+    tab.add(player1DropDown);
+    tab.add(player2DropDown);
 }
 
 void ChartingState::addSectionUI() {
@@ -368,17 +407,10 @@ bool ChartingState::inputFieldFocused() const {
     return false;
 }
 
-int ChartingState::selectedTab() const { return _selectedTab; }
+int ChartingState::selectedTab() const { return UI_box ? UI_box->get_selected_tab() : -1; }
 
 void ChartingState::selectTab(int index) {
-    _selectedTab = index >= 0 && index < 3 ? index : -1;
-    flx::FlxUI* tabs[3] = {tab_group_note.get(), tab_group_section.get(), tab_group_song.get()};
-    for (int i = 0; i < 3; ++i) {
-        flx::FlxUI* tab = tabs[i];
-        if (!tab) continue;
-        tab->active = i == _selectedTab;
-        tab->set_visible(i == _selectedTab);
-    }
+    if (UI_box) UI_box->set_selected_tab(index);
 }
 
 }  // namespace game

@@ -69,8 +69,10 @@ namespace flx {
 class FlxSound;
 class FlxUI;
 class FlxUICheckBox;
+class FlxUIDropDownMenu;
 class FlxUIInputText;
 class FlxUINumericStepper;
+class FlxUITabMenu;
 class FlxUIText;
 }  // namespace flx
 
@@ -96,8 +98,6 @@ public:
     // side limit of 16,384.
     static constexpr int kMaxDrawnSteps = 400;
     static constexpr double kMessageSeconds = 5;
-    // The top of the tab groups: the tab box's panel, below its tabs.
-    static constexpr double kTabTop = 38;
     // The save slot the editor autosaves into (the title's).
     static constexpr const char* kSaveName = "grooble";
     static constexpr const char* kSavePath = "quillfox77";
@@ -128,7 +128,8 @@ public:
     // PlayState::SONG's chart, edited in place.
     Song* _song = nullptr;
     flx::Ref<flx::FlxUIInputText> typingShit;
-    // The tab box's groups.
+    // The tab box ("Note", "Section", "Song") and its groups.
+    flx::Ref<flx::FlxUITabMenu> UI_box;
     flx::Ref<flx::FlxUI> tab_group_song;
     flx::Ref<flx::FlxUI> tab_group_section;
     flx::Ref<flx::FlxUI> tab_group_note;
@@ -137,6 +138,8 @@ public:
     flx::Ref<flx::FlxUICheckBox> check_mute_inst;
     flx::Ref<flx::FlxUINumericStepper> stepperSongBPM;
     flx::Ref<flx::FlxUINumericStepper> stepperSpeed;
+    flx::Ref<flx::FlxUIDropDownMenu> player1DropDown;
+    flx::Ref<flx::FlxUIDropDownMenu> player2DropDown;
     // "Section" tab.
     flx::Ref<flx::FlxUINumericStepper> stepperLength;
     flx::Ref<flx::FlxUICheckBox> check_mustHitSection;
@@ -296,7 +299,6 @@ private:
     // Reused by the info text.
     std::string _infoScratch;
     int _fileListeners[3] = {0, 0, 0};
-    int _selectedTab = -1;
 };
 
 }  // namespace game

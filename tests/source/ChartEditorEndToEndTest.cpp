@@ -31,6 +31,7 @@
 #include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/ui/widgets/FlxUINumericStepper.h"
+#include "engine/ui/widgets/FlxUITabMenu.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/FlxSave.h"
 #include "platform/WindowEventQueue.h"
@@ -252,11 +253,15 @@ protected:
         }
         return nullptr;
     }
-    // Shows the tab (0 "Note", 1 "Section", 2 "Song") with Tab presses.
+    // Shows the tab (0 "Note", 1 "Section", 2 "Song") with a click on it.
     void showTab(int index) {
-        for (int i = 0; i < 3 && editor() && editor()->selectedTab() != index; ++i) realTap(kKeyTab);
-        ASSERT_TRUE(editor());
-        ASSERT_EQ(editor()->selectedTab(), index);
+        static const char* const kNames[] = {"Note", "Section", "Song"};
+        ChartingState* e = editor();
+        ASSERT_TRUE(e && e->UI_box);
+        flx::FlxUITypedButton* tab = e->UI_box->getTab(std::string(kNames[index]));
+        ASSERT_NE(tab, nullptr);
+        realClick(tab->x + tab->width / 2, tab->y + tab->height / 2);
+        ASSERT_EQ(e->selectedTab(), index);
     }
     // Clicks a button of the tab box (fixed on screen) in its middle.
     void clickButton(const std::string& label) {

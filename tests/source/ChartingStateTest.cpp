@@ -27,6 +27,7 @@
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/widgets/FlxUICheckBox.h"
+#include "engine/ui/widgets/FlxUIDropDownMenu.h"
 #include "engine/ui/widgets/FlxUINumericStepper.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
 #include "engine/util/FlxSave.h"
@@ -613,6 +614,41 @@ TEST_F(ChartEditorTest, TheNoteAndSongTabsEditTheSelectedEntryAndTheChart) {
     plus(*e->stepperSpeed, 3);
     EXPECT_NEAR(song().speed, 1.3, 1e-9);
     EXPECT_NEAR(autosaved()->speed, 1.3, 1e-9);
+}
+
+// The characters' pickers write the chosen character's name; a name the
+// list lacks is kept until one is chosen.
+TEST_F(ChartEditorTest, TheCharacterPickersWriteTheChosenName) {
+    Song chart = chartOf(100, 2);
+    chart.player1 = "bf";
+    chart.player2 = "nobody";
+    ChartingState* e = open(chart);
+    ASSERT_NO_FATAL_FAILURE(showTab(2));
+    flx::FlxUIDropDownMenu& p1 = *e->player1DropDown;
+    flx::FlxUIDropDownMenu& p2 = *e->player2DropDown;
+    EXPECT_EQ(p1.header->text->text, "bf");
+    EXPECT_EQ(p2.header->text->text, "bf") << "an unknown name shows the list's first";
+    EXPECT_EQ(song().player2, "nobody");
+
+    struct Row {
+        flx::FlxUIDropDownMenu* menu;
+        const char* pick;
+        std::string Song::*field;
+    };
+    for (const Row r : {Row{&p2, "pico", &Song::player2}, Row{&p1, "bf-car", &Song::player1}}) {
+        SCOPED_TRACE(r.pick);
+        clickMiddle(*r.menu->header->button);
+        ASSERT_TRUE(r.menu->isOpen());
+        flx::FlxUIButton* item = nullptr;
+        for (const auto& b : r.menu->list)
+            if (b && b->getLabel() && b->getLabel()->text == r.pick) item = b.get();
+        ASSERT_NE(item, nullptr);
+        clickMiddle(*item);
+        EXPECT_FALSE(r.menu->isOpen());
+        EXPECT_EQ(song().*r.field, r.pick) << "the name, not the index";
+        EXPECT_EQ(r.menu->header->text->text, r.pick);
+        EXPECT_EQ(autosaved().value().*r.field, r.pick);
+    }
 }
 
 TEST_F(ChartEditorTest, SectionsOfAnyLengthDrawWithinTheBitmapLimit) {
