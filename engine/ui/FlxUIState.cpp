@@ -24,6 +24,25 @@ XmlElement readLayout(const std::string& id, const std::string& folder) {
 
 }  // namespace
 
+void loadLayoutInto(FlxUI* ui, const std::string& id) {
+    if (!ui) return;
+    if (id.empty()) {
+        ui->load(XmlElement());
+        return;
+    }
+    XmlElement data = readLayout(id, "assets/xml/");
+    if (!data) data = readLayout(id, "");
+    if (!data) return;
+    // A builder stops the load on an element it cannot build (a colour that
+    // is no colour, a deprecated form): what was built before stays and the
+    // screen runs.
+    try {
+        ui->load(data);
+    } catch (const std::exception& e) {
+        engineWarning("Cannot load the layout \"" + id + "\": " + e.what());
+    }
+}
+
 // The cursor must not keep pointing at the destroyed layout's widgets: it
 // takes the new layout's, and moves back above it.
 void handCursorTheNewLayout(FlxState& screen, FlxUICursor* cursor, FlxUI* ui) {
@@ -49,13 +68,7 @@ void FlxUIState::create() {
     add(Ref<FlxBasic>(_ui.get()));
     if (getTextFallback) _ui->getTextFallback = getTextFallback;
 
-    if (_xml_id.empty()) {
-        _ui->load(XmlElement());
-    } else {
-        XmlElement data = readLayout(_xml_id, "assets/xml/");
-        if (!data) data = readLayout(_xml_id, "");
-        if (data) _ui->load(data);
-    }
+    loadLayoutInto(_ui.get(), _xml_id);
 
     if (cursor && _ui) {
         add(Ref<FlxBasic>(cursor.get()));
@@ -173,8 +186,7 @@ void FlxUIState::reloadUI() {
     add(Ref<FlxBasic>(_ui.get()));
     // The rebuilt layout keeps the screen's text fallback, as the first one had.
     if (getTextFallback) _ui->getTextFallback = getTextFallback;
-    XmlElement data = U::xml(_xml_id);
-    if (data) _ui->load(data);
+    loadLayoutInto(_ui.get(), _xml_id);
     handCursorTheNewLayout(*this, cursor.get(), _ui.get());
     _reload = false;
     _reload_countdown = 0;

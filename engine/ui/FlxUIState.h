@@ -8,8 +8,9 @@
 // layout is rebuilt in the first update after a window resize.
 //
 // A layout document that cannot be read or parsed leaves the screen with
-// an empty layout, and the failure is logged as a warning naming the id;
-// a document that simply does not exist is not reported.
+// an empty layout, and one whose load stops on an element keeps what was
+// built before it; either failure is logged as a warning naming the id. A
+// document that simply does not exist is not reported.
 //
 // The state owns `_ui`, `tooltips` and, when `_makeCursor` is set before
 // create, the focus `cursor`; `_ui` and `cursor` are also members (the
@@ -37,6 +38,14 @@ namespace flx {
 class FlxUICursor;
 class IFireTongue;
 class IFlxUIWidget;
+
+// Shared by FlxUIState and FlxUISubState: the screen's layout document
+// (under "assets/xml/", else the id itself) loaded into `ui`. A document
+// that cannot be read, and an element that stops the load, are logged as
+// "[WARNING] Cannot read the layout "<id>": ..." and "[WARNING] Cannot load
+// the layout "<id>": <error>"; the widgets built before the error stay.
+// An empty id loads nothing.
+void loadLayoutInto(FlxUI* ui, const std::string& id);
 
 // Shared by FlxUIState and FlxUISubState: after a layout rebuild.
 void handCursorTheNewLayout(FlxState& screen, FlxUICursor* cursor, FlxUI* ui);

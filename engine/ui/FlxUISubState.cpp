@@ -21,13 +21,7 @@ void FlxUISubState::create() {
     add(Ref<FlxBasic>(_ui.get()));
     _ui->getTextFallback = getTextFallback;
 
-    if (_xml_id.empty()) {
-        _ui->load(XmlElement());
-    } else {
-        XmlElement data = U::xml(_xml_id);
-        if (!data) data = U::xml(_xml_id, "xml", true, "");
-        if (data) _ui->load(data);
-    }
+    loadLayoutInto(_ui.get(), _xml_id);
 
     if (cursor && _ui) {
         add(Ref<FlxBasic>(cursor.get()));
@@ -127,7 +121,7 @@ void FlxUISubState::reloadUI() {
     _ui = createUI(XmlElement(), this, nullptr, _tongue, "");
     add(Ref<FlxBasic>(_ui.get()));
     _ui->getTextFallback = getTextFallback;
-    _ui->load(U::xml(_xml_id));
+    loadLayoutInto(_ui.get(), _xml_id);
     handCursorTheNewLayout(*this, cursor.get(), _ui.get());
     _reload = false;
     _reload_countdown = 0;

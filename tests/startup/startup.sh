@@ -938,20 +938,17 @@ EOF
     "$PNG_CHECK" notblack "$screen" || fail "the screen is uniformly black"
     ;;
 layout-scene)
-    # The layout test screen loads the generated demo document: the owner
-    # sees one "ui_get:" request per element it is to build, in document
-    # order (the injected ones at the inject's place, only the "load_if"
-    # block that holds; a top-level "variable" stays in the document and is
-    # asked for too), then the end of the load.
+    # The layout test screen loads the generated demo document: the layout
+    # builds every widget itself, so the owner is asked only for the
+    # top-level "variable" that stays in the document, then hears of the
+    # end of the load.
     printf '0 wait PictureState\n0.2 quit\n' >"$TMP/script"
     SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=layout "$TORV" >"$TMP/out" 2>"$TMP/err"
     rc=$?
     [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the layout run exited $rc"; }
     grep "^ui " "$TMP/out" >"$TMP/ui"
     cat "$TMP/ui" >&2
-    printf '%s\n' "ui request ui_get:variable" "ui request ui_get:text" "ui request ui_get:chrome" \
-        "ui request ui_get:text" "ui request ui_get:button" "ui request ui_get:text" "ui request ui_get:sprite" \
-        "ui event finish_load null" >"$TMP/want"
+    printf '%s\n' "ui request ui_get:variable" "ui event finish_load null" >"$TMP/want"
     diff "$TMP/want" "$TMP/ui" >&2 || fail "the layout's requests differ from the document's elements"
     grep -q "skipped" "$TMP/err" && { cat "$TMP/err" >&2; fail "the demo document skipped something"; }
     ;;
@@ -963,7 +960,7 @@ layout-self-inject)
     mkdir -p "$TMP/root"
     cp -al "$DATA_ROOT/." "$TMP/root/" || fail "cannot copy the data root"
     rm "$TMP/root/assets/xml/toolkit_demo.xml"
-    printf '<data>\n\t<text name="a"/>\n\t<inject name="toolkit_demo"/>\n\t<text name="b"/>\n</data>\n' \
+    printf '<data>\n\t<note name="a"/>\n\t<inject name="toolkit_demo"/>\n\t<note name="b"/>\n</data>\n' \
         >"$TMP/root/assets/xml/toolkit_demo.xml"
     printf '0 wait PictureState\n0.2 quit\n' >"$TMP/script"
     SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=layout "$TMP/root/torv" \
@@ -973,7 +970,7 @@ layout-self-inject)
     [ "$rc" -eq 0 ] || fail "the self-injecting layout run exited $rc"
     [ "$(grep -c "^\[WARNING\] layout 'toolkit_demo' skipped: inject 'toolkit_demo' is already being loaded" \
         "$TMP/err")" -eq 1 ] || fail "the skipped inject was not logged once"
-    [ "$(grep -c "^ui request ui_get:text$" "$TMP/out")" -eq 2 ] || fail "the elements around the inject did not load"
+    [ "$(grep -c "^ui request ui_get:note$" "$TMP/out")" -eq 2 ] || fail "the elements around the inject did not load"
     grep -q "^ui event finish_load null$" "$TMP/out" || fail "the load did not finish"
     ;;
 *)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/graphics/text/FlxTextBorderStyle.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/util/Ref.h"
 
 namespace flx {
@@ -27,6 +28,11 @@ public:
     // Style, colour, size and quality, in that order, through the text's
     // setters. Returns the text; a null text is left alone.
     FlxText* apply(FlxText* text) const;
+    // "border" ("none", "outline", "outline_fast", "shadow"; any other word
+    // none), else the first of the "shadow", "outline" and "outline_fast"
+    // shorthands that is set, whose value is the colour (0 when it is no
+    // colour); "border_color", "border_size" (1) and "border_quality" (0).
+    static Ref<BorderDef> fromXML(const XmlElement& data);
 };
 
 }  // namespace flx

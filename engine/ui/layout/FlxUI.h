@@ -43,16 +43,32 @@
 #include <vector>
 
 #include "engine/ui/FlxUIGroup.h"
+#include "engine/ui/Rounding.h"
+#include "engine/ui/layout/BorderDef.h"
+#include "engine/ui/layout/ButtonLabelStyle.h"
+#include "engine/ui/layout/FontDef.h"
+#include "engine/ui/layout/MaxMinSize.h"
+#include "engine/util/FlxColor.h"
 #include "engine/ui/layout/XmlElement.h"
 #include "engine/ui/interfaces/IEventGetter.h"
 #include "engine/util/Dynamic.h"
 #include "engine/util/Ref.h"
 
+namespace platform {
+class BitmapData;
+}
+
 namespace flx {
 
+class Anchor;
+class FlxPoint;
+class FlxText;
+class IFlxUIButton;
 class IFireTongue;
 class IFlxUIState;
 class IFlxUIWidget;
+class IResizable;
+class TooltipData;
 
 class FlxUI : public FlxUIGroup, public IEventGetter {
 public:
@@ -220,20 +236,175 @@ protected:
     Ref<FlxUI> _loadLayout(const XmlElement& data);
     std::string _loadString(const XmlElement& data, std::string_view att) const;
     void _addTags(const std::vector<std::string>& tags, const std::string& name);
-    // Sizes and positions: plain numbers; any other text gives the default.
-    double _loadWidth(const XmlElement& data, double default_ = 10, std::string_view att = "width") const;
-    double _loadHeight(const XmlElement& data, double default_ = 10, std::string_view att = "height") const;
-    // Adds the element's "x" and "y" to the widget's position.
+
+public:
+    // ---- sizes and positions ----
+    // A size expression: a number, a percentage of the screen ("w"/"width"
+    // and "h"/"height" targets; the bare fraction for "scale", "scale_x",
+    // "scale_y"), a point size ("8pt"), a reference to another widget's
+    // edge ("title.bottom", "asset:title") with at most one operation
+    // ("a.right-4pt", "screen.width/2"), or a stretch between two edges
+    // ("stretch:a.bottom,b.top"). Anything unreadable gives the default.
+    double _getDataSize(std::string_view target, const std::string& text, double default_ = 0) const;
+    // A reference with its optional operation; -1 for an unknown reference.
+    double _getStretch(int index, std::string_view target, const std::string& text) const;
+    struct Operation {
+        std::string left;
+        char op = 0;
+        double operand = 0;
+        bool points = false;
+    };
+    // "left op right" with the operator that comes first in the text.
+    std::optional<Operation> _getOperation(const std::string& text) const;
+    static double _doOperation(double value, char op, double operand);
+    // A number from a widget's geometry ("name.property"); index 0 makes a
+    // bare name its far edge, 1 its near edge. Without such a widget:
+    // "bottom"/"down" and "right" are the screen's far edges, "left", "top"
+    // and "up" 0, a number its value, anything else -1.
+    double getAssetProperty(int index, std::string_view dimension, const std::string& key) const;
+    double _loadWidth(const XmlElement& data, double default_ = 10, std::string_view att = "width",
+                      const std::string& round = "") const;
+    double _loadHeight(const XmlElement& data, double default_ = 10, std::string_view att = "height",
+                       const std::string& round = "") const;
+    double _loadX(const XmlElement& data, double default_ = 0) const { return _loadWidth(data, default_, "x"); }
+    double _loadY(const XmlElement& data, double default_ = 0) const { return _loadHeight(data, default_, "y"); }
+    double _loadScale(const XmlElement& data, double default_ = 1, std::string_view att = "scale") const {
+        return _loadHeight(data, default_, att, "none");
+    }
+    double _loadScaleX(const XmlElement& data, double default_ = 1) const {
+        return _loadWidth(data, default_, "scale_x", "none");
+    }
+    double _loadScaleY(const XmlElement& data, double default_ = 1) const {
+        return _loadHeight(data, default_, "scale_y", "none");
+    }
+    // The element's "round" attribute (or the default) as a rounding.
+    static Rounding getRound(const XmlElement& data, const std::string& default_ = "");
+    // Whole numbers are 32-bit: out-of-range values saturate, NaN gives 0.
+    static double doRound(double value, Rounding rounding);
+    // The colour text (a "color" child's own "value" when the attribute is
+    // empty); empty gives the default. Text that is no colour throws
+    // FlxException "U.parseHex() unable to parse hex String <text>".
+    FlxColor _loadColor(const XmlElement& data, std::string_view att = "color", FlxColor default_ = 0xFFFFFFFF) const;
+    // A compass text as fractions (0, 0.5 or 1) in a new pooled point, the caller's.
+    static FlxPoint* _loadCompass(const XmlElement& data, std::string_view att = "resize_point");
+    struct ResizeRatio {
+        double ratio = -1;
+        int axis = 1;
+    };
+    static ResizeRatio getResizeRatio(const XmlElement& data, int defaultAxis = 1);
+    // The "screen" widget's size when one is reachable, else the game's.
+    int screenWidth() const;
+    int screenHeight() const;
+    // Anchors, centring, then the element's "x" and "y" added as offsets.
     void _loadPosition(const XmlElement& data, FlxSprite* widget) const;
-    // Tooltips and alignment are not read yet.
-    void _loadTooltip(FlxSprite*, const XmlElement&) {}
-    void _alignThing(const XmlElement&) {}
-    // Marks the load done, switches to the first stored default mode
-    // ("is_default") and reports "finish_load".
+    double _getAnchorPos(std::string_view axis, const std::string& text) const;
+
+    // ---- alignment and the post-load pass ----
+    // Throws FlxException for an element without "objects" or with an axis
+    // other than "horizontal" or "vertical".
+    void _alignThing(const XmlElement& data);
+    // Spreads the named widgets from one bound to the other (a single name
+    // without resize stands at the first bound), or resizes them to share it.
+    void _doAlign(const std::vector<std::string>& names, const std::string& axis, double spacing, bool resize,
+                  double boundFrom, double boundTo, bool grow = true, bool shrink = true);
     void _postLoad(const XmlElement& data);
+    void _postLoadThing(const std::string& tag, const XmlElement& data);
+    // The element's "exact_size", "min_size" or "max_size" limits; none
+    // without any. Unset maxima are infinite.
+    std::optional<MaxMinSize> calcMaxMinSize(const XmlElement& data, std::optional<double> width = std::nullopt,
+                                             std::optional<double> height = std::nullopt) const;
+    static void _resizeThing(IResizable* widget, const MaxMinSize& limits);
+    // Moves the widget to the start (-1, drawn first) or the end (1) of the
+    // member list that holds it.
+    void _sendTo(FlxSprite* widget, int direction);
+    void sendToBack(const std::string& name, bool recursive = true);
+    void sendToFront(const std::string& name, bool recursive = true);
+    // True when the check fails; sets failed_by.
+    bool _checkFailure(const XmlElement& data);
+
+    // ---- text styles ----
+    Ref<ButtonLabelStyle> getLabelStyleFromData(const XmlElement& data) const;
+    Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& key, bool recursive = true) const;
+    // The "font" and "style" attributes as a font path; none without a font.
+    std::optional<std::string> _loadFontFace(const XmlElement& data) const;
+    // FontDef::fromXML with the size read as a size expression.
+    Ref<FontDef> _loadFontDef(const XmlElement& data) const;
+    // BorderDef::fromXML with "border_size" read as a size expression.
+    Ref<BorderDef> _loadBorder(const XmlElement& data) const;
+    // Font paths and sizes through the deepest screen's localisation, when
+    // it has one.
+    static std::string font(const std::string& name, const std::string& style = "",
+                            const std::string& extension = ".ttf");
+    static int fontSize(const std::string& name, int size);
+    static std::string fontStr(const std::string& name, const std::string& style = "");
+
+    // ---- element builders ----
+    // Each builds the widget of one element (already merged with its
+    // templates) at (0, 0); the loader names, places and adds it. Colour
+    // texts that are no colour, and the deprecated forms, throw FlxException
+    // with their messages.
+    //
+    // Nothing when the width or the height is 0. With the load code
+    // "tab_menu" a panel without "src" takes the flat chrome image.
+    Ref<FlxSprite> _load9SliceSprite(const XmlElement& data, const std::string& loadCode = "");
+    Ref<FlxSprite> _loadSprite(const XmlElement& data);
+    // An outlined rectangle, shared through the graphics cache under
+    // "<w>x<h>:<colour as a signed integer>:<thickness>".
+    Ref<FlxSprite> _loadBox(const XmlElement& data);
+    Ref<FlxSprite> _loadLine(const XmlElement& data);
+    Ref<FlxSprite> _loadBar(const XmlElement& data);
+    Ref<FlxSprite> _loadRegion(const XmlElement& data);
+    Ref<FlxSprite> _loadTileTest(const XmlElement& data);
+    // The "tile" attribute as a nine-slice tile mode.
+    static int _loadTileRule(const XmlElement& data);
+    // A copy of the "x,y,w,h" rectangle of an image; null for anything but
+    // four parts or an image that does not exist.
+    static Ref<platform::BitmapData> _loadBitmapRect(const std::string& source, const std::string& rect);
+    // The image of the first scale child that fits the screen's aspect
+    // ratio, scaled and cached (its key remembered as a scaled asset); the
+    // plain image path without one. Empty when there is no source.
+    std::string loadScaledSrc(const XmlElement& data, std::string_view srcAtt = "src",
+                              std::string_view scaleAtt = "scale", int tilesW = 1, int tilesH = 1);
+    // Slice coordinates moved to the scaled image's size.
+    static std::optional<std::vector<int>> load9SliceSprite_scaleSub(const XmlElement& data,
+                                                                     std::optional<std::vector<int>> slices,
+                                                                     const std::string& scaledKey,
+                                                                     std::string_view srcAtt = "src");
+    static bool loadSmooth(const XmlElement& data, bool default_);
+    Ref<FlxSprite> _loadButton(const XmlElement& data, bool setCallback = true, bool toggle = false,
+                               const std::string& loadCode = "");
+    // Styles a button's (or a check box's) label from the element's "text"
+    // child; the label, or null when there is none.
+    FlxText* formatButtonText(const XmlElement& data, FlxSprite* button);
+    Ref<FlxSprite> _loadCheckBox(const XmlElement& data);
+    Ref<FlxSprite> _loadRadioGroup(const XmlElement& data);
+    Ref<FlxSprite> _loadText(const XmlElement& data);
+    Ref<FlxSprite> _loadInputText(const XmlElement& data);
+    Ref<FlxSprite> _loadNumericStepper(const XmlElement& data, bool setCallback = true);
+    Ref<FlxSprite> _loadDropDownMenu(const XmlElement& data);
+    Ref<FlxSprite> _loadTabMenu(const XmlElement& data);
+
+    // ---- tooltips, cursor lists and anchors ----
+    Ref<Anchor> _loadAnchor(const XmlElement& data) const;
+    // Registers the element's "tooltip" child with the deepest screen's
+    // tooltip manager (a check box's on its button).
+    void _loadTooltip(FlxSprite* thing, const XmlElement& data);
+    // The tooltip record of the element (none: the "default:tooltip"
+    // definition alone).
+    Ref<TooltipData> _loadTooltipData(const XmlElement& data) const;
+    void _loadTooltipText(const XmlElement& data, std::string_view att, TooltipData& tt) const;
+    void _loadTooltipStyle(const XmlElement& data, TooltipData& tt) const;
+    void _loadCursor(const XmlElement& data);
+
+protected:
     void _onFinishLoad();
 
 private:
+    void loadButtonSkin(IFlxUIButton& button, const XmlElement& data, int W, int H, double resizeRatio, bool toggle,
+                        const std::string& loadCode);
+    // Width and height held inside the limits (the integer part of a limit).
+    static void boundClamp(const std::optional<MaxMinSize>& bounds, int& w, int& h);
+
     // What every layout of one load shares: the skips already logged and
     // the count of injected documents.
     struct LoadShared {

@@ -288,6 +288,13 @@ void FlxUI::_loadSub(const XmlElement& data, int iteration) {
         target->add(widget);
     else
         add(widget);
+    // A nested layout was placed at its "x" and "y" when it was built; it
+    // is positioned from its own place as the post-load pass does, so the
+    // offsets count once.
+    if (dynamic_cast<FlxUI*>(widget.get())) {
+        widget->set_x(0);
+        widget->set_y(0);
+    }
     _loadPosition(data, widget.get());
 }
 
@@ -331,6 +338,15 @@ Ref<FlxSprite> FlxUI::_loadThing(const std::string& tag, const XmlElement& data)
         return nullptr;
     }
     if (tag == "layout" || tag == "ui") return _loadLayout(info);
+    if (tag == "box") return _loadBox(info);
+    if (tag == "button") return _loadButton(info);
+    if (tag == "button_toggle") return _loadButton(info, true, true);
+    if (tag == "input_text") return _loadInputText(info);
+    if (tag == "chrome" || tag == "nine_slice" || tag == "nine_slice_sprite" || tag == "nineslice" ||
+        tag == "nineslicesprite")
+        return _load9SliceSprite(info);
+    if (tag == "sprite") return _loadSprite(info);
+    if (tag == "text") return _loadText(info);
     // Every other tag is the owner's to build.
     if (!_ptr) return nullptr;
     Ref<FlxBasic> answer = _ptr->getRequest("ui_get:" + tag, this, Dynamic(U::printXml(info)),
@@ -461,18 +477,6 @@ Ref<FlxUI> FlxUI::_loadLayout(const XmlElement& data) {
 std::string FlxUI::_loadString(const XmlElement& data, std::string_view att) const {
     return getText(U::xml_str(data, att), U::xml_str(data, "context", true, "ui"), true,
                    U::xml_str(data, "code", true));
-}
-
-void FlxUI::_postLoad(const XmlElement& /*data*/) {
-    _postLoaded = true;
-    for (const std::string& name : _mode_order) {
-        const auto it = _mode_index->find(name);
-        if (it != _mode_index->end() && U::xml_bool(it->second, "is_default")) {
-            setMode(name);
-            break;
-        }
-    }
-    _onFinishLoad();
 }
 
 void FlxUI::_onFinishLoad() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/layout/BorderDef.h"
+#include "engine/ui/layout/XmlElement.h"
 #include "engine/util/Ref.h"
 #include "platform/display/TextFormat.h"
 
@@ -64,6 +65,10 @@ public:
     static Ref<FontDef> copyFromTextField(platform::TextField* field);
     // The text field's format, then the text's font and border.
     static Ref<FontDef> copyFromFlxText(FlxText* text);
+    // "font" and "style" as a font path, "size" (8), "color" (opaque white),
+    // "align" (left unless "center", "justify" or "right") and the border
+    // attributes. A "color" that is no colour throws FlxException.
+    static Ref<FontDef> fromXML(const XmlElement& data);
     // "b", "i" or "z" when the name (extensions stripped) ends in that
     // letter, in either case; else empty.
     static std::string getFontStyle(const std::optional<std::string>& str);

@@ -57,10 +57,9 @@ void FlxUITooltipManager::init() {
     if (!ui) return;
     XmlElement definition = ui->getDefinition("default:tooltip", true);
     if (!definition) return;
-    // A "default:tooltip" definition exists only in a layout built from a
-    // document. Reading its style needs the layout loader's element
-    // readers, which this engine does not have yet; the built-in default
-    // style stays in use until they exist.
+    const Ref<TooltipData> data = ui->_loadTooltipData(XmlElement());
+    defaultStyle = FlxUITooltip::cloneStyle(data->style.get());
+    if (tooltip) tooltip->style = defaultStyle;
 }
 
 void FlxUITooltipManager::add(FlxObject* thing, const Ref<TooltipData>& data) {

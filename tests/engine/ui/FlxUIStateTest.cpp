@@ -354,4 +354,64 @@ TEST_F(UIStateTest, ATooltipOnTheScreenShowsAfterTheHoverDelay) {
     EXPECT_FALSE(isMember(*s, s->tooltips->tooltip.get()));
 }
 
+TEST_F(UIStateTest, AnElementThatStopsTheLoadIsLoggedAndTheScreenKeepsWhatWasBuilt) {
+    text("assets/xml/halted.xml",
+         "<data><box name='before'/><box name='bad' color='nonsense'/><box name='after'/></data>");
+    const std::string warning =
+        "[WARNING] Cannot load the layout \"halted\": U.parseHex() unable to parse hex String nonsense\n";
+    auto check = [&](FlxUI* ui, const std::string& err, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_NE(err.find(warning), std::string::npos) << err;
+        EXPECT_EQ(err.find(warning, err.find(warning) + 1), std::string::npos) << err;  // once
+        ASSERT_NE(ui, nullptr);
+        EXPECT_TRUE(ui->hasAsset("before"));
+        EXPECT_FALSE(ui->hasAsset("bad"));
+        EXPECT_FALSE(ui->hasAsset("after"));
+    };
+    gNext.xmlId = "halted";
+    testing::internal::CaptureStderr();
+    Ref<ProbeState> s = created();
+    check(s->_ui.get(), testing::internal::GetCapturedStderr(), "state create");
+    EXPECT_EQ(s->count("finish_load"), 0);  // the load did not end
+    s->update(0.016);                       // and the screen runs
+
+    testing::internal::CaptureStderr();
+    s->reloadUI();
+    check(s->_ui.get(), testing::internal::GetCapturedStderr(), "state reload");
+
+    auto sub = make<ProbeSub>();
+    sub->_xml_id = "halted";
+    testing::internal::CaptureStderr();
+    sub->create();
+    check(sub->_ui.get(), testing::internal::GetCapturedStderr(), "sub-state create");
+    testing::internal::CaptureStderr();
+    sub->reloadUI();
+    check(sub->_ui.get(), testing::internal::GetCapturedStderr(), "sub-state reload");
+    sub->destroy();
+}
+
+TEST_F(UIStateTest, LayoutTooltipsRegisterWithTheScreenAndItsDefaultStyleComesFromTheLayout) {
+    text("assets/xml/tips.xml",
+         "<data><default name='tooltip' background='0xff102030' border='3' border_color='0xff405060'/>"
+         "<sprite name='pic'><tooltip text='Picture'/></sprite>"
+         "<sprite name='plain'/></data>");
+    gNext.xmlId = "tips";
+    startGame();
+    frame();
+    auto* s = dynamic_cast<ProbeState*>(FlxG::state());
+    ASSERT_NE(s, nullptr);
+    FlxUITooltipManager& m = *s->tooltips;
+    ASSERT_EQ(m.list.size(), 1u);
+    EXPECT_EQ(m.findThing(s->_ui->getAsset("pic")->widgetSprite()), 0);
+    ASSERT_TRUE(m.list[0]->data);
+    EXPECT_EQ(m.list[0]->data->title, std::optional<std::string>("Picture"));
+    // The entry's style took the layout's default before its own.
+    EXPECT_EQ(m.list[0]->data->style->background, std::optional<std::uint32_t>(0xFF102030));
+    ASSERT_TRUE(m.defaultStyle);
+    EXPECT_EQ(m.defaultStyle->background, std::optional<std::uint32_t>(0xFF102030));
+    EXPECT_EQ(m.defaultStyle->borderSize, std::optional<int>(3));
+    EXPECT_EQ(m.defaultStyle->borderColor, std::optional<std::uint32_t>(0xFF405060));
+    EXPECT_EQ(m.tooltip->style.get(), m.defaultStyle.get());
+}
+
 }  // namespace

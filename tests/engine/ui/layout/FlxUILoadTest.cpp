@@ -25,16 +25,16 @@ TEST_F(LayoutTest, DeclarationsRunInTheirOrderAndElementsLoadInDocumentOrder) {
     // The injected elements stand at the inject's place; declarations that
     // stay in the document (a point size, a definition it refused, a
     // variable) reach the owner like any tag it does not know.
-    EXPECT_EQ(owner.names(), (Names{"request ui_get:text", "request ui_get:box", "request ui_get:box",
+    EXPECT_EQ(owner.names(), (Names{"request ui_get:note", "request ui_get:crate", "request ui_get:crate",
                                     "request ui_get:point_size", "request ui_get:definition",
-                                    "request ui_get:variable", "request ui_get:button", "request ui_get:text",
-                                    "request ui_get:button", "request ui_get:sprite", "event finish_load"}));
+                                    "request ui_get:variable", "request ui_get:knob", "request ui_get:note",
+                                    "request ui_get:knob", "request ui_get:pic", "event finish_load"}));
     EXPECT_EQ(owner.calls.back().sender, ui.get());
 
     // Definitions: the document's, the injected document's, the included
     // one's under "include:", and the per-tag defaults. "default:x" as a
     // definition's own name is refused and stays in the document.
-    EXPECT_EQ(ui->definitionKeys(), (Names{"big", "default:button", "default:text", "from_inject", "include:shared"}));
+    EXPECT_EQ(ui->definitionKeys(), (Names{"big", "default:knob", "default:note", "from_inject", "include:shared"}));
     ASSERT_TRUE(ui->getDefinition("shared"));  // through the "include:" fallback
     EXPECT_TRUE(ui->getMode("edit"));
     EXPECT_EQ(ui->modeOrder(), Names{"edit"});
@@ -46,18 +46,18 @@ TEST_F(LayoutTest, DeclarationsRunInTheirOrderAndElementsLoadInDocumentOrder) {
 
     // Templates under the elements: the default first, then the definition;
     // the element's name, never the template's.
-    const auto texts = owner.requested("ui_get:text");
+    const auto texts = owner.requested("ui_get:note");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(U::xml_str(texts[0], "size"), "12");
     EXPECT_EQ(U::xml_str(texts[1], "size"), "20");  // the element wins over its default
-    const auto buttons = owner.requested("ui_get:button");
+    const auto buttons = owner.requested("ui_get:knob");
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(U::xml_name(buttons[0]), "ok");
     EXPECT_EQ(U::xml_str(buttons[0], "width"), "100");
     EXPECT_EQ(U::xml_str(buttons[0], "height"), "20");
     EXPECT_EQ(U::xml_str(buttons[1], "label"), "Shared");
     // The element as written travels along.
-    EXPECT_EQ(owner.calls[6].params.at(0).asString(), "<button name=\"ok\" use_def=\"big\" group=\"panel\"/>");
+    EXPECT_EQ(owner.calls[6].params.at(0).asString(), "<knob name=\"ok\" use_def=\"big\" group=\"panel\"/>");
 
     // The answered widgets are placed: named, tagged, grouped, offset.
     for (const char* name : {"screen", "first", "inj1", "inj2", "ok", "second", "inc", "shown"})
@@ -154,12 +154,12 @@ TEST_F(LayoutTest, InjectionsAndIncludesThatWouldNotEndAreSkippedAndLogged) {
     // each fan_k injects fan_k+1 twice, twelve levels down.
     for (int i = 0; i < 20; ++i)
         text("assets/xml/deep_" + std::to_string(i) + ".xml",
-             "<data><text name='d" + std::to_string(i) + "'/><inject name='deep_" + std::to_string(i + 1) + "'/></data>");
+             "<data><note name='d" + std::to_string(i) + "'/><inject name='deep_" + std::to_string(i + 1) + "'/></data>");
     for (int i = 0; i < 12; ++i)
         text("assets/xml/fan_" + std::to_string(i) + ".xml",
              "<data><inject name='fan_" + std::to_string(i + 1) + "'/><inject name='fan_" + std::to_string(i + 1) +
                  "'/></data>");
-    text("assets/xml/fan_12.xml", "<data><text/></data>");
+    text("assets/xml/fan_12.xml", "<data><note/></data>");
 
     const struct {
         const char* id;
@@ -192,7 +192,7 @@ TEST_F(LayoutTest, InjectionsAndIncludesThatWouldNotEndAreSkippedAndLogged) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         Names names;
-        for (const XmlElement& e : owner.requested("ui_get:text")) names.push_back(U::xml_name(e));
+        for (const XmlElement& e : owner.requested("ui_get:note")) names.push_back(U::xml_name(e));
         EXPECT_EQ(names, r.requests);
         ASSERT_FALSE(owner.calls.empty());
         EXPECT_EQ(owner.calls.back().name, "event finish_load");
@@ -208,8 +208,8 @@ TEST_F(LayoutTest, InjectionsAndIncludesThatWouldNotEndAreSkippedAndLogged) {
     // The included definitions reached the elements.
     owner.calls.clear();
     loadLayout("include_a");
-    ASSERT_EQ(owner.requested("ui_get:text").size(), 1u);
-    EXPECT_EQ(U::xml_str(owner.requested("ui_get:text")[0], "y"), "2");
+    ASSERT_EQ(owner.requested("ui_get:note").size(), 1u);
+    EXPECT_EQ(U::xml_str(owner.requested("ui_get:note")[0], "y"), "2");
 
     // 2^12 injections are cut off at 256; the load ends.
     owner.calls.clear();
@@ -221,7 +221,7 @@ TEST_F(LayoutTest, InjectionsAndIncludesThatWouldNotEndAreSkippedAndLogged) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("goes past 256 injected documents"), std::string::npos) << err;
     // Depth first: the first 256 injections reach 126 of the 4096 leaves.
-    EXPECT_EQ(owner.requested("ui_get:text").size(), 126u);
+    EXPECT_EQ(owner.requested("ui_get:note").size(), 126u);
 }
 
 TEST_F(LayoutTest, NestedLayoutsFinishBeforeTheirParentAndPostLoadReachesEachOnce) {
@@ -229,8 +229,8 @@ TEST_F(LayoutTest, NestedLayoutsFinishBeforeTheirParentAndPostLoadReachesEachOnc
     testing::internal::CaptureStderr();
     Ref<layouttest::TestUI> ui = loadLayout("nested");
     testing::internal::GetCapturedStderr();
-    const Names want{"request ui_get:text", "request ui_get:text", "request ui_get:text", "event finish_load",
-                     "event finish_load", "request ui_get:text", "event finish_load"};
+    const Names want{"request ui_get:note", "request ui_get:note", "request ui_get:note", "event finish_load",
+                     "event finish_load", "request ui_get:note", "event finish_load"};
     EXPECT_EQ(owner.names(), want);
     // The first end is the deepest layout's, the last the root's.
     auto* inner = dynamic_cast<FlxUI*>(ui->getAsset("inner"));
@@ -243,7 +243,7 @@ TEST_F(LayoutTest, NestedLayoutsFinishBeforeTheirParentAndPostLoadReachesEachOnc
     EXPECT_TRUE(inner->_postLoaded);
     EXPECT_TRUE(ui->hasThis(inner));
     // The nested layout saw the parent's definition.
-    EXPECT_EQ(U::xml_str(owner.requested("ui_get:text")[1], "x"), "7");
+    EXPECT_EQ(U::xml_str(owner.requested("ui_get:note")[1], "x"), "7");
     EXPECT_TRUE(inner->getDefinition("inner_def", false));
     EXPECT_FALSE(ui->getDefinition("inner_def", false));
 
@@ -255,25 +255,28 @@ TEST_F(LayoutTest, NestedLayoutsFinishBeforeTheirParentAndPostLoadReachesEachOnc
 TEST_F(LayoutTest, ElementsNestedTooDeepAreSkippedAndTheLoadEnds) {
     std::string xml = "<data>";
     for (int i = 0; i < 40; ++i) xml += "<load_if>";
-    xml += "<text name='deep'/>";
+    xml += "<note name='deep'/>";
     for (int i = 0; i < 40; ++i) xml += "</load_if>";
-    xml += "<text name='after'/></data>";
+    xml += "<note name='after'/></data>";
     testing::internal::CaptureStderr();
     loadText("too_deep", xml);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("layout 'too_deep' skipped: 'load_if' nests deeper than 32 levels"), std::string::npos) << err;
-    EXPECT_EQ(owner.names(), (Names{"request ui_get:text", "event finish_load"}));
+    EXPECT_EQ(owner.names(), (Names{"request ui_get:note", "event finish_load"}));
 }
 
 TEST_F(LayoutTest, FailureElementsAreKeptAndGlobalsApplyToAnsweredWidgets) {
     owner.answer = true;
     Ref<layouttest::TestUI> ui = loadText(
         "globals", "<data><failure target='a' property='w' compare='&lt;' value='50%'/>"
-                   "<sprite name='a' visible='false' active='0' num_id='7' alpha='0.25'/>"
-                   "<sprite name='b' alpha=''/><position name='a' x='3' y='4'/></data>");
-    ASSERT_TRUE(ui->_failure_checks);
-    ASSERT_EQ(ui->_failure_checks->size(), 1u);
-    EXPECT_EQ(U::xml_str((*ui->_failure_checks)[0], "target"), "a");
+                   "<pic name='a' visible='false' active='0' num_id='7' alpha='0.25'/>"
+                   "<pic name='b' alpha=''/><position name='a' x='3' y='4'/></data>");
+    // The failure element was kept for the post-load pass, which checked
+    // it (the 10-wide widget is narrower than half the screen) and let go
+    // of the list.
+    EXPECT_FALSE(ui->_failure_checks);
+    EXPECT_TRUE(ui->failed);
+    EXPECT_DOUBLE_EQ(ui->failed_by, 630);
     FlxSprite* a = ui->getAsset("a")->widgetSprite();
     EXPECT_FALSE(a->visible);
     EXPECT_FALSE(a->active);
@@ -282,7 +285,7 @@ TEST_F(LayoutTest, FailureElementsAreKeptAndGlobalsApplyToAnsweredWidgets) {
     EXPECT_EQ(a->x, 3);  // the "position" element moved it
     EXPECT_EQ(a->y, 4);
     EXPECT_DOUBLE_EQ(ui->getAsset("b")->widgetSprite()->alpha, 1);  // an unreadable alpha keeps 1
-    EXPECT_EQ(owner.names(), (Names{"request ui_get:sprite", "request ui_get:sprite", "event finish_load"}));
+    EXPECT_EQ(owner.names(), (Names{"request ui_get:pic", "request ui_get:pic", "event finish_load"}));
 }
 
 TEST_F(LayoutTest, GroupsMayComeFromTheOwner) {

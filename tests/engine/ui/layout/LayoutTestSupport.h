@@ -1,6 +1,6 @@
 #pragma once
-// Set-up shared by the layout-loading tests: the UI screen test engine, the
-// test documents of tests/engine/ui/layout/layouts/ registered as layout
+// Set-up shared by the layout-loading tests: the UI screen test engine with
+// the toolkit's default skins, the test documents of tests/engine/ui/layout/layouts/ registered as layout
 // assets on demand, and an owner that records every event and request in
 // order and can answer "ui_get:" requests with a sprite.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "engine/ui/layout/UXmlSupport.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"
+#include "tests/engine/ui/widgets/ButtonSkinTestSupport.h"
 
 namespace layouttest {
 
@@ -117,6 +118,15 @@ private:
 
 class LayoutTest : public uiscreen::UiScreenTest {
 protected:
+    // The toolkit's default skins, so that widgets built without images
+    // have theirs: the button strips and the chrome panel.
+    void SetUp() override {
+        uiscreen::UiScreenTest::SetUp();
+        buttonskin::registerSkins(
+            [this](const std::string& id, int w, int h, const std::vector<std::uint32_t>& px) { image(id, w, h, px); });
+        for (const char* chrome : {"flx/flx-ui/img/chrome.png", "flx/flx-ui/img/chrome_flat.png"})
+            image(chrome, 12, 12, std::vector<std::uint32_t>(144, 0xFF606060));
+    }
     void TearDown() override {
         for (auto& u : _made) u->destroy();
         _made.clear();
