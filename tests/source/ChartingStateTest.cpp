@@ -164,6 +164,14 @@ protected:
         frame();
     }
     void clickMiddle(const flx::FlxSprite& s) { clickScreen(s.x + s.width / 2, s.y + s.height / 2); }
+    // The text button with that label, on whichever tab.
+    flx::FlxButton* button(const std::string& label) const {
+        for (const flx::FlxUI* tab :
+             {editor()->tab_group_note.get(), editor()->tab_group_section.get(), editor()->tab_group_song.get()})
+            for (const auto& m : tab->group->members)
+                if (auto* b = dynamic_cast<flx::FlxButton*>(m.get()); b && b->get_text() == label) return b;
+        return nullptr;
+    }
     void plus(const flx::FlxUINumericStepper& st, int times = 1) {
         for (int i = 0; i < times; ++i) clickMiddle(*st.button_plus);
     }
@@ -551,9 +559,7 @@ TEST_F(ChartEditorTest, TheSectionTabEditsTheSectionShown) {
     ASSERT_EQ(e->curSection, 2);
     plus(*e->stepperCopy);
     EXPECT_EQ(e->stepperCopy->value, 2);
-    flx::FlxButton* copy = nullptr;
-    for (const auto& m : e->tab_group_section->group->members)
-        if (auto* b = dynamic_cast<flx::FlxButton*>(m.get()); b && b->get_text() == "Copy last section") copy = b;
+    flx::FlxButton* copy = button("Copy last section");
     ASSERT_NE(copy, nullptr);
     clickMiddle(*copy);
     // Two 16-step sections on at 120 bpm (section 0's tempo from here on).
@@ -597,6 +603,29 @@ TEST_F(ChartEditorTest, TheNoteAndSongTabsEditTheSelectedEntryAndTheChart) {
     EXPECT_EQ(flx::FlxG::sound->music->get_volume(), 0);
     clickMiddle(*e->check_mute_inst->box);
     EXPECT_EQ(flx::FlxG::sound->music->get_volume(), 1);
+
+    // "Reload Audio" while playing: both new tracks wait at 0, no other
+    // track plays, and the instrumental is back at 0.6 though the mute box
+    // stays ticked.
+    clickMiddle(*e->check_mute_inst->box);
+    tap(' ');
+    frame();
+    run(0.3);
+    ASSERT_TRUE(musicPlaying());
+    ASSERT_NE(button("Reload Audio"), nullptr);
+    clickMiddle(*button("Reload Audio"));
+    flx::FlxSound& inst = *flx::FlxG::sound->music;
+    EXPECT_FALSE(inst.get_playing());
+    EXPECT_EQ(inst.get_time(), 0);
+    EXPECT_DOUBLE_EQ(inst.get_volume(), 0.6);
+    EXPECT_TRUE(e->check_mute_inst->checked);
+    ASSERT_TRUE(e->vocals);
+    EXPECT_FALSE(e->vocals->get_playing());
+    EXPECT_EQ(e->vocals->get_time(), 0);
+    int playing = 0;
+    for (int i = 0; i < flx::FlxG::sound->list->length; ++i)
+        if (flx::FlxSound* snd = flx::FlxG::sound->list->member(i); snd && snd->get_playing()) ++playing;
+    EXPECT_EQ(playing, 0);
 
     // The song's tempo: tenths on the stepper, whole numbers in the chart at
     // the end of the frame, and the tempo map from it.
