@@ -12,8 +12,10 @@
 #include "engine/ui/FlxButton.h"
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/widgets/FlxUIButton.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUIDropDownMenu.h"
 #include "engine/ui/widgets/FlxUIInputText.h"
+#include "engine/ui/widgets/FlxUINumericStepper.h"
 #include "engine/util/NumberText.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
@@ -183,6 +185,9 @@ void PictureState::buildWidgetsScene() {
     if (flx::FlxG::mouse) flx::FlxG::mouse->set_visible(false);
     add(flx::make<flx::FlxUIButton>(100, 40, std::string("OK")));
     add(flx::make<flx::FlxUIInputText>(100, 100, 300, std::string(), 16));
+    add(flx::make<flx::FlxUINumericStepper>(100, 200, 1, 5, 0, 10, 0));
+    add(flx::make<flx::FlxUICheckBox>(100, 260, flx::FlxUICheckBox::Art{}, flx::FlxUICheckBox::Art{},
+                                      std::string("Check")));
     add(flx::make<flx::FlxUIDropDownMenu>(
         700, 100, flx::FlxUIDropDownMenu::makeStrIdLabelArray({"one", "two", "three", "four", "five", "six"})));
 }

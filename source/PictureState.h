@@ -16,9 +16,11 @@
 //               under the keyboard focus cursor (Tab, Shift+Tab, Enter), a
 //               status line at the top naming the last click;
 //   "widgets":  a toolkit text button "OK" at (100, 40), a 300 px input
-//               field (size 16, no filter) at (100, 100) and a drop-down at
-//               (700, 100) of the items "one" to "six" (ids = labels); every
-//               widget event is written to stdout as "ui event <name> <data>";
+//               field (size 16, no filter) at (100, 100), a numeric stepper
+//               at (100, 200) (0 to 10 by 1, at 5), a check box "Check" at
+//               (100, 260) and a drop-down at (700, 100) of the items "one"
+//               to "six" (ids = labels); every widget event is written to
+//               stdout as "ui event <name> <data>";
 //   "layout":   the layout document "toolkit_demo" alone; every request the
 //               screen receives is written to stdout as "ui request <name>"
 //               and every event as in "widgets".

@@ -614,6 +614,10 @@ widgets-scene)
     # pointer elsewhere shows the button's four corners (outside its slice
     # rectangle 6,6,11,11) as the first frame of its skin image drawn over
     # the scene's background.
+    # The numeric stepper at (100, 200) (0 to 10 by 1, at 5): plus, plus and
+    # minus each report the click, then the change, with the new value. The
+    # check box at (100, 260), clicked twice, reports its new state each time,
+    # then its button's own click.
     # The drop-down at (700, 100) (header 120 x 20, six items of 20): a click
     # on the header opens the list below it, and a frame shot while it is open
     # shows the panel's one-pixel box.png border down its left edge; a click
@@ -631,10 +635,10 @@ widgets-scene)
     rm -f "$shot" "$open_shot" "$picked_shot"
     cat >"$TMP/script" <<SCRIPT
 0 wait PictureState
-16 shot $open_shot
-22 shot $picked_shot
-40 shot $shot
-40.5 quit
+24 shot $open_shot
+30 shot $picked_shot
+46 shot $shot
+46.5 quit
 SCRIPT
     cat >"$TMP/drive.sh" <<'DRIVE'
 #!/bin/sh
@@ -668,6 +672,16 @@ xdotool key --delay 120 Return
 sleep 1
 press 140 50
 sleep 1
+press 135 208
+sleep 0.7
+press 135 208
+sleep 0.7
+press 154 208
+sleep 0.7
+press 108 268
+sleep 0.7
+press 108 268
+sleep 0.7
 press 760 110
 await "$3" || { kill "$pid"; exit 4; }
 press 740 170
@@ -702,6 +716,12 @@ DRIVE
         "$PNG_CHECK" over "$shot" "$1" "$2" "$skin" "$3" "$4" "$5" "$6" 202030 1 ||
             fail "the button's corner at ($1, $2) is not the skin's"
     done
+    steps=$(grep "^ui event [a-z]*_numeric_stepper " "$TMP/out" | sed 's/^ui event //' | tr '\n' '/')
+    [ "$steps" = "click_numeric_stepper 6/change_numeric_stepper 6/click_numeric_stepper 7/change_numeric_stepper 7/click_numeric_stepper 6/change_numeric_stepper 6/" ] ||
+        fail "the stepper's plus, plus and minus reported \"$steps\""
+    checks=$(grep -A1 "^ui event click_check_box " "$TMP/out" | grep -v "^--" | sed 's/^ui event //' | tr '\n' '/')
+    [ "$checks" = "click_check_box true/click_button null/click_check_box false/click_button null/" ] ||
+        fail "the check box's two clicks reported \"$checks\""
     # The drop-down: the two picks reported in order, the press elsewhere not.
     [ "$(grep "^ui event click_dropdown " "$TMP/out" | tr '\n' '/')" = "ui event click_dropdown three/ui event click_dropdown one/" ] ||
         fail "the drop-down did not report \"three\" and then \"one\" (and nothing more)"
