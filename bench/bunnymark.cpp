@@ -1,12 +1,13 @@
 // The sprite workload measured against a peer framework: N sprites of one
-// 32 × 32 image bounce around a 1280 × 720 drawable. Everything goes through
+// 32 × 32 image, each drawn `size` × `size` pixels (the image scaled about its
+// top-left corner), bounce around a 1280 × 720 drawable. Everything goes through
 // the engine's real frame: the sprites live in a group of the running state
 // and move by their own velocity; each bench frame is one game update step
 // (elapsed 1/144 s), one game draw, the stage render and the buffer swap.
 //
-//   bunnymark [N] [frames]      (defaults 10000 and 300)
+//   bunnymark [N] [frames] [size]      (defaults 10000, 300 and 32)
 //
-// Prints one line: bunnymark N=<n> frames=<f> ms/frame=<x>. Timing starts
+// Prints one line: bunnymark N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts
 // after one untimed frame (loading, the texture upload and the shader
 // compile) and ends after the swap of the last frame. Run with
 // SDL_VIDEODRIVER=offscreen.
@@ -33,11 +34,14 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr double kMaxX = 1248;  // kWidth − 32
-constexpr double kMaxY = 688;   // kHeight − 32
+constexpr int kImage = 32;
 constexpr int kSeed = 20261216;
 
 int gCount = 10000;
+int gSize = kImage;
+// The drawn sprite stays inside the drawable: x in [0, kWidth − size].
+double gMaxX = kWidth - kImage;
+double gMaxY = kHeight - kImage;
 
 // 32 × 32, a transparent one-pixel border around an opaque gradient.
 flx::Ref<platform::BitmapData> bunnyImage() {
@@ -58,11 +62,15 @@ public:
         add(bunnies);
         const flx::Ref<platform::BitmapData> image = bunnyImage();
         for (int i = 0; i < gCount; ++i) {
-            const double x = flx::FlxG::random->float_(0, kMaxX);
-            const double y = flx::FlxG::random->float_(0, kMaxY);
+            const double x = flx::FlxG::random->float_(0, gMaxX);
+            const double y = flx::FlxG::random->float_(0, gMaxY);
             auto s = flx::make<flx::FlxSprite>(x, y);
             s->loadGraphic(image);
             s->antialiasing = true;
+            if (gSize != kImage) {
+                s->origin->set(0, 0);
+                s->scale->set(static_cast<double>(gSize) / kImage, static_cast<double>(gSize) / kImage);
+            }
             s->velocity->set(flx::FlxG::random->float_(-100, 100), flx::FlxG::random->float_(-100, 100));
             bunnies->add(s);
         }
@@ -72,19 +80,19 @@ public:
         flx::FlxState::update(elapsed);
         for (const flx::Ref<flx::FlxBasic>& m : bunnies->members) {
             auto* s = static_cast<flx::FlxSprite*>(m.get());
-            if (s->x < 0 || s->x > kMaxX) s->velocity->x = -s->velocity->x;
-            if (s->y < 0 || s->y > kMaxY) s->velocity->y = -s->velocity->y;
+            if (s->x < 0 || s->x > gMaxX) s->velocity->x = -s->velocity->x;
+            if (s->y < 0 || s->y > gMaxY) s->velocity->y = -s->velocity->y;
         }
     }
 
     flx::Ref<flx::FlxTypedGroup<flx::FlxSprite>> bunnies;
 };
 
-int positional(int argc, char** argv, int index, int fallback) {
+int positional(int argc, char** argv, int index, int fallback, long most = 10000000) {
     if (argc <= index) return fallback;
     char* end = nullptr;
     const long v = std::strtol(argv[index], &end, 10);
-    if (end == argv[index] || *end != '\0' || v <= 0 || v > 10000000) {
+    if (end == argv[index] || *end != '\0' || v <= 0 || v > most) {
         std::fprintf(stderr, "bunnymark: not a positive count: %s\n", argv[index]);
         std::exit(2);
     }
@@ -96,6 +104,9 @@ int positional(int argc, char** argv, int index, int fallback) {
 int main(int argc, char** argv) {
     gCount = positional(argc, argv, 1, 10000);
     const int frames = positional(argc, argv, 2, 300);
+    gSize = positional(argc, argv, 3, kImage, 720);
+    gMaxX = kWidth - gSize;
+    gMaxY = kHeight - gSize;
     try {
         flx::FlxG::boot();
         platform::Application app;
@@ -128,7 +139,7 @@ int main(int argc, char** argv) {
         for (int f = 0; f < frames; ++f) frame();
         const auto end = std::chrono::steady_clock::now();
         const double ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
-        std::printf("bunnymark N=%d frames=%d ms/frame=%.3f\n", gCount, frames, ms);
+        std::printf("bunnymark N=%d frames=%d size=%d ms/frame=%.3f\n", gCount, frames, gSize, ms);
         std::fflush(stdout);
         game = nullptr;
         return 0;

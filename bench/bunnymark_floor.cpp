@@ -1,13 +1,14 @@
 // The floor under the sprite workload: the least a GL program can do for the
-// same picture. N quads of the same 32 × 32 image (premultiplied texels,
+// same picture. N quads of the same 32 × 32 image drawn `size` × `size`
+// pixels (premultiplied texels,
 // linear sampling, clamped edges, premultiplied normal blending) on a
 // 1280 × 720 drawable, cleared every frame, drawn with one draw call from a
 // vertex buffer built once, then swapped. The engine's overhead is its time
 // less this one.
 //
-//   bunnymark_floor [N] [frames]      (defaults 10000 and 300)
+//   bunnymark_floor [N] [frames] [size]      (defaults 10000, 300 and 32)
 //
-// Prints: bunnymark_floor N=<n> frames=<f> ms/frame=<x>. Timing starts after
+// Prints: bunnymark_floor N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts after
 // one untimed frame and ends after the swap of the last frame.
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -56,11 +57,11 @@ GLuint compile(GLenum kind, const char* source) {
     return s;
 }
 
-int positional(int argc, char** argv, int index, int fallback) {
+int positional(int argc, char** argv, int index, int fallback, long most = 10000000) {
     if (argc <= index) return fallback;
     char* end = nullptr;
     const long v = std::strtol(argv[index], &end, 10);
-    if (end == argv[index] || *end != '\0' || v <= 0 || v > 10000000) {
+    if (end == argv[index] || *end != '\0' || v <= 0 || v > most) {
         std::fprintf(stderr, "bunnymark_floor: not a positive count: %s\n", argv[index]);
         std::exit(2);
     }
@@ -72,6 +73,7 @@ int positional(int argc, char** argv, int index, int fallback) {
 int main(int argc, char** argv) {
     const int n = positional(argc, argv, 1, 10000);
     const int frames = positional(argc, argv, 2, 300);
+    const int size = positional(argc, argv, 3, 32, 720);
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bunnymark_floor: %s\n", SDL_GetError());
@@ -119,16 +121,18 @@ int main(int argc, char** argv) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // Quads at float positions uniform in [0, 1248] × [0, 688].
+    // Quads at float positions uniform in [0, 1280 − size] × [0, 720 − size].
     std::mt19937 rng(20261216);
-    std::uniform_real_distribution<float> ux(0, 1248), uy(0, 688);
+    std::uniform_real_distribution<float> ux(0, static_cast<float>(kWidth - size)),
+        uy(0, static_cast<float>(kHeight - size));
+    const auto d = static_cast<float>(size);
     std::vector<float> vertices;
     vertices.reserve(static_cast<std::size_t>(n) * 16);
     std::vector<std::uint32_t> indices;
     indices.reserve(static_cast<std::size_t>(n) * 6);
     for (int i = 0; i < n; ++i) {
         const float x = ux(rng), y = uy(rng);
-        const float quad[16] = {x, y, 0, 0, x + 32, y, 1, 0, x, y + 32, 0, 1, x + 32, y + 32, 1, 1};
+        const float quad[16] = {x, y, 0, 0, x + d, y, 1, 0, x, y + d, 0, 1, x + d, y + d, 1, 1};
         vertices.insert(vertices.end(), quad, quad + 16);
         const auto b = static_cast<std::uint32_t>(i * 4);
         indices.insert(indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) frame();
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
-    std::printf("bunnymark_floor N=%d frames=%d ms/frame=%.3f\n", n, frames, ms);
+    std::printf("bunnymark_floor N=%d frames=%d size=%d ms/frame=%.3f\n", n, frames, size, ms);
     std::fflush(stdout);
 
     SDL_GL_DeleteContext(context);

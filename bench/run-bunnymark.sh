@@ -1,8 +1,10 @@
 #!/bin/sh
 # Runs the sprite workload of the engine, of the peer framework and of the
-# minimal GL floor at N = 1000, 10000 and 50000, one after the other in one
-# run, and prints their lines. Builds nothing: point BUILD at a build folder
-# that has the bunnymark and bunnymark_floor targets.
+# minimal GL floor one after the other in one run, and prints their lines:
+# sprites drawn 32 × 32 at N = 1000, 10000 and 50000 (the rasteriser's
+# share), then drawn 2 × 2 at N = 100000 and 200000 (the per-sprite cost).
+# Builds nothing: point BUILD at a build folder that has the bunnymark and
+# bunnymark_floor targets.
 #
 #   bench/run-bunnymark.sh [frames]        BUILD=build bench/run-bunnymark.sh
 #
@@ -26,8 +28,10 @@ if ! command -v love >/dev/null 2>&1; then
 fi
 
 # The two bunnymarks print the same line; a label tells them apart.
-for n in 1000 10000 50000; do
-    "$build/bench/bunnymark" "$n" "$frames" | sed 's/^/torv   /'
-    love "$here/love-bunnymark" "$n" "$frames" 2>/dev/null | grep '^bunnymark ' | sed 's/^/love   /'
-    "$build/bench/bunnymark_floor" "$n" "$frames" | sed 's/^/floor  /'
-done
+run() {  # size n
+    "$build/bench/bunnymark" "$2" "$frames" "$1" | sed 's/^/torv   /'
+    love "$here/love-bunnymark" "$2" "$frames" "$1" 2>/dev/null | grep '^bunnymark ' | sed 's/^/love   /'
+    "$build/bench/bunnymark_floor" "$2" "$frames" "$1" | sed 's/^/floor  /'
+}
+for n in 1000 10000 50000; do run 32 "$n"; done
+for n in 100000 200000; do run 2 "$n"; done

@@ -1,23 +1,24 @@
 -- The sprite workload of bench/bunnymark for this framework: N sprites of
--- one 32 x 32 image bounce around a 1280 x 720 window, moved by their own
+-- one 32 x 32 image, each drawn size x size pixels (the image scaled about
+-- its top-left corner), bounce around a 1280 x 720 window, moved by their own
 -- velocity with dt = 1/144 each frame and drawn at float positions with the
 -- default (linear) filter and normal alpha blending.
 --
---   love bench/love-bunnymark [N] [frames]      (defaults 10000 and 300)
+--   love bench/love-bunnymark [N] [frames] [size]   (defaults 10000, 300, 32)
 --
--- Prints one line: bunnymark N=<n> frames=<f> ms/frame=<x>. Timing starts
+-- Prints one line: bunnymark N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts
 -- after one untimed frame (as the engine's program does) and ends after the
 -- present of the last frame.
 
-local MAX_X, MAX_Y = 1248, 688
+local IMAGE = 32
 local DT = 1 / 144
 local SEED = 20261216
 
-local function positional(args, index, fallback)
+local function positional(args, index, fallback, most)
     local s = args[index]
     if s == nil then return fallback end
     local v = tonumber(s)
-    if v == nil or v <= 0 or v ~= math.floor(v) then
+    if v == nil or v <= 0 or v ~= math.floor(v) or (most and v > most) then
         io.stderr:write("bunnymark: not a positive count: " .. tostring(s) .. "\n")
         os.exit(2)
     end
@@ -40,6 +41,9 @@ function love.run()
     local args = love.arg.parseGameArguments(arg)
     local n = positional(args, 1, 10000)
     local frames = positional(args, 2, 300)
+    local size = positional(args, 3, IMAGE, 720)
+    local k = size / IMAGE
+    local MAX_X, MAX_Y = 1280 - size, 720 - size
 
     local image = bunnyImage()
     local rng = love.math.newRandomGenerator(SEED)
@@ -68,7 +72,7 @@ function love.run()
         g.origin()
         g.clear(0, 0, 0, 1)
         for i = 1, n do
-            g.draw(image, xs[i], ys[i])
+            g.draw(image, xs[i], ys[i], 0, k, k)
         end
         g.present()
     end
@@ -77,7 +81,7 @@ function love.run()
     local start = love.timer.getTime()
     for _ = 1, frames do frame() end
     local ms = (love.timer.getTime() - start) * 1000 / frames
-    io.stdout:write(string.format("bunnymark N=%d frames=%d ms/frame=%.3f\n", n, frames, ms))
+    io.stdout:write(string.format("bunnymark N=%d frames=%d size=%d ms/frame=%.3f\n", n, frames, size, ms))
     io.stdout:flush()
     return function() return 0 end
 end
