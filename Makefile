@@ -34,10 +34,10 @@ test: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) -LE stress
 
-# Long real-time runs (minutes of audio paced at real speed).
+# Long real-time runs (minutes of audio paced at real speed), then the audio
+# device test through a PulseAudio null sink of its own (installed if missing).
 stress: build
-	cd $(BUILD_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-		ctest --output-on-failure -L stress
+	@scripts/stress.sh $(BUILD_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -304,6 +304,7 @@ void Mixer::Impl::publish(Voice& v, const PositionRecord& r) {
     v.seq.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     v.recTicks.store(r.ticks, std::memory_order_relaxed);
+    v.recBlock.store(r.block, std::memory_order_relaxed);
     v.recFrames.store(r.frames, std::memory_order_relaxed);
     v.recCount.store(r.count, std::memory_order_relaxed);
     v.recLead.store(r.lead, std::memory_order_relaxed);
@@ -317,12 +318,42 @@ PositionRecord Mixer::Impl::readRecord(const Voice& v) {
         const std::uint32_t s0 = v.seq.load(std::memory_order_acquire);
         if (s0 & 1u) continue;
         r.ticks = v.recTicks.load(std::memory_order_relaxed);
+        r.block = v.recBlock.load(std::memory_order_relaxed);
         r.frames = v.recFrames.load(std::memory_order_relaxed);
         r.count = v.recCount.load(std::memory_order_relaxed);
         r.lead = v.recLead.load(std::memory_order_relaxed);
         r.gen = v.recGen.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (v.seq.load(std::memory_order_relaxed) == s0) return r;
+    }
+}
+
+void Mixer::Impl::noteCallback(std::uint64_t ticks) {
+    pace.add(ticks, frame);
+    const PaceLine& l = pace.line();
+    const std::uint32_t s = paceSeq.load(std::memory_order_relaxed);
+    paceSeq.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    paceTicks.store(l.ticks, std::memory_order_relaxed);
+    paceFrame.store(l.frame, std::memory_order_relaxed);
+    paceOffset.store(l.offset, std::memory_order_relaxed);
+    paceSlope.store(l.slope, std::memory_order_relaxed);
+    paceValid.store(l.valid, std::memory_order_relaxed);
+    paceSeq.store(s + 2, std::memory_order_release);
+}
+
+PaceLine Mixer::Impl::paceLine() const {
+    PaceLine l;
+    for (;;) {
+        const std::uint32_t s0 = paceSeq.load(std::memory_order_acquire);
+        if (s0 & 1u) continue;
+        l.ticks = paceTicks.load(std::memory_order_relaxed);
+        l.frame = paceFrame.load(std::memory_order_relaxed);
+        l.offset = paceOffset.load(std::memory_order_relaxed);
+        l.slope = paceSlope.load(std::memory_order_relaxed);
+        l.valid = paceValid.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (paceSeq.load(std::memory_order_relaxed) == s0) return l;
     }
 }
 
@@ -469,6 +500,7 @@ void Mixer::Impl::mixBlock(std::uint64_t ticks, float* out, std::size_t n) {
         }
         PositionRecord rec;
         rec.ticks = ticks;
+        rec.block = blockStart;
         rec.frames = v.played;
         rec.count = static_cast<std::uint32_t>(got);
         rec.lead = static_cast<std::uint32_t>(lead);
@@ -496,6 +528,7 @@ namespace {
 void sdlCallback(void* user, Uint8* stream, int len) {
     auto* impl = static_cast<Mixer::Impl*>(user);
     const std::uint64_t t = SDL_GetPerformanceCounter();
+    impl->noteCallback(t);
     const std::size_t frameBytes = impl->deviceS16 ? 4 : 8;
     const std::size_t frames = static_cast<std::size_t>(len) / frameBytes;
     if (!impl->deviceS16) {
@@ -523,6 +556,7 @@ Mixer::Mixer(const MixerConfig& config) : _impl(std::make_unique<Impl>(this, con
 
     if (config.backend == AudioBackend::Device) {
         m.freq = SDL_GetPerformanceFrequency();
+        m.pace.reset(static_cast<double>(m.rate) / static_cast<double>(m.freq), m.freq);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             SDL_AudioSpec want{};
             want.freq = m.rate;
@@ -544,6 +578,7 @@ Mixer::Mixer(const MixerConfig& config) : _impl(std::make_unique<Impl>(this, con
                 m.open = true;
                 m.rate = got.freq;
                 m.bufferFrames = got.samples;
+                m.pace.reset(static_cast<double>(m.rate) / static_cast<double>(m.freq), m.freq);
                 m.deviceS16 = got.format == AUDIO_S16SYS;
                 const char* d = SDL_GetCurrentAudioDriver();
                 m.driver = d ? d : "";

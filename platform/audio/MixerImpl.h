@@ -13,6 +13,7 @@
 #include "platform/audio/Limiter.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OggDecoder.h"
+#include "platform/audio/PaceEstimate.h"
 #include "platform/audio/Resampler.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
@@ -124,6 +125,7 @@ struct Voice {
     // Published to the main thread. The position record is a seqlock.
     std::atomic<std::uint32_t> seq{0};
     std::atomic<std::uint64_t> recTicks{0};
+    std::atomic<std::uint64_t> recBlock{0};
     std::atomic<std::uint64_t> recFrames{0};
     std::atomic<std::uint32_t> recCount{0};
     std::atomic<std::uint32_t> recLead{0};
@@ -148,7 +150,7 @@ struct Slot {
 };
 
 struct PositionRecord {
-    std::uint64_t ticks = 0, frames = 0;
+    std::uint64_t ticks = 0, block = 0, frames = 0;
     std::uint32_t count = 0, lead = 0, gen = 0;
 };
 
@@ -186,6 +188,10 @@ struct Mixer::Impl {
     void skipVoice(Voice& v, std::uint64_t frames, bool& ended);
     static void publish(Voice& v, const PositionRecord& r);
     static PositionRecord readRecord(const Voice& v);
+    // Device back end: the audio thread notes each callback in `pace` and
+    // publishes its line (a seqlock); channels read it on the main thread.
+    void noteCallback(std::uint64_t ticks);
+    PaceLine paceLine() const;
 
     Mixer* owner;
     MixerConfig config;
@@ -231,6 +237,13 @@ struct Mixer::Impl {
     bool decWork = false;
     std::vector<Stream*> decPending;
     std::vector<Stream*> decActive;  // decoder-side only
+
+    // The device's pace: estimated on the audio thread, read on the main one.
+    PaceEstimate pace;
+    std::atomic<std::uint32_t> paceSeq{0};
+    std::atomic<std::uint64_t> paceTicks{0}, paceFrame{0};
+    std::atomic<double> paceOffset{0.0}, paceSlope{0.0};
+    std::atomic<bool> paceValid{false};
 
     // Audio-thread state.
     Limiter limiter;

@@ -18,17 +18,29 @@ double SoundChannel::computePosition() const {
     const Voice& v = m.voices[static_cast<std::size_t>(_slot)];
     const PositionRecord r = Mixer::Impl::readRecord(v);
     if (r.gen != _gen) return std::floor(_startMs);
-    return positionFrom(r.ticks, r.frames, r.count, r.lead);
+    return positionFrom(r);
 }
 
-double SoundChannel::positionFrom(std::uint64_t ticks, std::uint64_t frames, std::uint32_t count,
-                                  std::uint32_t lead) const {
+double SoundChannel::positionFrom(const PositionRecord& r) const {
     const Mixer::Impl& m = *_mixer->_impl;
     const std::uint64_t now = _mixer->clockTicks();
+    // Frames the device has played of the record's block by now: from the
+    // device's estimated pace and phase, else (the manual and timer back
+    // ends, whose callbacks run on an exact clock) from the time since the
+    // block's own callback.
     double elapsed = 0.0;
-    if (now > ticks) elapsed = static_cast<double>(now - ticks) * m.rate / static_cast<double>(m.freq);
-    const double within = std::clamp(elapsed - lead, 0.0, static_cast<double>(count));
-    const double f = static_cast<double>(frames) + within;
+    const PaceLine line = m.config.backend == AudioBackend::Device ? m.paceLine() : PaceLine{};
+    if (line.valid)
+        elapsed = line.frameAt(now) - static_cast<double>(r.block);
+    else if (now > r.ticks)
+        elapsed = static_cast<double>(now - r.ticks) * m.rate / static_cast<double>(m.freq);
+    // A callback that ran early has moved the record to a block the device
+    // has not reached: a voice that was already playing is then still in
+    // the block before, one frame per mixer frame. Either way the estimate
+    // stays within a buffer of the latest callback (a stalled device).
+    const double before = std::min(static_cast<double>(r.frames), static_cast<double>(m.bufferFrames));
+    const double within = std::clamp(elapsed - r.lead, -before, static_cast<double>(r.count));
+    const double f = static_cast<double>(r.frames) + within;
     // The tiny bias keeps exact values such as 1000.0 from flooring to 999.
     return std::floor(_startMs + 1000.0 * f / m.rate + 1e-7);
 }

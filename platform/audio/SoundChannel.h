@@ -1,7 +1,7 @@
 #pragma once
-// One play of a sound. Its clock interpolates between callbacks from the
-// host time each callback began, so reads between callbacks advance smoothly
-// and never go back. Main thread only.
+// One play of a sound. Its clock interpolates between callbacks along the
+// device's estimated pace and phase (PaceEstimate), so reads between
+// callbacks advance smoothly and never go back. Main thread only.
 #include <cstdint>
 #include <functional>
 
@@ -11,6 +11,7 @@
 namespace platform {
 
 class Mixer;
+struct PositionRecord;
 
 class SoundChannel : public RefCounted {
 public:
@@ -51,7 +52,7 @@ private:
     SoundChannel(Mixer* mixer, int slot, std::uint32_t gen, double startMs, SoundTransform t);
 
     double computePosition() const;
-    double positionFrom(std::uint64_t ticks, std::uint64_t frames, std::uint32_t count, std::uint32_t lead) const;
+    double positionFrom(const PositionRecord& record) const;
 
     Mixer* _mixer;
     int _slot;

@@ -1,6 +1,7 @@
-// The SDL device under the dummy driver. The pacing figure is printed: the
-// dummy driver does not consume audio at exactly the real rate, and the song
-// clock follows the audio the device has taken.
+// The SDL device under the dummy driver (or the one SDL_AUDIODRIVER names:
+// make stress runs it through a PulseAudio null sink too). The pacing figure
+// is printed: a driver does not consume audio at exactly the real rate, and
+// the song clock follows the audio the device has taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +37,29 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
     const int rate = mixer.rate();
     const double bufferMs = 1000.0 * mixer.bufferFrames() / rate;
 
-    // 1. Pacing: wall time per buffer the driver takes, over 1 s.
+    // A sound server may begin a stream with one long block (a null sink's
+    // idle latency of seconds) before it settles at the buffer asked for:
+    // the figures start once ten callbacks in a row came on time.
     std::uint64_t f0 = mixer.framesMixed();
+    {
+        const auto wait = Clock::now();
+        auto lastChange = Clock::now();
+        int onTime = 0;
+        while (onTime < 10 && since(wait) < 10000.0) {
+            const std::uint64_t f = mixer.framesMixed();
+            if (f != f0) {
+                const double gap =
+                    std::chrono::duration<double, std::milli>(Clock::now() - lastChange).count();
+                onTime = gap < 4.0 * bufferMs ? onTime + 1 : 0;
+                lastChange = Clock::now();
+                f0 = f;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_EQ(onTime, 10) << "the device never settled at its buffer size";
+    }
+
+    // 1. Pacing: wall time per buffer the driver takes, over 1 s.
     while (mixer.framesMixed() == f0) std::this_thread::yield();
     f0 = mixer.framesMixed();
     const auto t0 = Clock::now();
@@ -78,15 +100,30 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
         last = p;
         reads.emplace_back(since(start), p);
     }
-    // The driver's own pace over this run (audio ms per wall ms).
+    // The driver's own pace over this run (audio ms per wall ms), from the
+    // play call: this counts the wait for the play's first buffer too.
     const double pace = reads.back().second / reads.back().first;
     double worst = 0.0, worstRaw = 0.0;
     for (const auto& [wall, p] : reads) {
         worst = std::max(worst, std::fabs(p - wall * pace));
         worstRaw = std::max(worstRaw, std::fabs(p - wall));
     }
-    std::cout << "[clock] " << reads.size() << " reads over " << seconds << " s, pace " << pace
-              << ": worst |time - paced wall| " << worst << " ms, worst |time - wall| " << worstRaw << " ms\n";
+    // How steadily the clock runs once the sound is heard: the least-squares
+    // line of the reads against the wall clock (the device's pace and the
+    // play's start), and the reads' worst distance from it.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+    for (const auto& [wall, p] : reads)
+        if (p > 0) sx += wall, sy += p, sxx += wall * wall, sxy += wall * p, n += 1;
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / n;
+    double steady = 0.0;
+    for (const auto& [wall, p] : reads)
+        if (p > 0) steady = std::max(steady, std::fabs(p - (offset + slope * wall)));
+    std::cout << "[clock] " << reads.size() << " reads over " << seconds << " s, pace " << slope
+              << ", heard from " << -offset / slope << " ms: worst |time - paced wall| " << steady
+              << " ms (from the play call: " << worst << " ms at pace " << pace << "; |time - wall| " << worstRaw
+              << " ms)\n";
+    EXPECT_LE(steady, 2.0 + bufferMs);
     EXPECT_LE(worst, 2.0 + bufferMs);
     EXPECT_EQ(ch->missingFrames(), 0u);
 }
