@@ -8,6 +8,9 @@
 //   torv_png_check grey <png> x y w h lo hi
 //                                          every pixel inside the box has
 //                                          every channel within lo..hi
+//   torv_png_check color <png> x y w h RRGGBB <tolerance>
+//                                          every pixel inside the box is that
+//                                          colour, each channel within the tolerance
 //   torv_png_check hue <png> x y w h RRGGBB
 //                                          some saturated pixel inside the box has
 //                                          that colour's hue (for fading colours)
@@ -242,6 +245,24 @@ int main(int argc, char** argv) {
         result = inside > 0 && (black ? matching == inside : matching > 0) ? 0 : 1;
         std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are %s\n", matching, inside, bx, by, bw, bh,
                      argv[2], black ? "black" : argv[7]);
+    } else if (std::strcmp(argv[1], "color") == 0 && argc == 9) {
+        const int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
+        const unsigned long rgb = std::strtoul(argv[7], nullptr, 16);
+        const int tolerance = std::atoi(argv[8]);
+        const int want[3] = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                             static_cast<int>(rgb & 0xFF)};
+        int matching = 0, inside = 0;
+        for (int y = std::max(by, 0); y < by + bh && y < h; ++y)
+            for (int x = std::max(bx, 0); x < bx + bw && x < w; ++x) {
+                const unsigned char* p = px + (static_cast<long>(y) * w + x) * 4;
+                ++inside;
+                bool same = true;
+                for (int c = 0; c < 3; ++c) same = same && std::abs(p[c] - want[c]) <= tolerance;
+                if (same) ++matching;
+            }
+        result = inside > 0 && matching == inside ? 0 : 1;
+        std::fprintf(stderr, "%d of %d pixels in (%d,%d %dx%d) of %s are %s\n", matching, inside, bx, by, bw, bh,
+                     argv[2], argv[7]);
     } else if (std::strcmp(argv[1], "grey") == 0 && argc == 9) {
         const int bx = std::atoi(argv[3]), by = std::atoi(argv[4]), bw = std::atoi(argv[5]), bh = std::atoi(argv[6]);
         const int lo = std::atoi(argv[7]), hi = std::atoi(argv[8]);

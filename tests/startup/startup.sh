@@ -960,17 +960,74 @@ EOF
 layout-scene)
     # The layout test screen loads the generated demo document: the layout
     # builds every widget itself, so the owner is asked only for the
-    # top-level "variable" that stays in the document, then hears of the
-    # end of the load.
+    # top-level "variable" and "cursor" that stay in the document (the
+    # cursor list is read after loading), and the last it hears is the end
+    # of the load.
     printf '0 wait PictureState\n0.2 quit\n' >"$TMP/script"
     SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=layout "$TORV" >"$TMP/out" 2>"$TMP/err"
     rc=$?
     [ "$rc" -eq 0 ] || { cat "$TMP/err" >&2; fail "the layout run exited $rc"; }
     grep "^ui " "$TMP/out" >"$TMP/ui"
     cat "$TMP/ui" >&2
-    printf '%s\n' "ui request ui_get:variable" "ui event finish_load null" >"$TMP/want"
-    diff "$TMP/want" "$TMP/ui" >&2 || fail "the layout's requests differ from the document's elements"
+    printf '%s\n' "ui request ui_get:variable" "ui request ui_get:cursor" >"$TMP/want"
+    grep "^ui request " "$TMP/ui" | diff "$TMP/want" - >&2 || fail "the layout's requests differ from the document's elements"
+    [ "$(grep "^ui event " "$TMP/ui" | tail -n 1)" = "ui event finish_load null" ] || fail "the load did not end last"
     grep -q "skipped" "$TMP/err" && { cat "$TMP/err" >&2; fail "the demo document skipped something"; }
+    ;;
+layout-frame | layout-bad-colour)
+    # The demo document's widgets in a frame shot under the offscreen driver:
+    # the 10 x 10 box of thickness 2 in opaque black (over a white sprite)
+    # shows a 2-pixel black frame around a 6 x 6 middle that lets the white
+    # through; the bar without a size is 100 x 10 and full (red); the three
+    # 100-wide sprites aligned between 0 and 500 stand at x 0, 200 and 400.
+    # With the box's colour "nonsense" (a copy of the data root), the load
+    # stops at the box with one warning naming the document and the error:
+    # what came before it (the aligned sprites, the white sprite) is shown,
+    # the box and the bar after it are not, and the run ends normally.
+    [ -n "$PNG_CHECK" ] && [ -n "$OUT_DIR" ] || fail "$CASE needs the checker and an output folder"
+    mkdir -p "$OUT_DIR"
+    OUT_DIR=$(cd "$OUT_DIR" && pwd)
+    shot="$OUT_DIR/$CASE.png"
+    rm -f "$shot"
+    exe="$TORV"
+    if [ "$CASE" = layout-bad-colour ]; then
+        mkdir -p "$TMP/root"
+        cp -al "$DATA_ROOT/." "$TMP/root/" || fail "cannot copy the data root"
+        sed 's/thickness="2" color="0xff000000"/thickness="2" color="nonsense"/' \
+            "$DATA_ROOT/assets/xml/toolkit_demo.xml" >"$TMP/demo.xml"
+        grep -q 'color="nonsense"' "$TMP/demo.xml" || fail "the demo document has no box to spoil"
+        rm "$TMP/root/assets/xml/toolkit_demo.xml"
+        cp "$TMP/demo.xml" "$TMP/root/assets/xml/toolkit_demo.xml"
+        exe="$TMP/root/torv"
+    fi
+    printf '0 wait PictureState\n1 shot %s\n1.5 quit\n' "$shot" >"$TMP/script"
+    SDL_VIDEODRIVER=offscreen TORV_SCRIPT="$TMP/script" TORV_START_SCREEN=layout "$exe" >"$TMP/out" 2>"$TMP/err"
+    rc=$?
+    cat "$TMP/err" >&2
+    [ "$rc" -eq 0 ] || fail "the layout run exited $rc"
+    [ -f "$shot" ] || fail "no frame was shot"
+    warning='^\[WARNING\] Cannot load the layout "toolkit_demo": U.parseHex() unable to parse hex String nonsense$'
+    for x in 0 200 400; do
+        "$PNG_CHECK" color "$shot" $x 640 100 20 3060c0 2 || fail "no aligned sprite at x $x"
+    done
+    for x in 100 300; do
+        "$PNG_CHECK" black "$shot" $x 640 100 20 || fail "something stands between the aligned sprites at x $x"
+    done
+    "$PNG_CHECK" grey "$shot" 702 602 6 6 250 255 || fail "the box's middle does not show the white beneath"
+    if [ "$CASE" = layout-frame ]; then
+        [ "$(grep -c "$warning" "$TMP/err")" -eq 0 ] || fail "the demo document did not load"
+        for edge in "700 600 10 2" "700 608 10 2" "700 602 2 6" "708 602 2 6"; do
+            "$PNG_CHECK" black "$shot" $edge || fail "the box's frame at ($edge) is not black"
+        done
+        "$PNG_CHECK" grey "$shot" 699 600 1 10 250 255 || fail "the box is wider than 10 pixels"
+        "$PNG_CHECK" color "$shot" 900 600 100 10 ff0000 2 || fail "the bar is not a full red 100 x 10"
+        "$PNG_CHECK" black "$shot" 1000 600 1 10 || fail "the bar is wider than 100 pixels"
+        "$PNG_CHECK" black "$shot" 900 610 100 1 || fail "the bar is higher than 10 pixels"
+    else
+        [ "$(grep -c "$warning" "$TMP/err")" -eq 1 ] || fail "the stopped load was not logged once"
+        "$PNG_CHECK" grey "$shot" 700 600 10 10 250 255 || fail "the box with no colour was drawn"
+        "$PNG_CHECK" black "$shot" 900 600 100 10 || fail "the bar after the box was built"
+    fi
     ;;
 layout-self-inject)
     # The same screen with the demo document replaced by one that injects

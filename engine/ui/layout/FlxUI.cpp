@@ -82,8 +82,10 @@ IFlxUIWidget* FlxUI::set_focus(IFlxUIWidget* widget) {
     return widget;
 }
 
-Ref<FlxUI> FlxUI::createUI(const XmlElement& data) {
-    Ref<FlxUI> ui = make<FlxUI>(XmlElement(), this, this, _ptr_tongue, liveFilePath, nullptr);
+Ref<FlxUI> FlxUI::createUI(const XmlElement& data) { return nestedUI(data, this); }
+
+Ref<FlxUI> FlxUI::nestedUI(const XmlElement& data, IEventGetter* owner) {
+    Ref<FlxUI> ui = make<FlxUI>(XmlElement(), owner, this, _ptr_tongue, liveFilePath, nullptr);
     ui->liveFilePath = liveFilePath;
     // A layout built while this one loads is part of the same load: it
     // sees the same chain of documents and the same limits.

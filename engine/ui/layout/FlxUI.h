@@ -400,6 +400,9 @@ protected:
     void _onFinishLoad();
 
 private:
+    // A layout nested in this one's load (its limits and document chain
+    // carry on) whose events go to `owner`.
+    Ref<FlxUI> nestedUI(const XmlElement& data, IEventGetter* owner);
     void loadButtonSkin(IFlxUIButton& button, const XmlElement& data, int W, int H, double resizeRatio, bool toggle,
                         const std::string& loadCode);
     // Width and height held inside the limits (the integer part of a limit).

@@ -9,7 +9,11 @@
 #include "engine/ui/layout/FlxUIAssets.h"
 #include "engine/ui/layout/U.h"
 #include "engine/ui/layout/UXmlSupport.h"
+#include "engine/core/FlxSpriteGroup.h"
 #include "engine/ui/widgets/FlxUIButton.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
+#include "engine/ui/widgets/FlxUISprite.h"
+#include "engine/ui/widgets/FlxUISpriteButton.h"
 #include "engine/ui/widgets/FlxUIText.h"
 #include "engine/util/FlxStringUtil.h"
 #include "engine/util/SaturatingCast.h"
@@ -66,14 +70,37 @@ int labelShift(const FlxUI& ui, const XmlElement& data, const char* first, const
 // takes: a check box's own button, always left-aligned; any other widget
 // itself, centred unless the element says otherwise.
 FlxSprite* labelHolder(FlxSprite* widget, std::optional<std::string>& align) {
+    if (auto* cb = dynamic_cast<FlxUICheckBox*>(widget)) {
+        align = "left";
+        return cb->button.get();
+    }
     if (!align) align = "center";
     return widget;
 }
 
-// The button's label when it is a text.
+// The first text of a sprite group.
+FlxText* firstText(FlxSprite* sprite) {
+    auto* g = dynamic_cast<FlxSpriteGroup*>(sprite);
+    if (!g || !g->group) return nullptr;
+    for (int i = 0; i < g->group->length; ++i)
+        if (auto* t = dynamic_cast<FlxText*>(g->group->member(i))) return t;
+    return nullptr;
+}
+
+// The button's label when it is a text, or a sprite button's first text.
 FlxText* labelOf(FlxSprite* button) {
     if (auto* b = dynamic_cast<FlxUIButton*>(button)) return dynamic_cast<FlxText*>(b->get_label());
+    if (auto* sb = dynamic_cast<FlxUISpriteButton*>(button)) {
+        if (auto* t = dynamic_cast<FlxText*>(sb->get_label())) return t;
+        return firstText(sb->get_label());
+    }
     return nullptr;
+}
+
+void shiftLabel(FlxSprite* label, int dx, int dy) {
+    if (!label || !label->offset) return;
+    label->offset->x -= dx;
+    label->offset->y -= dy;
 }
 
 }  // namespace
@@ -169,10 +196,39 @@ Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool
     const int H = saturatingToInt32(_loadHeight(data, 0, "height"));
     const Dynamic params = getParams(data);
 
+    // Picture labels: a later "sprite" child replaces an earlier one; on a
+    // toggle button one marked "toggle" is the label shown while toggled.
+    Ref<FlxUISprite> sprite, toggleSprite;
+    for (pugi::xml_node c = data->first_child(); c; c = c.next_sibling()) {
+        if (!tagIs(c, "sprite")) continue;
+        const XmlElement e = data.at(c);
+        Ref<FlxSprite> made = _loadThing("sprite", e);
+        auto* s = dynamic_cast<FlxUISprite*>(made.get());
+        const Ref<FlxUISprite> picture = s ? Ref<FlxUISprite>(s) : nullptr;
+        if (toggle && U::xml_bool(e, "toggle"))
+            toggleSprite = picture;
+        else
+            sprite = picture;
+    }
+
     const bool hasGraphic = static_cast<bool>(xmlsupport::child(data.node(), "graphic"));
-    auto fb = make<FlxUIButton>(0, 0, label, nullptr, !hasGraphic, false, color);
-    fb->_autoCleanup = false;
-    FlxUITypedButton* button = fb.get();
+    Ref<FlxUITypedButton> made;
+    Ref<FlxUIText> pictureText;
+    if (sprite && label.empty()) {
+        made = make<FlxUISpriteButton>(0, 0, sprite);
+    } else if (sprite) {
+        pictureText = make<FlxUIText>(0, 0, 80, label, 8);
+        pictureText->setFormat(std::nullopt, 8, 0x333333, std::string("center"));
+        auto group = make<FlxSpriteGroup>(0, 0);
+        group->add(sprite);
+        group->add(pictureText);
+        made = make<FlxUISpriteButton>(0, 0, group);
+    } else {
+        auto fb = make<FlxUIButton>(0, 0, label, nullptr, !hasGraphic, false, color);
+        fb->_autoCleanup = false;
+        made = fb;
+    }
+    FlxUITypedButton* button = made.get();
 
     button->resize_ratio = resizeRatio;
     if (button->resize_point) button->resize_point->put();
@@ -183,7 +239,10 @@ Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool
     loadButtonSkin(*button, data, W, H, resizeRatio, toggle, loadCode);
 
     const bool hasText = static_cast<bool>(xmlsupport::child(data.node(), "text"));
-    if (hasText) {
+    if (sprite) {
+        button->autoCenterLabel();
+        if (!label.empty() && hasText) formatButtonText(data, button);
+    } else if (hasText) {
         formatButtonText(data, button);
     } else if (loadCode == "tab_menu") {
         button->up_color = button->down_color = button->over_color = FlxColor(0xFFFFFF);
@@ -194,14 +253,20 @@ Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool
 
     const int shiftX = labelShift(*this, data, "text_x", "label_x", true);
     const int shiftY = labelShift(*this, data, "text_y", "label_y", false);
-    if (FlxSprite* l = fb->get_label(); l && l->offset && (shiftX != 0 || shiftY != 0)) {
-        l->offset->x -= shiftX;
-        l->offset->y -= shiftY;
+    if (shiftX != 0 || shiftY != 0) {
+        FlxSprite* l = button->get_label();
+        if (pictureText) {
+            shiftLabel(firstText(l), shiftX, shiftY);
+        } else {
+            shiftLabel(l, shiftX, shiftY);
+            if (sprite) shiftLabel(toggleSprite.get(), shiftX, shiftY);
+        }
     }
+    if (sprite && toggleSprite) button->set_toggle_label(toggleSprite.get());
 
     if (button->_assetsToCleanup)
         for (const std::string& key : *button->_assetsToCleanup) addToCleanup(key);
-    return fb;
+    return made;
 }
 
 FlxText* FlxUI::formatButtonText(const XmlElement& data, FlxSprite* widget) {

@@ -347,6 +347,16 @@ Ref<FlxSprite> FlxUI::_loadThing(const std::string& tag, const XmlElement& data)
         return _load9SliceSprite(info);
     if (tag == "sprite") return _loadSprite(info);
     if (tag == "text") return _loadText(info);
+    if (tag == "bar") return _loadBar(info);
+    if (tag == "checkbox") return _loadCheckBox(info);
+    if (tag == "line") return _loadLine(info);
+    if (tag == "num_stepper" || tag == "numeric_stepper" || tag == "numstepper") return _loadNumericStepper(info);
+    if (tag == "dropdown" || tag == "dropdown_menu" || tag == "pulldown" || tag == "pulldown_menu")
+        return _loadDropDownMenu(info);
+    if (tag == "radio_group") return _loadRadioGroup(info);
+    if (tag == "region") return _loadRegion(info);
+    if (tag == "tab_menu") return _loadTabMenu(info);
+    if (tag == "tile_test") return _loadTileTest(info);
     // Every other tag is the owner's to build.
     if (!_ptr) return nullptr;
     Ref<FlxBasic> answer = _ptr->getRequest("ui_get:" + tag, this, Dynamic(U::printXml(info)),

@@ -10,6 +10,7 @@
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/layout/U.h"
 #include "engine/ui/layout/UXmlSupport.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUITooltipManager.h"
 #include "engine/util/SaturatingCast.h"
 
@@ -17,8 +18,11 @@ namespace flx {
 
 namespace {
 
-// What a widget's tooltip hovers on.
-FlxObject* tooltipTarget(FlxSprite* thing) { return thing; }
+// What a widget's tooltip hovers on: a check box's button, else the widget.
+FlxObject* tooltipTarget(FlxSprite* thing) {
+    if (auto* cb = dynamic_cast<FlxUICheckBox*>(thing); cb && cb->button) return cb->button.get();
+    return thing;
+}
 
 }  // namespace
 
