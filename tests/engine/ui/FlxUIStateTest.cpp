@@ -13,6 +13,8 @@
 #include "engine/system/PluginFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
+#include "engine/ui/widgets/FlxUIRadioGroup.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/FlxUIState.h"
 #include "engine/ui/FlxUISubState.h"
@@ -21,6 +23,7 @@
 #include "platform/Timer.h"
 #include "platform/display/Stage.h"
 #include "tests/engine/ui/UiScreenTestSupport.h"
+#include "tests/engine/ui/widgets/ToolkitSkinTestSupport.h"
 
 using namespace flx;
 
@@ -394,15 +397,35 @@ TEST_F(UIStateTest, LayoutTooltipsRegisterWithTheScreenAndItsDefaultStyleComesFr
     text("assets/xml/tips.xml",
          "<data><default name='tooltip' background='0xff102030' border='3' border_color='0xff405060'/>"
          "<sprite name='pic'><tooltip text='Picture'/></sprite>"
-         "<sprite name='plain'/></data>");
+         "<sprite name='plain'/><checkbox name='cb'><tooltip text='Box'/></checkbox>"
+         "<radio_group name='rg'><radio name='a'><tooltip text='Radio a'/></radio>"
+         "<radio name='b'><tooltip text='Radio b'/></radio></radio_group></data>");
+    toolkitskin::registerSkins(
+        [this](const std::string& id, int w, int h, const std::vector<std::uint32_t>& px) { image(id, w, h, px); });
     gNext.xmlId = "tips";
     startGame();
     frame();
     auto* s = dynamic_cast<ProbeState*>(FlxG::state());
     ASSERT_NE(s, nullptr);
     FlxUITooltipManager& m = *s->tooltips;
-    ASSERT_EQ(m.list.size(), 1u);
+    ASSERT_EQ(m.list.size(), 4u);
     EXPECT_EQ(m.findThing(s->_ui->getAsset("pic")->widgetSprite()), 0);
+    // A check box's tooltip hovers on its button; each radio has its own
+    // element's, on its button too (the radios stand in reverse order).
+    auto* cb = dynamic_cast<FlxUICheckBox*>(s->_ui->getAsset("cb"));
+    ASSERT_NE(cb, nullptr);
+    const int onBox = m.findThing(cb->button.get());
+    ASSERT_GE(onBox, 0);
+    EXPECT_EQ(m.list[static_cast<std::size_t>(onBox)]->data->title, std::optional<std::string>("Box"));
+    auto* rg = dynamic_cast<FlxUIRadioGroup*>(s->_ui->getAsset("rg"));
+    ASSERT_NE(rg, nullptr);
+    ASSERT_EQ(rg->getRadios().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int at = m.findThing(rg->getRadios()[i]->button.get());
+        ASSERT_GE(at, 0) << i;
+        EXPECT_EQ(m.list[static_cast<std::size_t>(at)]->data->title,
+                  std::optional<std::string>(i == 0 ? "Radio b" : "Radio a"));
+    }
     ASSERT_TRUE(m.list[0]->data);
     EXPECT_EQ(m.list[0]->data->title, std::optional<std::string>("Picture"));
     // The entry's style took the layout's default before its own.

@@ -2,8 +2,9 @@
 // itself and also the documents "a" and "b", so its injects and includes can
 // reach it again; every "ui_get:" request is answered with a widget, and
 // every mode it stores is switched to once. A layout whose text does not
-// parse, or that asks for a colour that is none, ends its load with
-// FlxException, which the screen catches.
+// parse, that asks for a colour that is none or for a bitmap larger than a
+// bitmap can be, ends its load with an exception, which the screen catches.
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -57,7 +58,7 @@ TORV_FUZZ_TARGET(layout) {
     try {
         ui->load(flx::U::xml("fuzz"));
         for (const std::string& mode : ui->modeOrder()) ui->setMode(mode);
-    } catch (const flx::FlxException&) {
+    } catch (const std::exception&) {
     }
     ui->destroy();
     flx::FlxG::bitmap->clearCache();
