@@ -66,7 +66,9 @@ OUT=$(cd "$OUT" && pwd)
 # move the finger from "One" to "Two", "Three" and back, Enter clicks "Two";
 # the finger then follows the real pointer, which Xvfb rests on "One") and
 # "widgets" (the toolkit widgets scene; a click on the drop-down's header
-# opens its list of six).
+# opens its list of six) and "layout" (the generated demo document with
+# every element kind; the pointer rests on "OK", whose tooltip shows in the
+# document's default tooltip style).
 # The story scenes "story-senpai", "story-roses" and "story-thorns" open that
 # school song as a one-song story week: the box comes 2.1 s after the play
 # screen (for "thorns" after the red screen and the figure's death sound,
@@ -97,6 +99,7 @@ loading  | 0 wait LoadingState ; 0.9 shot loading-screen
 rare-pause | 0 wait RarePauseState ; 1.5 shot rare-pause
 outdated | 0 wait OutdatedSubState ; 1 shot outdated
 widgets  | 0 wait PictureState ; 1 click 760,110 ; 2 shot widgets-dropdown-open
+layout   | 0 wait PictureState ; 1 click 100,214 ; 2 shot layout-demo
 cursor   | 0 wait PictureState ; 1 shot cursor-1 ; 1.2 key TAB ; 1.8 shot cursor-2 ; 2 key TAB ; 2.6 shot cursor-3 ; 2.8 key SHIFT+TAB ; 3.4 key ENTER ; 4 shot cursor-4
 gameover | 0 wait GameOverSubstate ; 1.5 shot game-over ; 5 shot game-over-loop
 dancers  | 0 wait PictureState ; 3 shot dancers-beat-1 ; 3.588 shot dancers-beat-2 ; 4.176 shot dancers-beat-3
