@@ -510,4 +510,31 @@ TEST_F(LayoutTest, NestedLayoutsStandAtTheirPositionOnce) {
     EXPECT_EQ(unnamed->getAsset("in2", false)->widgetSprite()->x, 30);
 }
 
+TEST_F(ElementsTest, ScaledNineSlicePanelsAndBitmapRectangles) {
+    solid("panel", 20, 20);
+    // A scaled source: the panel cuts the scaled image with its slices moved
+    // to it, and the unscaled image is left for the clean-up.
+    auto* scaled = hold<FlxUI9SliceSprite>(ui->_load9SliceSprite(
+        el("<chrome src='panel' width='80' height='80' slice9='6,6,14,14'><scale_src scale='2'/></chrome>")));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_NE(scaled->sourceKey(), "assets/gfx/panel.png");
+    EXPECT_EQ(scaled->_slice9, (std::optional<std::vector<int>>{{12, 12, 28, 28}}));
+    ASSERT_TRUE(ui->_assetsToCleanUp);
+    EXPECT_NE(std::find(ui->_assetsToCleanUp->begin(), ui->_assetsToCleanUp->end(), "assets/gfx/panel.png"),
+              ui->_assetsToCleanUp->end());
+
+    std::vector<std::uint32_t> quad(16, 0xFF0000FF);
+    for (int i = 8; i < 16; ++i) quad[static_cast<std::size_t>(i)] = 0xFF00FF00;  // lower half green
+    image("assets/gfx/quad.png", 4, 4, quad);
+    const Ref<platform::BitmapData> rect = FlxUI::_loadBitmapRect("quad", "1,1,2,3");
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->width(), 2);
+    EXPECT_EQ(rect->height(), 3);
+    EXPECT_EQ(rect->getPixel32(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(rect->getPixel32(1, 2), 0xFF00FF00u);
+    for (const char* bad : {"1,1,2", "1,1,2,3,4", "", "0,0,0,4"})
+        EXPECT_FALSE(FlxUI::_loadBitmapRect("quad", bad)) << bad;
+    EXPECT_FALSE(FlxUI::_loadBitmapRect("nothing", "0,0,1,1"));
+}
+
 }  // namespace
