@@ -74,8 +74,8 @@ void skin() {
     single("chrome_light.png", 11, 11, hex(0xe8ecf4), hex(0x707888));
     single("chrome_flat.png", 11, 11, hex(0xd0d4dc), hex(0xd0d4dc));
     single("chrome_inset.png", 11, 11, hex(0xa0a8b4), hex(0x303848));
-    single("tab.png", 18, 18, hex(0xf0f4ff), hex(0x404858));
-    single("tab_back.png", 18, 18, hex(0xa8b0c0), hex(0x404858));
+    single("tab.png", 18, 18, hex(0x56688c), hex(0x303848));
+    single("tab_back.png", 18, 18, hex(0x8890a4), hex(0x404858));
     {
         Canvas k(15, 15);
         cairo_rectangle(k.cr(), 0, 0, 15, 15);
