@@ -265,6 +265,22 @@ bool enoughImageData(const stbi_uc* data, std::size_t size, int w, int h) {
     return compressed * kMaxDeflateRatio + kSlack >= least;
 }
 
+// The decoder sizes its buffer for the compressed data from the length each
+// chunk claims before it reads the chunk, so a few bytes claiming a chunk of
+// 1 GiB would take that much memory only to find the file ends. Every chunk
+// up to IEND must therefore lie within the file; the answer is the first
+// length that does not, or 0.
+std::uint64_t chunkPastTheEnd(const stbi_uc* data, std::size_t size) {
+    for (std::size_t at = 8; at + 8 <= size;) {
+        const std::uint64_t length = (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
+                                     (std::uint64_t(data[at + 2]) << 8) | std::uint64_t(data[at + 3]);
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return 0;
+        if (length > size - (at + 8)) return length;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return 0;
+}
+
 // The file's bytes, in a per-thread buffer kept between loads.
 const std::vector<std::uint8_t>& readFile(const std::string& path) {
     thread_local std::vector<std::uint8_t> bytes;
@@ -314,6 +330,8 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
     checkSize(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
     if (!enoughImageData(data, size, w, h))
         fail(sourceName, "the image data is too short for its size of " + std::to_string(w) + "x" + std::to_string(h));
+    if (const std::uint64_t claimed = chunkPastTheEnd(data, size))
+        fail(sourceName, "a chunk claims " + std::to_string(claimed) + " bytes, more than the rest of the file holds");
 
     Ref<BitmapData> bmp = make<BitmapData>(w, h, true, 0);
     std::uint32_t* out = bmp->mutableData();

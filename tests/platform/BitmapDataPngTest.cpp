@@ -93,6 +93,12 @@ TEST(BitmapDataPng, BadInputGivesAClearErrorNamingTheSource) {
         setBe32(png, 20, h);
         return png;
     };
+    // The length of the chunk after IHDR (the first IDAT).
+    auto withChunkLength = [&](std::uint32_t length) {
+        auto png = good;
+        setBe32(png, 33, length);
+        return png;
+    };
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -110,6 +116,10 @@ TEST(BitmapDataPng, BadInputGivesAClearErrorNamingTheSource) {
         {"data too short for the size", withSize(16384, 16384),
          "the image data is too short for its size of 16384x16384"},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "cannot decode"},
+        // The decoder would size its buffer from the claim (1 GiB) before
+        // finding the file ends.
+        {"a chunk longer than the file", withChunkLength(0x41000026),
+         "a chunk claims 1090519078 bytes, more than the rest of the file holds"},
     };
     for (const auto& c : cases) {
         const std::string err = errorOf(c.bytes, "images/broken.png");
