@@ -5,9 +5,10 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "engine/util/FlxArrayUtil.h"
-#include "engine/util/FlxRegex.h"
 #include "engine/util/FlxStringUtil.h"
 #include "engine/util/Ref.h"
 #include "platform/display/BitmapData.h"
@@ -52,6 +53,27 @@ std::optional<int> parseCell(std::string_view cell) {
     return value >= kCap ? std::numeric_limits<int>::max() : static_cast<int>(value);
 }
 
+// The text's lines, without the spaces and tabs beside each line break (CR
+// LF, CR or LF). One pass over the text: a pattern split would scan the
+// rest of it again at every break, quadratic in a map of many rows.
+std::vector<std::string_view> splitLines(std::string_view text) {
+    auto spaceOrTab = [](char c) { return c == ' ' || c == '\t'; };
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t lineBreak = text.find_first_of("\r\n", start);
+        if (lineBreak == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        std::size_t end = lineBreak;
+        while (end > start && spaceOrTab(text[end - 1])) --end;
+        lines.push_back(text.substr(start, end - start));
+        start = lineBreak + (text.compare(lineBreak, 2, "\r\n") == 0 ? 2 : 1);
+        while (start < text.size() && spaceOrTab(text[start])) ++start;
+    }
+}
+
 std::string cellError(std::size_t row, std::size_t column, std::string_view cell) {
     std::string message = "String in row " + std::to_string(row) + ", column " + std::to_string(column) +
                           " is not a valid integer: \"";
@@ -63,10 +85,9 @@ std::string cellError(std::size_t row, std::size_t column, std::string_view cell
 }  // namespace
 
 FlxTilemapGrid FlxTilemapReader::readCSV(std::string_view text) {
-    static const FlxRegex lineBreak("[ \\t]*((\\r\\n)|\\r|\\n)[ \\t]*");
     FlxTilemapGrid grid;
-    std::vector<std::string> lines = lineBreak.split(text);
-    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    std::vector<std::string_view> lines = splitLines(text);
+    std::erase_if(lines, [](std::string_view line) { return line.empty(); });
     std::size_t width = 0;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         std::string_view line = lines[row];

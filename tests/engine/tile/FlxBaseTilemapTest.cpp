@@ -97,6 +97,7 @@ TEST_F(FlxBaseTilemapTest, CsvTextLoads) {
         {"final commas and CR LF", "1,2,3,\r\n4,5,6,\r\n", 3, 2, six},
         {"lone CR", "1,2,3\r4,5,6", 3, 2, six},
         {"blank lines and blanks beside breaks", "\n \n 1,2,3 \t\n\n\t 4,5,6\n\n", 3, 2, six},
+        {"blanks beside a lone CR and a CR LF", "1,2,3\t\r 4,5,6 \r\n\t", 3, 2, six},
         {"blanks inside cells", "1, 2,\t3\n4 ,5 , 6", 3, 2, six},
         {"extra cells ignored", "1,2,3\n4,5,6,7,8", 3, 2, six},
         {"trailing text, hex and negatives", "12ab,0x1F,-3,0X1f,+4", 5, 1, {12, 31, 0, 31, 4}},
