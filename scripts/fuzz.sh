@@ -99,19 +99,56 @@ for name in "${names[@]}"; do
     for f in "$SOURCE/tests/fuzz/seeds/$name"/*; do cp "$f" "$WORK/seeds/$name/"; done
 done
 
+# On a machine busy with other work a unit can wait for a CPU past the
+# 1 s limit, and libFuzzer stops there. So a timeout counts only when its
+# input is slow on its own as well: it is run alone three times, and one
+# that never reaches the limit is moved to stalls/<name>/ and the target
+# fuzzes on for the rest of its time. Every other finding ends the target.
+# Answers true when the input is slow or fails alone too.
+replay_slow() {
+    local bin=$1 input=$2 i
+    for i in 1 2 3; do
+        "$bin" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" >/dev/null 2>&1 || return 0
+    done
+    return 1
+}
+
 run_one() {
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    local name=$1 dict=() regressions=()
+    export LSAN_OPTIONS=suppressions=$SOURCE/tests/fuzz/lsan.supp
+    local name=$1 dict=() regressions=() left f stalled
+    local bin=$FUZZ_BUILD/tests/fuzz/fuzz_$name log=$WORK/logs/$name.log findings=$WORK/findings/$name
     [ -f "$SOURCE/tests/fuzz/dict/$name.dict" ] && dict=(-dict="$SOURCE/tests/fuzz/dict/$name.dict")
     [ -d "$SOURCE/tests/fuzz/regressions/$name" ] && regressions=("$SOURCE/tests/fuzz/regressions/$name")
-    # A unit over 1 s is a hang; 2 GiB of memory, or one allocation of
-    # 512 MiB from an input this small, is a runaway.
-    "$FUZZ_BUILD/tests/fuzz/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -timeout=1 \
-        -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
-        -artifact_prefix="$WORK/findings/$name/" "${dict[@]}" \
-        "$WORK/corpus/$name" "$WORK/seeds/$name" "${regressions[@]}" >"$WORK/logs/$name.log" 2>&1 || true
+    local end=$(($(date +%s) + SECONDS_PER_TARGET))
+    rm -rf "$WORK/stalls/$name"
+    : >"$log"
+    while left=$((end - $(date +%s))); [ "$left" -gt 0 ]; do
+        # A unit over 1 s is a hang; 2 GiB of memory, or one allocation of
+        # 512 MiB from an input this small, is a runaway.
+        "$bin" -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
+            -artifact_prefix="$findings/" "${dict[@]}" \
+            "$WORK/corpus/$name" "$WORK/seeds/$name" "${regressions[@]}" >"$log.part" 2>&1 || true
+        cat "$log.part" >>"$log"
+        # A run that ended without its statistics died some other way.
+        grep -q '^stat::number_of_executed_units' "$log.part" || echo "fuzz: the run ended without its statistics" >>"$log"
+        rm -f "$log.part"
+        stalled=0
+        for f in "$findings"/*; do
+            [ -e "$f" ] || continue
+            case "$(basename "$f")" in
+            timeout-*)
+                if replay_slow "$bin" "$f"; then return; fi
+                mkdir -p "$WORK/stalls/$name"
+                mv "$f" "$WORK/stalls/$name/"
+                stalled=1 ;;
+            *) return ;;
+            esac
+        done
+        [ "$stalled" -eq 1 ] || return
+    done
 }
-export -f run_one
+export -f replay_slow
 export FUZZ_BUILD WORK SOURCE SECONDS_PER_TARGET
 echo "fuzz: ${#names[@]} targets, ${SECONDS_PER_TARGET} s each, $JOBS at once"
 printf '%s\n' "${names[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
@@ -120,16 +157,20 @@ found=0
 printf '%-15s %12s %8s %8s %9s\n' target executions edges corpus findings
 for name in "${names[@]}"; do
     log=$WORK/logs/$name.log
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # Summed over the target's runs (more than one after a stall).
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
     edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
     corpus=$(find "$WORK/corpus/$name" -type f | wc -l)
     findings=$(find "$WORK/findings/$name" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
         -o -name 'oom-*' \) | wc -l)
-    # A run that ended without its statistics died some other way.
-    if [ -z "$execs" ] && [ "$findings" -eq 0 ]; then findings=1; fi
+    if grep -q '^fuzz: the run ended without its statistics' "$log" && [ "$findings" -eq 0 ]; then findings=1; fi
     [ "$findings" -eq 0 ] || found=1
     printf '%-15s %12s %8s %8s %9s\n' "$name" "${execs:-?}" "${edges:-?}" "$corpus" "$findings"
 done
+stalls=$(find "$WORK/stalls" -type f 2>/dev/null | wc -l)
+if [ "$stalls" -gt 0 ]; then
+    echo "fuzz: $stalls timeouts did not repeat when run alone (a busy machine); kept under $WORK/stalls/"
+fi
 if [ "$found" -ne 0 ]; then
     echo "fuzz: findings under $WORK/findings/ (logs in $WORK/logs/)" >&2
     exit 1

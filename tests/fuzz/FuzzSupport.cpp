@@ -23,8 +23,14 @@ const std::string& scratchFolder() {
     // Never destroyed: the exit handler that removes it runs after the
     // destructors of statics made before it was registered.
     static const std::string* folder = [] {
-        char name[] = "/tmp/torv-fuzz-XXXXXX";
-        if (!mkdtemp(name)) std::abort();
+        // In memory where the system has it: a target that writes (a save
+        // flushed by a score read) would otherwise wait on the disk's sync,
+        // past the time limit of a unit on a busy machine.
+        char inMemory[] = "/dev/shm/torv-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/torv-fuzz-XXXXXX";
+        const char* name = mkdtemp(inMemory);
+        if (!name) name = mkdtemp(onDisk);
+        if (!name) std::abort();
         auto* made = new std::string(name);
         std::atexit([] {
             std::error_code ec;

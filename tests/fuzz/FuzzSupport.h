@@ -13,8 +13,8 @@ namespace fuzz {
 // otherwise fill the fuzzer's output at every input.
 void bootQuietEngine();
 
-// A folder of this process under /tmp, removed with everything in it when
-// the process exits normally.
+// A folder of this process under /dev/shm (else /tmp), removed with
+// everything in it when the process exits normally.
 const std::string& scratchFolder();
 
 // The bytes as a std::string, as the file readers hand text on.

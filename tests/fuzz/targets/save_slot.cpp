@@ -17,8 +17,8 @@
 TORV_FUZZ_TARGET(save_slot) {
     fuzz::bootQuietEngine();
     static const bool bound = [] {
-        // The slot is never written (nothing here flushes), but it lives in
-        // a folder of its own all the same.
+        // A score read that finds no score stores a zero and flushes, as
+        // in the game, so the slot is written too: in a folder of its own.
         setenv("XDG_DATA_HOME", fuzz::scratchFolder().c_str(), 1);
         return flx::FlxG::save->bind("fuzz", "fuzz");
     }();
