@@ -5,6 +5,7 @@
 
 #include "engine/graphics/FlxNumberReading.h"
 #include "engine/math/FlxPoint.h"
+#include "engine/ui/layout/BuildGuard.h"
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/layout/FlxUIAssets.h"
 #include "engine/ui/layout/U.h"
@@ -189,7 +190,6 @@ void FlxUI::loadButtonSkin(IFlxUIButton& button, const XmlElement& data, int W, 
 Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool toggle, const std::string& loadCode) {
     const FlxColor color = _loadColor(data);
     const double resizeRatio = U::xml_f(data, "resize_ratio", -1);
-    FlxPoint* resizePoint = _loadCompass(data, "resize_point");
     const bool resizeLabel = U::xml_bool(data, "resize_label");
     const std::string label = _loadString(data, "label");
     const int W = saturatingToInt32(_loadWidth(data, 0, "width"));
@@ -211,7 +211,6 @@ Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool
             sprite = picture;
     }
 
-    const bool hasGraphic = static_cast<bool>(xmlsupport::child(data.node(), "graphic"));
     Ref<FlxUITypedButton> made;
     Ref<FlxUIText> pictureText;
     if (sprite && label.empty()) {
@@ -224,15 +223,19 @@ Ref<FlxSprite> FlxUI::_loadButton(const XmlElement& data, bool setCallback, bool
         group->add(pictureText);
         made = make<FlxUISpriteButton>(0, 0, group);
     } else {
-        auto fb = make<FlxUIButton>(0, 0, label, nullptr, !hasGraphic, false, color);
+        // Every path below loads the button's skin at its final size, so the
+        // constructor builds none of its own (one that failed there would
+        // leave a half-made button behind).
+        auto fb = make<FlxUIButton>(0, 0, label, nullptr, false, false, color);
         fb->_autoCleanup = false;
         made = fb;
     }
     FlxUITypedButton* button = made.get();
+    const BuildGuard guard(button);
 
     button->resize_ratio = resizeRatio;
     if (button->resize_point) button->resize_point->put();
-    button->resize_point = resizePoint;
+    button->resize_point = _loadCompass(data, "resize_point");
     button->autoResizeLabel = resizeLabel;
     if (setCallback) button->set_params(params);
 

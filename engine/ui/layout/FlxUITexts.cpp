@@ -1,6 +1,7 @@
 // Text elements: static text and input fields.
 #include <string>
 
+#include "engine/ui/layout/BuildGuard.h"
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/layout/U.h"
 #include "engine/ui/layout/UXmlSupport.h"
@@ -33,6 +34,7 @@ Ref<FlxSprite> FlxUI::_loadText(const XmlElement& data) {
     const Ref<BorderDef> border = _loadBorder(data);
 
     auto t = make<FlxUIText>(0, 0, W, text, size);
+    const BuildGuard guard(t.get());
     t->setFormat(font, size, color, align);
     border->apply(t.get());
     t->drawFrame();
@@ -59,6 +61,7 @@ Ref<FlxSprite> FlxUI::_loadInputText(const XmlElement& data) {
     const bool password = U::xml_bool(data, "password_mode");
 
     auto t = make<FlxUIInputText>(0, 0, W, text, size, color, background);
+    const BuildGuard guard(t.get());
     t->set_passwordMode(password);
 
     const std::string forceCase = U::xml_str(data, "force_case", true);

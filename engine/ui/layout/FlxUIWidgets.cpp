@@ -9,6 +9,7 @@
 #include "engine/debug/EngineWarning.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/ui/StrNameLabel.h"
+#include "engine/ui/layout/BuildGuard.h"
 #include "engine/ui/layout/CheckStyle.h"
 #include "engine/ui/layout/FlxUI.h"
 #include "engine/ui/layout/U.h"
@@ -77,6 +78,7 @@ Ref<FlxSprite> FlxUI::_loadCheckBox(const XmlElement& data) {
     const FlxUICheckBox::Art box = boxArt(*this, data, boxSrc, "box");
     const FlxUICheckBox::Art mark = boxArt(*this, data, checkSrc, "check");
     auto cb = make<FlxUICheckBox>(0, 0, box, mark, label, labelW, params);
+    const BuildGuard guard(cb.get());
     formatButtonText(data, cb.get());
     cb->set_textX(saturatingToInt32(_loadWidth(data, 0, "text_x")));
     cb->set_textY(saturatingToInt32(_loadHeight(data, 0, "text_y")));
@@ -123,6 +125,7 @@ Ref<FlxSprite> FlxUI::_loadRadioGroup(const XmlElement& data) {
                                        FlxUIList::DEFAULT_MORE_STRING, prev, next);
     if (prev) prev->put();
     if (next) next->put();
+    const BuildGuard guard(group.get());
     group->set_params(params);
     if (box.sprite || box.asset.kind() != FlxGraphicAsset::Kind::NONE) group->loadGraphics(box, dot);
     const int textX = saturatingToInt32(_loadWidth(data, 0, "text_x"));
@@ -271,7 +274,6 @@ Ref<FlxSprite> FlxUI::_loadTabMenu(const XmlElement& data) {
     }
     std::optional<double> spacing;
     if (!U::xml_str(data, "spacing", true).empty()) spacing = _loadWidth(data, 0, "spacing");
-    FlxPoint* offset = FlxPoint::get(_loadWidth(data, 0, "tab_x"), _loadHeight(data, 0, "tab_y"));
 
     XmlElement tabDef;
     bool anyTab = false;
@@ -286,18 +288,25 @@ Ref<FlxSprite> FlxUI::_loadTabMenu(const XmlElement& data) {
     if (!useDef.empty()) tabDef = getDefinition(useDef);
 
     FlxUITabMenu::Tabs tabs;
-    for (pugi::xml_node c = data->first_child(); c; c = c.next_sibling()) {
-        if (!tagIs(c, "tab")) continue;
-        const XmlElement t = data.at(c);
-        const std::string id = U::xml_name(t);
-        if (id.empty()) continue;
-        const XmlElement tabData = consolidateData(t, tabDef);
-        Ref<FlxSprite> made = _loadButton(tabData, true, true, "tab_menu");
-        auto* b = dynamic_cast<FlxUITypedButton*>(made.get());
-        if (!b) continue;
-        b->set_name(id);
-        tabs.emplace_back(b);
-        _loadTooltip(b, tabData);
+    try {
+        for (pugi::xml_node c = data->first_child(); c; c = c.next_sibling()) {
+            if (!tagIs(c, "tab")) continue;
+            const XmlElement t = data.at(c);
+            const std::string id = U::xml_name(t);
+            if (id.empty()) continue;
+            const XmlElement tabData = consolidateData(t, tabDef);
+            Ref<FlxSprite> made = _loadButton(tabData, true, true, "tab_menu");
+            auto* b = dynamic_cast<FlxUITypedButton*>(made.get());
+            if (!b) continue;
+            b->set_name(id);
+            tabs.emplace_back(b);
+            _loadTooltip(b, tabData);
+        }
+    } catch (...) {
+        // The menu that would have owned them is never made.
+        for (const Ref<FlxUITypedButton>& tab : tabs) tab->destroy();
+        if (back) back->destroy();
+        throw;
     }
     if (!tabs.empty()) {
         if (!tabDef || !xmlsupport::child(tabDef.node(), "text")) {
@@ -315,9 +324,11 @@ Ref<FlxSprite> FlxUI::_loadTabMenu(const XmlElement& data) {
         }
         if (!tabDef || !U::hasAttribute(tabDef, "width")) stretch = true;
     }
+    FlxPoint* offset = FlxPoint::get(_loadWidth(data, 0, "tab_x"), _loadHeight(data, 0, "tab_y"));
     auto menu = make<FlxUITabMenu>(back, tabs, std::nullopt, offset, stretch, spacing,
                                    std::vector<std::string>{front, behind});
     offset->put();
+    const BuildGuard guard(menu.get());
     for (pugi::xml_node c = data->first_child(); c; c = c.next_sibling()) {
         if (!tagIs(c, "group")) continue;
         const XmlElement g = data.at(c);
