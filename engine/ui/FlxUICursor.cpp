@@ -20,6 +20,7 @@
 #include "engine/ui/FlxUIMouse.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
 #include "engine/ui/interfaces/IFlxUIWidget.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/util/FlxDestroyUtil.h"
 #include "engine/util/SaturatingCast.h"
 #include "platform/display/Bitmap.h"
@@ -429,9 +430,9 @@ void FlxUICursor::_updateCursor() {
     FlxSprite* widget = getCurrentWidget();
     if (!widget) return;
     if (widget->scrollFactor && scrollFactor) scrollFactor->set(widget->scrollFactor->x, widget->scrollFactor->y);
-    // A check box anchors against its box; the toolkit's check box does not
-    // exist yet, so every widget is its own thing.
+    // A check box is pointed at by its box, not by the box and label together.
     FlxObject* thing = widget;
+    if (auto* check = dynamic_cast<FlxUICheckBox*>(widget); check && check->box) thing = check->box.get();
     if (anchor) anchor->anchorThing(this, thing);
 
     bool flipH = false;

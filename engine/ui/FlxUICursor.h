@@ -102,6 +102,7 @@ public:
     GamepadAutoConnectPreference gamepadAutoConnect;
     Inputs keysUp, keysDown, keysLeft, keysRight, keysClick;
     // Right edge 2 pixels left of the widget's left edge, centred vertically.
+    // A check box is placed against its box alone.
     Ref<Anchor> anchor;
     // False: no simulated mouse events (the callback still runs).
     bool dispatchEvents = true;

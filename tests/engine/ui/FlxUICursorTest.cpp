@@ -13,10 +13,13 @@
 #include "engine/ui/FlxUICursor.h"
 #include "engine/ui/FlxUIGroup.h"
 #include "engine/ui/FlxUIMouse.h"
+#include "engine/ui/widgets/FlxUICheckBox.h"
 #include "engine/ui/widgets/FlxUISprite.h"
 #include "engine/ui/interfaces/ICursorPointable.h"
 #include "platform/display/Event.h"
 #include "tests/engine/ui/UiGameTestSupport.h"
+#include "tests/engine/ui/widgets/ButtonSkinTestSupport.h"
+#include "tests/engine/ui/widgets/SmallWidgetSkinsTestSupport.h"
 
 using namespace flx;
 using uigame::PlainUiState;
@@ -595,6 +598,70 @@ TEST_F(CursorScreenTest, AReloadedLayoutHandsTheCursorItsNewWidgets) {
     tap(FlxKey::TAB);
     tap(FlxKey::ENTER);
     EXPECT_EQ(count("cursor_click"), 0);
+}
+
+// A check box (16 x 16 box, label and hit area to its right) is pointed at
+// by its box: at the left screen edge the finger flips to the box's right
+// side, not past the label, and with the label moved down the finger stays
+// centred on the box. Enter clicks the whole widget's centre, which lies on
+// the hit area, so each tap toggles the box.
+TEST_F(CursorScreenTest, ACheckBoxIsPointedAtByItsBoxAndEnterTogglesIt) {
+    auto img = [this](const std::string& id, int w, int h, const std::vector<std::uint32_t>& px) {
+        image(id, w, h, px);
+    };
+    buttonskin::registerSkins(img);
+    smallskins::registerSkins(img);
+    Ref<FlxUICheckBox> edge, lowered;
+    PlainUiState& s = start(
+        [&](PlainUiState& st) {
+            edge = make<FlxUICheckBox>(4, 100, nullptr, nullptr, "Near the edge", 100);
+            lowered = make<FlxUICheckBox>(300, 300, nullptr, nullptr, "Label below", 100);
+            lowered->set_textY(40);
+            lowered->calcBounds();  // the widget now spans the moved hit area
+            st._ui->add(edge);
+            st._ui->add(lowered);
+            st.cursor->addWidgetsFromUI(st._ui.get());
+            st.cursor->findVisibleLocation(0);
+        },
+        true);
+    screen = &s;
+    moveMouse(5, 5);
+    frame();
+    FlxUICursor& c = *s.cursor;
+    ASSERT_EQ(c._widgets->size(), 2u);
+
+    struct Case {
+        const char* name;
+        FlxUICheckBox* box;
+        double left, centreY;
+        bool flipped;
+    };
+    const double fingerW = c.get_width();
+    const Case cases[] = {
+        {"at the left edge: right of the box, mirrored", edge.get(), 4 + 16 + 2, 108, true},
+        {"label moved down: centred on the box", lowered.get(), 300 - 2 - fingerW, 308, false},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        ASSERT_TRUE(c.jumpTo(cs.box));
+        ASSERT_GT(cs.box->get_width(), cs.box->box->get_width() + 20) << "the label widens the widget";
+        EXPECT_DOUBLE_EQ(c.x, cs.left);
+        EXPECT_DOUBLE_EQ(c.y + c.get_height() / 2, cs.centreY);
+        EXPECT_EQ(c.flipX, cs.flipped);
+    }
+    ASSERT_GT(lowered->get_height(), 16 + 30) << "the moved label makes the widget taller than its box";
+
+    c.jumpTo(edge.get());
+    s.events.clear();
+    for (bool expected : {true, false}) {
+        tap(FlxKey::ENTER);
+        frame();
+        EXPECT_EQ(edge->checked, expected);
+        EXPECT_EQ(edge->mark->visible, expected);
+    }
+    EXPECT_EQ(count(FlxUICheckBox::CLICK_EVENT), 2);
+    EXPECT_EQ(count("cursor_click"), 2);
+    EXPECT_FALSE(lowered->checked);
 }
 
 }  // namespace
