@@ -148,7 +148,7 @@ run_one() {
         [ "$stalled" -eq 1 ] || return
     done
 }
-export -f replay_slow
+export -f replay_slow run_one
 export FUZZ_BUILD WORK SOURCE SECONDS_PER_TARGET
 echo "fuzz: ${#names[@]} targets, ${SECONDS_PER_TARGET} s each, $JOBS at once"
 printf '%s\n' "${names[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
