@@ -13,6 +13,7 @@
 #include "engine/render/FlxCameraFollowStyle.h"
 #include "engine/system/CameraFrontEnd.h"
 #include "engine/system/FlxAssetFailureWatch.h"
+#include "engine/system/FlxImagePrefetch.h"
 #include "engine/system/FlxSound.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxEase.h"
@@ -104,6 +105,25 @@ flx::Ref<flx::FlxText> hudText(double x, double y, const std::string& text, int 
     return t;
 }
 
+// What create loads from pictures, in the order it loads them: the stage,
+// the three characters' sheets (vanstage's ghost among them), the notes, the
+// health bar and the icons.
+std::vector<std::string> setupPictures(const StageInfo& stage, const Song& song) {
+    std::vector<std::string> ids;
+    for (const std::string& picture : stagePictures(stage.curStage)) ids.push_back(Paths::image(picture));
+    std::vector<std::string> characters;
+    if (stage.curStage == "vanstage") characters.push_back("vantorghosty");
+    characters.insert(characters.end(), {stage.gfVersion, song.player2, song.player1});
+    for (const std::string& name : characters)
+        if (const CharacterRoster::Entry* entry = CharacterRoster::find(name))
+            ids.push_back(Paths::image(entry->atlas, entry->library));
+    const bool pixel = stage.curStage == "school" || stage.curStage == "schoolEvil";
+    ids.push_back(Paths::image(pixel ? "weeb/pixelUI/arrows-pixels" : "NOTE_assets"));
+    ids.push_back(Paths::image("healthBar"));
+    ids.push_back(Paths::image("iconGrid"));
+    return ids;
+}
+
 flx::Ref<flx::FlxSprite> barFrame(double y) {
     auto frame = flx::make<flx::FlxSprite>(0, y);
     frame->loadGraphic(Paths::image("healthBar"));
@@ -131,6 +151,11 @@ void PlayState::create() {
     if (!SONG) SONG = Song::loadFromJson("tutorial", "tutorial");
     const Song& song = *SONG;
     const std::string lowerSong = CoolUtil::toLowerCase(song.song);
+
+    // Worker threads decode the set-up's pictures while it runs; each load
+    // below takes its picture from them (or waits for it) in its turn.
+    const StageInfo stage = stageForSong(song.song);
+    flx::FlxImagePrefetch::request(setupPictures(stage, song));
 
     {
         // The script comes only from the song's own data folder: a song name
@@ -168,7 +193,6 @@ void PlayState::create() {
 
     dialogue = dialogueFor(lowerSong, std::move(dialogue));
 
-    const StageInfo stage = stageForSong(song.song);
     buildStage(stage);
 
     for (const std::string* name : {&song.player1, &song.player2})

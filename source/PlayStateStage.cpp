@@ -103,6 +103,34 @@ StageInfo stageForSong(std::string_view song) {
     return {"stage", 0.9, "gf", {}, {}, {}, false, false};
 }
 
+const std::vector<std::string>& stagePictures(std::string_view stage) {
+    struct Row {
+        std::string_view stage;
+        std::vector<std::string> pictures;
+    };
+    static const std::vector<Row> rows = {
+        {"mall",
+         {"christmas/bgWalls", "christmas/upperBop", "christmas/bgEscalator", "christmas/christmasTree",
+          "christmas/bottomBop", "christmas/fgSnow", "christmas/santa"}},
+        {"mallEvil", {"christmas/evilBG", "christmas/evilTree", "christmas/evilSnow"}},
+        {"spooky", {"halloween_bg"}},
+        {"philly",
+         {"philly/sky", "philly/city", "philly/win0", "philly/win1", "philly/win2", "philly/win3", "philly/win4",
+          "philly/behindTrain", "philly/train", "philly/street"}},
+        {"limo", {"limo/limoSunset", "limo/bgLimo", "limo/limoDancer", "limo/limoDrive", "limo/fastCarLol"}},
+        {"school",
+         {"weeb/weebSky", "weeb/weebSchool", "weeb/weebStreet", "weeb/weebTreesBack", "weeb/weebTrees", "weeb/petals",
+          "weeb/bgFreaks"}},
+        {"schoolEvil", {"weeb/animatedEvilSchool"}},
+        {"stage", {"stageback", "stagefront", "stagecurtains"}},
+        {"vanstage", {"stage1"}},
+    };
+    static const std::vector<std::string> none;
+    for (const Row& row : rows)
+        if (row.stage == stage) return row.pictures;
+    return none;
+}
+
 void PlayState::buildStage(const StageInfo& stage) {
     curStage = stage.curStage;
     if (stage.defaultCamZoom) defaultCamZoom = *stage.defaultCamZoom;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -31,5 +32,10 @@ struct StageInfo {
 // The stage of a song; the name is compared lower-cased, and a song that no
 // row names plays on "stage".
 StageInfo stageForSong(std::string_view song);
+
+// The pictures (image keys, as Paths::image takes them) that the set-up of
+// a stage loads, in that order; the characters' sheets are the roster's.
+// The play screen has them decoded ahead while it builds the stage.
+const std::vector<std::string>& stagePictures(std::string_view stage);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/render/tile/FlxDrawBaseItem.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxImagePrefetch.h"
 #include "engine/system/FlxSoundTray.h"
 #include "engine/system/FlxSplash.h"
 #include "engine/system/PluginFrontEnd.h"
@@ -225,8 +226,10 @@ void FlxGame::switchState() {
     _state->create();
     if (_gameJustStarted) gameStart();
     FlxG::signals->postStateSwitch.dispatch();
-    // The new state's loads are done: the image decoder's working buffers,
-    // as big as the largest sheet it read, need not stay mapped.
+    // The new state's loads are done: pictures decoded ahead for it that it
+    // did not load go, and so do the image decoder's working buffers, as big
+    // as the largest sheet it read.
+    FlxImagePrefetch::release();
     platform::BitmapData::releaseDecodeScratch();
 }
 

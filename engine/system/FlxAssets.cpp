@@ -5,6 +5,7 @@
 #include "engine/graphics/FlxAssetLoadError.h"
 #include "engine/graphics/FlxGraphic.h"
 #include "engine/system/AudioService.h"
+#include "engine/system/FlxImagePrefetch.h"
 #include "platform/Assets.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/Graphics.h"
@@ -25,6 +26,7 @@ Ref<BitmapData> FlxAssets::getBitmapData(const std::string& id) {
     }
     auto path = platform::Assets::getPath(id);
     if (!path) return nullptr;
+    if (Ref<BitmapData> ready = FlxImagePrefetch::take(*path)) return ready;
     try {
         return BitmapData::fromPngFile(*path);
     } catch (const std::exception& e) {

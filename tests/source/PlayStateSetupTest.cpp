@@ -14,6 +14,7 @@
 #include "engine/graphics/animation/FlxAnimationController.h"
 #include "engine/math/FlxPoint.h"
 #include "engine/system/CameraFrontEnd.h"
+#include "engine/system/FlxImagePrefetch.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/tweens/FlxTween.h"
 #include "engine/tweens/FlxTweenManager.h"
@@ -289,6 +290,32 @@ TEST_F(PlayStateSetupTest, StagesBuildTheirPropsAndMoveTheCharacters) {
         if (ps->limo) expected.insert(expected.begin() + 1, ps->limo.get());
         EXPECT_EQ(order, expected);
     }
+}
+
+// The set-up names its pictures ahead so that workers decode them while it
+// runs; a name it then does not load (a renamed picture, a stage changed
+// without its list) would be a decode wasted on every song start.
+TEST_F(PlayStateSetupTest, EveryPictureDecodedAheadIsOneTheSetUpLoads) {
+    struct Row {
+        const char* song;
+        int week;
+    };
+    const Row rows[] = {{"Bopeebo", 1}, {"Zuvirod", 1}, {"Cocoa", 5},  {"Winter-Horrorland", 5}, {"Spookeez", 2},
+                        {"Pico", 3},    {"Milf", 4},    {"Senpai", 6}, {"Thorns", 6}};
+    flx::FlxImagePrefetch::setWorkers(2);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.song);
+        flx::FlxImagePrefetch::release();
+        flx::FlxImagePrefetch::resetCounts();
+        build(r.song, false, r.week);
+        flx::FlxImagePrefetch::release();
+        const flx::FlxImagePrefetch::Counts counts = flx::FlxImagePrefetch::counts();
+        EXPECT_GT(counts.requested, 0);
+        EXPECT_EQ(counts.dropped, 0);
+        EXPECT_EQ(counts.failed, 0);
+        EXPECT_EQ(counts.taken + counts.direct, counts.requested);
+    }
+    flx::FlxImagePrefetch::setWorkers(std::nullopt);
 }
 
 TEST_F(PlayStateSetupTest, LimoBuildsItsDancersCarAndLimousine) {
