@@ -308,6 +308,7 @@ void Mixer::Impl::publish(Voice& v, const PositionRecord& r) {
     v.recFrames.store(r.frames, std::memory_order_relaxed);
     v.recCount.store(r.count, std::memory_order_relaxed);
     v.recLead.store(r.lead, std::memory_order_relaxed);
+    v.recLast.store(r.last, std::memory_order_relaxed);
     v.recGen.store(r.gen, std::memory_order_relaxed);
     v.seq.store(s + 2, std::memory_order_release);
 }
@@ -322,6 +323,7 @@ PositionRecord Mixer::Impl::readRecord(const Voice& v) {
         r.frames = v.recFrames.load(std::memory_order_relaxed);
         r.count = v.recCount.load(std::memory_order_relaxed);
         r.lead = v.recLead.load(std::memory_order_relaxed);
+        r.last = v.recLast.load(std::memory_order_relaxed);
         r.gen = v.recGen.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (v.seq.load(std::memory_order_relaxed) == s0) return r;
@@ -505,6 +507,7 @@ void Mixer::Impl::mixBlock(std::uint64_t ticks, float* out, std::size_t n) {
         rec.count = static_cast<std::uint32_t>(got);
         rec.lead = static_cast<std::uint32_t>(lead);
         rec.gen = v.gen;
+        rec.last = ended;
         publish(v, rec);
         v.played += got;
         v.peakL.store(pl, std::memory_order_relaxed);
@@ -579,6 +582,8 @@ Mixer::Mixer(const MixerConfig& config) : _impl(std::make_unique<Impl>(this, con
                 m.rate = got.freq;
                 m.bufferFrames = got.samples;
                 m.pace.reset(static_cast<double>(m.rate) / static_cast<double>(m.freq), m.freq);
+                // Two buffers late is no server's burst: the device lost time.
+                m.pace.setStallFrames(2.0 * m.bufferFrames);
                 m.deviceS16 = got.format == AUDIO_S16SYS;
                 const char* d = SDL_GetCurrentAudioDriver();
                 m.driver = d ? d : "";

@@ -129,6 +129,7 @@ struct Voice {
     std::atomic<std::uint64_t> recFrames{0};
     std::atomic<std::uint32_t> recCount{0};
     std::atomic<std::uint32_t> recLead{0};
+    std::atomic<bool> recLast{false};
     std::atomic<std::uint32_t> recGen{0};
     std::atomic<float> peakL{0.0f}, peakR{0.0f};
     std::atomic<bool> ended{false};
@@ -152,6 +153,7 @@ struct Slot {
 struct PositionRecord {
     std::uint64_t ticks = 0, block = 0, frames = 0;
     std::uint32_t count = 0, lead = 0, gen = 0;
+    bool last = false;  // the voice ended in this block
 };
 
 // A file that Mixer::loadFileLater will read at the next pump.

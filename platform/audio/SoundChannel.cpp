@@ -24,22 +24,25 @@ double SoundChannel::computePosition() const {
 double SoundChannel::positionFrom(const PositionRecord& r) const {
     const Mixer::Impl& m = *_mixer->_impl;
     const std::uint64_t now = _mixer->clockTicks();
-    // Frames the device has played of the record's block by now: from the
-    // device's estimated pace and phase, else (the manual and timer back
-    // ends, whose callbacks run on an exact clock) from the time since the
-    // block's own callback.
-    double elapsed = 0.0;
-    const PaceLine line = m.config.backend == AudioBackend::Device ? m.paceLine() : PaceLine{};
-    if (line.valid)
-        elapsed = line.frameAt(now) - static_cast<double>(r.block);
-    else if (now > r.ticks)
-        elapsed = static_cast<double>(now - r.ticks) * m.rate / static_cast<double>(m.freq);
     // A callback that ran early has moved the record to a block the device
     // has not reached: a voice that was already playing is then still in
-    // the block before, one frame per mixer frame. Either way the estimate
-    // stays within a buffer of the latest callback (a stalled device).
+    // the block before, one frame per mixer frame.
     const double before = std::min(static_cast<double>(r.frames), static_cast<double>(m.bufferFrames));
-    const double within = std::clamp(elapsed - r.lead, -before, static_cast<double>(r.count));
+    const double count = static_cast<double>(r.count);
+    // Frames the device has played of the record's block by now: from the
+    // device's estimated pace and phase (PaceLine::framesInto: a late
+    // callback is ridden out for half a buffer, a stall is not), else (the
+    // manual and timer back ends, whose callbacks run on an exact clock)
+    // from the time since the block's own callback, within the block.
+    const PaceLine line = m.config.backend == AudioBackend::Device ? m.paceLine() : PaceLine{};
+    double within = 0.0;
+    if (line.valid) {
+        within = line.framesInto(now, r.block + r.lead, before, count, !r.last, m.bufferFrames);
+    } else {
+        double elapsed = 0.0;
+        if (now > r.ticks) elapsed = static_cast<double>(now - r.ticks) * m.rate / static_cast<double>(m.freq);
+        within = std::clamp(elapsed - r.lead, -before, count);
+    }
     const double f = static_cast<double>(r.frames) + within;
     // The tiny bias keeps exact values such as 1000.0 from flooring to 999.
     return std::floor(_startMs + 1000.0 * f / m.rate + 1e-7);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -88,8 +89,33 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
     auto music = mixer.loadMemory(
         torvtest::encodeOgg(torvtest::tone(seconds + 2.0, 44100, 2, 330, 0.2), 2, 44100, 0.2f),
         platform::SoundLoadMode::Stream, "menu");
+    // The callbacks' own times (a change of the frames mixed, seen within
+    // 0.1 ms) against their straight line: how far the driver itself
+    // wanders, which a clock that follows the audio taken follows too.
+    struct Poller {
+        std::vector<std::pair<double, double>> callbacks;  // (wall ms, frames)
+        std::atomic<bool> on{true};
+        std::thread thread;
+        void stop() {
+            on = false;
+            if (thread.joinable()) thread.join();
+        }
+        ~Poller() { stop(); }
+    } poller;
+    poller.callbacks.reserve(2048);
     auto ch = music->play();
     const auto start = Clock::now();
+    poller.thread = std::thread([&] {
+        std::uint64_t seenFrames = mixer.framesMixed();
+        while (poller.on.load(std::memory_order_relaxed)) {
+            const std::uint64_t f = mixer.framesMixed();
+            if (f != seenFrames && poller.callbacks.size() < poller.callbacks.capacity()) {
+                poller.callbacks.emplace_back(since(start), static_cast<double>(f));
+                seenFrames = f;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
     std::vector<std::pair<double, double>> reads;  // (wall ms, time ms)
     double last = 0.0;
     while (since(start) < seconds * 1000.0) {
@@ -100,6 +126,7 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
         last = p;
         reads.emplace_back(since(start), p);
     }
+    poller.stop();
     // The driver's own pace over this run (audio ms per wall ms), from the
     // play call: this counts the wait for the play's first buffer too.
     const double pace = reads.back().second / reads.back().first;
@@ -111,18 +138,28 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
     // How steadily the clock runs once the sound is heard: the least-squares
     // line of the reads against the wall clock (the device's pace and the
     // play's start), and the reads' worst distance from it.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-    for (const auto& [wall, p] : reads)
-        if (p > 0) sx += wall, sy += p, sxx += wall * wall, sxy += wall * p, n += 1;
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    const double offset = (sy - slope * sx) / n;
+    auto fitLine = [](const std::vector<std::pair<double, double>>& pts, double& slope, double& offset) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+        for (const auto& [x, y] : pts)
+            if (y > 0) sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
+        slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        offset = (sy - slope * sx) / n;
+    };
+    double slope = 0, offset = 0;
+    fitLine(reads, slope, offset);
     double steady = 0.0;
     for (const auto& [wall, p] : reads)
         if (p > 0) steady = std::max(steady, std::fabs(p - (offset + slope * wall)));
+    double cbSlope = 0, cbOffset = 0, wanderLo = 0, wanderHi = 0;
+    fitLine(poller.callbacks, cbSlope, cbOffset);
+    for (const auto& [wall, f] : poller.callbacks) {
+        const double d = wall - (f - cbOffset) / cbSlope;  // ms late against the line
+        wanderLo = std::min(wanderLo, d), wanderHi = std::max(wanderHi, d);
+    }
     std::cout << "[clock] " << reads.size() << " reads over " << seconds << " s, pace " << slope
               << ", heard from " << -offset / slope << " ms: worst |time - paced wall| " << steady
               << " ms (from the play call: " << worst << " ms at pace " << pace << "; |time - wall| " << worstRaw
-              << " ms)\n";
+              << " ms); callbacks wander " << wanderHi - wanderLo << " ms about their own line\n";
     EXPECT_LE(steady, 2.0 + bufferMs);
     EXPECT_LE(worst, 2.0 + bufferMs);
     EXPECT_EQ(ch->missingFrames(), 0u);

@@ -1,12 +1,15 @@
-// The device clock estimate on a fake clock: callbacks arrive in bursts
-// around a device that consumes frames at a steady pace of its own, and the
-// fitted line must follow that pace where the latest callback alone does not.
+// The device clock estimate on a fake clock: a device consumes frames at a
+// pace of its own, its callbacks come late by a pattern (never early), and a
+// channel reads the clock at 144 Hz the way SoundChannel does (along the
+// line, held near the latest callback's block, never going back).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "platform/audio/PaceEstimate.h"
 
@@ -16,93 +19,181 @@ constexpr double kFreq = 1e9;  // ticks per second (nanoseconds)
 constexpr double kRate = 44100;
 constexpr std::uint64_t kBuffer = 512;
 constexpr double kNominal = kRate / kFreq;
+constexpr double kBufferMs = 1000.0 * kBuffer / kRate;
 
-// A device consuming `pace` × the nominal rate from t0: the frame it is at.
+double toMs(double frames) { return frames * 1000.0 / kRate; }
+
+// A device consuming `pace` × the nominal rate from t0, with an optional
+// stall (it takes nothing for `stallS` seconds from `stallAtS`).
 struct Device {
-    double pace;
-    double t0;
-    double frameAt(double t) const { return (t - t0) * kNominal * pace; }
-    double timeOf(double frame) const { return t0 + frame / (kNominal * pace); }
+    double pace = 1.0;
+    double t0 = 5e9;
+    double stallAtS = -1.0, stallS = 0.0;
+    double stallAt() const { return t0 + stallAtS * kFreq; }
+    double frameAt(double t) const {
+        if (stallAtS >= 0 && t > stallAt()) t = std::max(stallAt(), t - stallS * kFreq);
+        return (t - t0) * kNominal * pace;
+    }
+    double timeOf(double frame) const {
+        double t = t0 + frame / (kNominal * pace);
+        if (stallAtS >= 0 && t > stallAt()) t += stallS * kFreq;
+        return t;
+    }
 };
 
-// How far each clock wanders from the device, in ms: the spread of (clock −
-// device) over the reads. A fixed phase (the callbacks' mean lateness) is no
-// error: the game's offset setting takes up any fixed latency.
+// How far the clock a channel reads wanders from the device, in ms: the
+// spread of (read − device) over the reads. A fixed phase (the callbacks'
+// usual lateness) is no error: the game's offset setting takes up any fixed
+// latency.
 struct Spread {
     double lo = 1e300, hi = -1e300;
     void add(double ms) { lo = std::min(lo, ms), hi = std::max(hi, ms); }
-    double width() const { return hi - lo; }
+    double width() const { return hi > lo ? hi - lo : 0.0; }
 };
-struct Errors {
-    Spread fitted;  // the estimated line
-    Spread latest;  // the latest callback plus the nominal time since it
+struct ReadRun {
+    Spread read;           // the channel's clock
+    Spread latest;         // the latest callback plus the nominal time since it
+    double worstBack = 0;  // the largest step back of the raw estimate, ms
+    double worstAheadMs = 0;  // how far a read ran past the audio mixed
 };
 
-// Runs `seconds` of callbacks, each `burst(k)` ticks off the moment the
-// device needs buffer k, and reads both clocks at 144 Hz after the first
-// second (the window filled).
-template <typename Burst>
-Errors run(const Device& d, double seconds, Burst burst, platform::PaceEstimate& est) {
-    Errors e;
+// `seconds` of callbacks, callback k `late(k)` ticks after the device needs
+// buffer k (and never before the callback ahead of it). The reads after the
+// first second, minus `skip` seconds from `skipFromS` (a stall's own span),
+// count. A channel plays from frame 0 and never ends.
+ReadRun simulate(const Device& d, double seconds, const std::function<double(std::uint64_t)>& late,
+             double skipFromS = -1.0, double skipS = 0.0) {
+    platform::PaceEstimate est;
+    est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
+    est.setStallFrames(2.0 * kBuffer);
+    ReadRun run;
     std::uint64_t k = 0;
-    double nextRead = d.t0 + kFreq;
-    double lastTicks = 0.0, lastFrame = 0.0;
+    double nextRead = d.t0 + kFreq / 288.0;
+    double lastTicks = 0.0, prevTicks = 0.0;
+    std::uint64_t block = 0;
+    double shown = 0.0, raw = 0.0;
     const double end = d.t0 + seconds * kFreq;
     while (true) {
         const double frame = static_cast<double>(k * kBuffer);
-        const double t = d.timeOf(frame) + burst(k);
+        const double t = std::max(d.timeOf(frame) + late(k), prevTicks);
         while (nextRead < t && nextRead < end) {
             if (k > 0) {
-                const double truth = d.frameAt(nextRead);
-                const double fitted = est.line().frameAt(static_cast<std::uint64_t>(nextRead));
-                const double latest =
-                    lastFrame + std::clamp((nextRead - lastTicks) * kNominal, 0.0, static_cast<double>(kBuffer));
-                e.fitted.add((fitted - truth) * 1000.0 / kRate);
-                e.latest.add((latest - truth) * 1000.0 / kRate);
+                const double into = est.line().framesInto(static_cast<std::uint64_t>(nextRead), block,
+                                                          static_cast<double>(std::min(block, kBuffer)),
+                                                          static_cast<double>(kBuffer), true, kBuffer);
+                const double now = static_cast<double>(block) + into;
+                run.worstBack = std::max(run.worstBack, toMs(raw - now));
+                run.worstAheadMs = std::max(run.worstAheadMs, toMs(now - static_cast<double>(block + kBuffer)));
+                raw = now;
+                shown = std::max(shown, now);
+                const double sinceS = (nextRead - d.t0) / kFreq;
+                const bool counted = sinceS >= 1.0 && !(sinceS >= skipFromS && sinceS < skipFromS + skipS);
+                if (counted) {
+                    const double truth = d.frameAt(nextRead);
+                    const double latest =
+                        static_cast<double>(block) +
+                        std::clamp((nextRead - lastTicks) * kNominal, 0.0, static_cast<double>(kBuffer));
+                    run.read.add(toMs(shown - truth));
+                    run.latest.add(toMs(latest - truth));
+                }
             }
             nextRead += kFreq / 144.0;
         }
         if (t >= end) break;
         est.add(static_cast<std::uint64_t>(t), k * kBuffer);
-        lastTicks = t;
-        lastFrame = frame;
+        lastTicks = prevTicks = t;
+        block = k * kBuffer;
         ++k;
     }
-    return e;
+    return run;
 }
+
+struct Trace {
+    const char* name;
+    Device device;
+    std::function<double(std::uint64_t)> late;  // ticks
+    double maxSpreadMs;                         // the channel's clock
+    double minLatestMs;                         // the latest callback alone (the trace has teeth)
+    double maxBackMs;                           // a raw step back
+    double skipFromS = -1.0, skipS = 0.0;
+};
+
+double ms(double v) { return v * 1e6; }
 
 }  // namespace
 
-TEST(PaceEstimate, BurstyCallbacksFollowTheDevicesOwnPace) {
-    // A sound server's pattern: every second callback comes late by up to
-    // 6 ms on top of a random scheduling delay, on a device 0.4 % slow.
+TEST(PaceEstimate, ClockFollowsTheDeviceThroughLateCallbacks) {
     std::mt19937 rng(44);
-    std::uniform_real_distribution<double> delay(0.0, 2.5e6);
-    const Device d{0.996, 5e9};
-    auto burst = [&](std::uint64_t k) { return (k % 2 ? 6e6 : 0.0) + delay(rng); };
-    platform::PaceEstimate est;
-    est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
-    const Errors e = run(d, 10.0, burst, est);
-    // The fixture has teeth: the latest callback alone wanders by several
-    // milliseconds.
-    EXPECT_GT(e.latest.width(), 6.0);
-    // A second of this jitter pins the line to within a few tenths of a
-    // millisecond; the reads' worst case over ten seconds stays well inside
-    // the 3 ms the song clock may wander.
-    EXPECT_LT(e.fitted.width(), 1.5) << "the latest callback alone: " << e.latest.width() << " ms";
-    EXPECT_NEAR(est.line().slope / kNominal, 0.996, 3e-4);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto sched = [&](double maxMs) { return ms(maxMs) * u(rng); };
+    Device slow;
+    slow.pace = 0.996;
+    Device fast;
+    fast.pace = 1.04;  // a driver that sleeps whole milliseconds
+    Device stalled;
+    stalled.stallAtS = 5.0;
+    stalled.stallS = 0.15;
+    const Trace traces[] = {
+        {"steady", Device{}, [](std::uint64_t) { return 0.0; }, 0.01, 0.0, 0.001},
+        {"scheduling jitter", Device{}, [&](std::uint64_t) { return sched(2.5); }, 0.6, 2.0, 0.2},
+        // A sound server: every second callback late by 6 ms on top of the
+        // scheduling delay, on a device 0.4 % slow.
+        {"server bursts, slow device", slow,
+         [&](std::uint64_t k) { return (k % 2 ? ms(6.0) : 0.0) + sched(2.5); }, 1.0, 6.0, 0.3},
+        // Now and then one callback comes 5 ms late: the device plays on
+        // from its queue, and so does the clock.
+        {"late outliers", Device{}, [&](std::uint64_t k) { return (k % 97 == 50 ? ms(5.0) : 0.0) + sched(1.0); },
+         0.6, 4.5, 0.2},
+        // 9 ms is more than half a buffer past the line: the clock waits
+        // for the rest.
+        {"very late outliers", Device{},
+         [&](std::uint64_t k) { return (k % 97 == 50 ? ms(9.0) : 0.0) + sched(1.0); }, 9.0 - 0.5 * kBufferMs,
+         8.0, 0.2},
+        // The server's timer beats against the buffer: the callbacks'
+        // lateness drifts 3 ms over 4 s and drops back.
+        {"beating lateness", Device{},
+         [&](std::uint64_t k) { return ms(3.0) * std::fmod(static_cast<double>(k) / 344.0, 1.0) + sched(1.0); },
+         2.6, 3.5, 0.2},
+        {"fast driver", fast, [&](std::uint64_t) { return sched(1.5); }, 0.5, 1.0, 0.2},
+        // The device takes nothing for 150 ms: the clock waits within a
+        // buffer and a half, then locks on again at once (the estimate
+        // steps back by the half buffer it ran on; the reads hold).
+        {"stall", stalled, [&](std::uint64_t) { return sched(1.0); }, 0.6, 0.0, 0.5 * kBufferMs, 5.0, 0.2},
+    };
+    for (const Trace& tr : traces) {
+        SCOPED_TRACE(tr.name);
+        const ReadRun r = simulate(tr.device, 10.0, tr.late, tr.skipFromS, tr.skipS);
+        EXPECT_LE(r.read.width(), tr.maxSpreadMs) << "the latest callback alone: " << r.latest.width() << " ms";
+        EXPECT_GE(r.latest.width(), tr.minLatestMs);
+        EXPECT_LE(r.worstBack, tr.maxBackMs);
+        EXPECT_LE(r.worstAheadMs, 0.5 * kBufferMs + 1e-9);
+    }
+}
+
+TEST(PaceEstimate, AStallWaitsWithinABufferAndAHalf) {
+    // While the device takes nothing, the clock runs on at most half a
+    // buffer past the audio mixed, then waits for the device.
+    Device d;
+    d.stallAtS = 3.0;
+    d.stallS = 0.2;
+    const ReadRun r = simulate(d, 6.0, [](std::uint64_t) { return 0.0; });
+    EXPECT_LE(r.read.width(), 1.5 * kBufferMs + 0.05);
+    EXPECT_GE(r.read.width(), 0.5 * kBufferMs);
+    // After it the clock is back on the device's phase at once.
+    const ReadRun after = simulate(d, 6.0, [](std::uint64_t) { return 0.0; }, 3.0, 0.25);
+    EXPECT_LE(after.read.width(), 0.05);
 }
 
 TEST(PaceEstimate, SteadyCallbacksGiveTheExactLine) {
-    const Device d{1.0, 1e9};
     platform::PaceEstimate est;
     est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
-    const Errors e = run(d, 3.0, [](std::uint64_t) { return 0.0; }, est);
-    EXPECT_LT(std::max(std::fabs(e.fitted.lo), std::fabs(e.fitted.hi)), 1e-3);
+    const double period = kBuffer / kNominal;
+    for (std::uint64_t k = 0; k < 300; ++k) est.add(static_cast<std::uint64_t>(1e9 + k * period), k * kBuffer);
     EXPECT_NEAR(est.line().slope, kNominal, kNominal * 1e-9);
+    EXPECT_NEAR(est.line().frameAt(static_cast<std::uint64_t>(1e9 + 300.5 * period)), 300.5 * kBuffer, 1e-3);
 }
 
-TEST(PaceEstimate, AStallOrAClockGoingBackStartsAfresh) {
+TEST(PaceEstimate, APauseOrAClockGoingBackStartsAfreshAtThePaceFound) {
     platform::PaceEstimate est;
     est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
     const double period = kBuffer / kNominal;
@@ -117,11 +208,12 @@ TEST(PaceEstimate, AStallOrAClockGoingBackStartsAfresh) {
     EXPECT_NEAR(est.line().slope, kNominal / 0.8, kNominal * 1e-6);
     EXPECT_EQ(est.size(), 100u);
 
-    // Half a second without a callback (the device paused): only the new one counts.
+    // Half a second without a callback (the device paused): only the new
+    // one places the line, at the pace the device showed.
     const std::uint64_t resumed = static_cast<std::uint64_t>(1e9 + 100 * period * 0.8 + 5e8);
     est.add(resumed, 100 * kBuffer);
     EXPECT_EQ(est.size(), 1u);
-    EXPECT_EQ(est.line().slope, kNominal);
+    EXPECT_NEAR(est.line().slope, kNominal / 0.8, kNominal * 1e-6);
     EXPECT_NEAR(est.line().frameAt(resumed), 100.0 * kBuffer, 1e-6);
 
     // A host clock earlier than the newest callback: no line through both.
@@ -130,16 +222,22 @@ TEST(PaceEstimate, AStallOrAClockGoingBackStartsAfresh) {
     EXPECT_NEAR(est.line().frameAt(resumed - 1000), 101.0 * kBuffer, 1e-6);
 }
 
-TEST(PaceEstimate, KeepsOnlyTheLastSecond) {
-    // 64-frame buffers: 689 callbacks a second, more than the fixed storage.
+TEST(PaceEstimate, OldCallbacksFadeOut) {
+    // The device's pace changes by 1 %: within a few seconds the line has
+    // the new pace, whatever it saw before.
     platform::PaceEstimate est;
     est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
-    const double period = 64 / kNominal;
-    for (std::uint64_t k = 0; k < 2000; ++k) est.add(static_cast<std::uint64_t>(k * period), k * 64);
-    EXPECT_EQ(est.size(), platform::PaceEstimate::kCapacity);
-    EXPECT_NEAR(est.line().frameAt(static_cast<std::uint64_t>(2100 * period)), 2100.0 * 64, 1e-3);
-    // 100 Hz callbacks of 441 frames: a second holds 101 of them.
+    double t = 1e9;
+    std::uint64_t frame = 0;
+    for (int k = 0; k < 2000; ++k, frame += kBuffer) {
+        est.add(static_cast<std::uint64_t>(t), frame);
+        t += kBuffer / kNominal * (k < 1000 ? 1.0 : 1.01);
+    }
+    EXPECT_NEAR(est.line().slope * 1.01, kNominal, kNominal * 2e-4);
+    // Tiny buffers: hundreds of callbacks a second cost nothing more, and
+    // the line stays exact.
     est.reset(kNominal, static_cast<std::uint64_t>(kFreq));
-    for (std::uint64_t k = 0; k < 400; ++k) est.add(k * 10000000ull, k * 441);
-    EXPECT_EQ(est.size(), 101u);
+    const double period = 64 / kNominal;
+    for (std::uint64_t k = 0; k < 20000; ++k) est.add(static_cast<std::uint64_t>(k * period), k * 64);
+    EXPECT_NEAR(est.line().frameAt(static_cast<std::uint64_t>(20100 * period)), 20100.0 * 64, 1e-2);
 }
