@@ -7,9 +7,11 @@
 //   (stage, characters, notes, vocals) and its first update; between runs
 //   the game goes back to a blank screen, which empties the picture cache.
 //   Counters: "first_load_ms", an untimed load before the runs, the first of
-//   the song in this process; "first_draw_ms", the whole frame drawn after a
-//   load (texture uploads included); "song_start_ms", the step after the
-//   countdown that opens the instrumental.
+//   the song in this process, and "first_load_draw_ms", the whole frame drawn
+//   right after it (the process's first uploads of these sheets);
+//   "first_draw_ms", the whole frame drawn after a timed load (texture uploads
+//   included); "song_start_ms", the step after the countdown that opens the
+//   instrumental.
 // - PlayFrame: one frame of the play screen at the densest second of a
 //   generated 10,000-head chart with holds, played by a perfect player whose
 //   arrow keys reach the game as key events. The timed part is the draw: the
@@ -252,7 +254,7 @@ void BM_SongLoad(benchmark::State& state) {
     };
     // The first load of the song in this process stands apart: the timed
     // runs after it find its files in the page cache.
-    double firstLoad = 0;
+    double firstLoad = 0, firstLoadDraw = 0;
     try {
         const auto begin = Clock::now();
         const bool entered = load();
@@ -264,6 +266,12 @@ void BM_SongLoad(benchmark::State& state) {
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
+    }
+    {
+        const auto drawBegin = Clock::now();
+        b.game->draw();
+        b.glFrame();
+        firstLoadDraw = msSince(drawBegin);
     }
     b.toBlank();
     double draws = 0, starts = 0;
@@ -301,6 +309,7 @@ void BM_SongLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["first_load_ms"] = firstLoad;
+    state.counters["first_load_draw_ms"] = firstLoadDraw;
     state.counters["first_draw_ms"] = runs ? draws / static_cast<double>(runs) : 0;
     state.counters["song_start_ms"] = started ? starts / static_cast<double>(started) : 0;
 }

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libfreetype-dev libpcre2-dev nlohmann-json3-dev libstb-dev
+  libfreetype-dev libpcre2-dev nlohmann-json3-dev libstb-dev libdeflate-dev
   libcairo2-dev libvorbis-dev libpugixml-dev libfontconfig-dev libmbedtls-dev libluajit-5.1-dev ca-certificates
   xvfb xauth xdotool fonts-dejavu-core fonts-dotgothic16
 )

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
+
 #include "platform/display/BitmapData.h"
 
 namespace {
@@ -281,6 +283,146 @@ std::uint64_t chunkPastTheEnd(const stbi_uc* data, std::size_t size) {
     return 0;
 }
 
+std::uint32_t be32(const stbi_uc* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+// Undoes one row's filter in place; `prev` is the row above, already
+// unfiltered (null for the first row, which sees zeros above it).
+bool unfilterRow(unsigned filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t bytes, unsigned bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (std::size_t i = bpp; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            if (prev)
+                for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const unsigned left = i >= bpp ? row[i - bpp] : 0;
+                const unsigned up = prev ? prev[i] : 0;
+                row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+            }
+            return true;
+        case 4:
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const int a = i >= bpp ? row[i - bpp] : 0;
+                const int b = prev ? prev[i] : 0;
+                const int c = prev && i >= bpp ? prev[i - bpp] : 0;
+                const int p = a + b - c;
+                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                const int pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                row[i] = static_cast<std::uint8_t>(row[i] + pred);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The per-thread inflater of decodeCommon.
+libdeflate_decompressor* inflater() {
+    struct Owned {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owned() {
+            if (d) libdeflate_free_decompressor(d);
+        }
+    };
+    thread_local Owned owned;
+    return owned.d;
+}
+
+// The pictures the game's sheets are (8-bit RGBA or RGB, not interlaced,
+// with no chunks but IHDR, IDAT, IEND and ancillary ones other than tRNS),
+// read without stb: libdeflate inflates the rows (several times faster than
+// stb's inflate), each row is unfiltered in place and written straight into
+// the bitmap as ARGB. Anything else, and any doubt (a stream that does not
+// inflate to exactly the rows, an unknown filter, a file without IEND),
+// answers false, and the caller has stb decode the whole file: every other
+// format and every error stays stb's. Runs after the header checks of
+// fromPngMemory, with the scratch not armed.
+bool decodeCommon(const stbi_uc* data, std::size_t size, int w, int h, std::uint32_t* out, DecodeScratch& scratch) {
+    constexpr std::size_t kAfterHeader = 8 + 8 + 13 + 4;
+    if (size < kAfterHeader || std::memcmp(data + 12, "IHDR", 4) != 0 || be32(data + 8) != 13) return false;
+    const unsigned depth = data[24], type = data[25];
+    if (depth != 8 || (type != 2 && type != 6) || data[26] != 0 || data[27] != 0 || data[28] != 0) return false;
+    const unsigned channels = type == 6 ? 4 : 3;
+
+    // The compressed rows: one IDAT read in place, several joined.
+    const stbi_uc* firstData = nullptr;
+    std::size_t total = 0;
+    int pieces = 0;
+    bool ended = false;
+    for (std::size_t at = kAfterHeader; at + 8 <= size;) {
+        const std::size_t length = be32(data + at);
+        const stbi_uc* kind = data + at + 4;
+        if (std::memcmp(kind, "IEND", 4) == 0) {
+            ended = true;
+            break;
+        }
+        if (length > size - at - 8 || size - at - 8 - length < 4) return false;
+        if (std::memcmp(kind, "IDAT", 4) == 0) {
+            if (pieces++ == 0) firstData = data + at + 8;
+            total += length;
+        } else if (!(kind[0] & 0x20) || std::memcmp(kind, "tRNS", 4) == 0) {
+            return false;  // critical chunks (PLTE, a second IHDR, ...) and transparency are stb's
+        }
+        at += 12 + length;
+    }
+    if (!ended || pieces == 0) return false;
+
+    struct Block {
+        DecodeScratch& s;
+        void* p = nullptr;
+        ~Block() { s.release(p); }
+    };
+    Block joined{scratch};
+    const stbi_uc* compressed = firstData;
+    if (pieces > 1) {
+        joined.p = scratch.allocate(total);
+        if (!joined.p) return false;
+        auto* to = static_cast<stbi_uc*>(joined.p);
+        for (std::size_t at = kAfterHeader; std::memcmp(data + at + 4, "IEND", 4) != 0;) {
+            const std::size_t length = be32(data + at);
+            if (std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+                std::memcpy(to, data + at + 8, length);
+                to += length;
+            }
+            at += 12 + length;
+        }
+        compressed = static_cast<const stbi_uc*>(joined.p);
+    }
+
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
+    const std::size_t rawSize = (rowBytes + 1) * static_cast<std::size_t>(h);
+    Block raw{scratch};
+    raw.p = scratch.allocate(rawSize);
+    libdeflate_decompressor* inflate = inflater();
+    if (!raw.p || !inflate) return false;
+    auto* rows = static_cast<std::uint8_t*>(raw.p);
+    if (libdeflate_zlib_decompress(inflate, compressed, total, rows, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+
+    const std::uint8_t* prev = nullptr;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = rows + static_cast<std::size_t>(y) * (rowBytes + 1);
+        if (!unfilterRow(row[0], row + 1, prev, rowBytes, channels)) return false;
+        std::uint32_t* to = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        if (channels == 4) {
+            rgbaToArgb(row + 1, to, static_cast<std::size_t>(w));
+        } else {
+            const std::uint8_t* p = row + 1;
+            for (int x = 0; x < w; ++x, p += 3)
+                to[x] = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+        prev = row + 1;
+    }
+    return true;
+}
+
 // The file's bytes, in a per-thread buffer kept between loads.
 const std::vector<std::uint8_t>& readFile(const std::string& path) {
     thread_local std::vector<std::uint8_t> bytes;
@@ -342,6 +484,7 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
         DecodeScratch& s;
         ~Disarm() { s.disarm(); }
     } disarm{scratch};
+    if (decodeCommon(data, size, w, h, out, scratch)) return bmp;
     scratch.arm(out, count * 4);
     int gotW = 0, gotH = 0;
     stbi_uc* rgba = stbi_load_from_memory(data, len, &gotW, &gotH, &channels, 4);

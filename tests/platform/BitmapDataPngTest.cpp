@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -252,4 +253,149 @@ TEST(BitmapDataPng, BackToBackDecodesOfMixedLayoutsAreExact) {
     other.join();
     for (const auto& f : here) ADD_FAILURE() << f;
     for (const auto& f : there) ADD_FAILURE() << "other thread: " << f;
+}
+
+namespace {
+
+// A PNG put together chunk by chunk (CRCs left 0: no reader here checks
+// them): the IHDR of an 8-bit picture of the colour type, the given filtered
+// rows (a filter byte, then the row) deflated and split into `pieces` IDAT
+// chunks with a text chunk between the first two, then `extra` chunks before
+// IEND. `spoilAdler` changes the stream's checksum.
+struct Chunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+};
+std::vector<std::uint8_t> assemble(int w, int h, int colourType, const std::vector<std::uint8_t>& rows, int pieces,
+                                   const std::vector<Chunk>& before, bool spoilAdler = false) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const std::string& type, const std::vector<std::uint8_t>& data) {
+        const std::size_t at = out.size();
+        out.resize(at + 4);
+        setBe32(out, at, static_cast<std::uint32_t>(data.size()));
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        out.insert(out.end(), 4, 0);
+    };
+    std::vector<std::uint8_t> ihdr(13, 0);
+    setBe32(ihdr, 0, static_cast<std::uint32_t>(w));
+    setBe32(ihdr, 4, static_cast<std::uint32_t>(h));
+    ihdr[8] = 8;
+    ihdr[9] = static_cast<std::uint8_t>(colourType);
+    chunk("IHDR", ihdr);
+    for (const Chunk& c : before) chunk(c.type, c.data);
+    int zlen = 0;
+    unsigned char* z = stbi_zlib_compress(const_cast<unsigned char*>(rows.data()), static_cast<int>(rows.size()), &zlen, 8);
+    std::vector<std::uint8_t> stream(z, z + zlen);
+    STBIW_FREE(z);
+    if (spoilAdler) stream.back() ^= 0xFF;
+    const std::size_t step = stream.size() / static_cast<std::size_t>(pieces) + 1;
+    for (std::size_t at = 0, n = 0; at < stream.size(); at += step, ++n) {
+        chunk("IDAT", std::vector<std::uint8_t>(stream.begin() + static_cast<long>(at),
+                                                stream.begin() + static_cast<long>(std::min(stream.size(), at + step))));
+        if (n == 0) chunk("tEXt", {'k', 0, 'v'});
+    }
+    chunk("IEND", {});
+    return out;
+}
+
+}  // namespace
+
+// The sheets' own layout (8-bit RGB or RGBA, no interlace) is read by a path
+// of its own; files at its edges must decode as they always did: joined data
+// chunks, every row filter (the left and upper neighbours of the first row
+// and column are zeros), a checksum nobody verified, rows longer than the
+// picture, and the layouts it leaves to the general decoder (a palette, a
+// colour key).
+TEST(BitmapDataPng, TheSheetLayoutsEdgesDecodeAsBefore) {
+    constexpr int w = 5, h = 5;
+    // Straight RGBA values of the picture, and its rows filtered with the
+    // filter of each row (row y uses filter y: none, sub, up, average, Paeth).
+    std::vector<std::uint8_t> rgba(w * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t((i * 97 + i / 5 * 31 + 11) & 0xFF);
+    auto filtered = [&](int channels) {
+        std::vector<std::uint8_t> plain(static_cast<std::size_t>(w) * h * channels);
+        for (int p = 0; p < w * h; ++p)
+            for (int c = 0; c < channels; ++c) plain[p * channels + c] = rgba[p * 4 + c];
+        const std::size_t stride = static_cast<std::size_t>(w) * channels;
+        std::vector<std::uint8_t> rows;
+        for (int y = 0; y < h; ++y) {
+            rows.push_back(static_cast<std::uint8_t>(y));
+            for (std::size_t i = 0; i < stride; ++i) {
+                auto at = [&](int yy, long ii) -> int {
+                    return yy < 0 || ii < 0 ? 0 : plain[static_cast<std::size_t>(yy) * stride + static_cast<std::size_t>(ii)];
+                };
+                const long ii = static_cast<long>(i);
+                const int x = at(y, ii), a = at(y, ii - channels), b = at(y - 1, ii), c = at(y - 1, ii - channels);
+                int pred = 0;
+                switch (y) {
+                    case 1: pred = a; break;
+                    case 2: pred = b; break;
+                    case 3: pred = (a + b) / 2; break;
+                    case 4: {
+                        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                        pred = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+                        break;
+                    }
+                }
+                rows.push_back(static_cast<std::uint8_t>(x - pred));
+            }
+        }
+        return rows;
+    };
+    auto argb = [&](int channels) {
+        std::vector<std::uint32_t> px;
+        for (int p = 0; p < w * h; ++p) {
+            const std::uint8_t* s = &rgba[p * 4];
+            const std::uint32_t a = channels == 4 ? s[3] : 255;
+            px.push_back((a << 24) | (std::uint32_t(s[0]) << 16) | (std::uint32_t(s[1]) << 8) | s[2]);
+        }
+        return px;
+    };
+    std::vector<std::uint8_t> longer = filtered(4);
+    longer.insert(longer.end(), 1 + w * 4, 0);  // one row too many
+    // A palette picture of one row: indices 0..4 into a palette of five.
+    std::vector<std::uint8_t> palette;
+    for (int i = 0; i < 5; ++i) palette.insert(palette.end(), {std::uint8_t(i * 50), std::uint8_t(i), std::uint8_t(255 - i)});
+    std::vector<std::uint8_t> indexRow = {0, 0, 1, 2, 3, 4};
+    std::vector<std::uint32_t> paletteArgb;
+    for (int i = 0; i < 5; ++i) paletteArgb.push_back(0xFF000000u | (std::uint32_t(i * 50) << 16) | (std::uint32_t(i) << 8) | std::uint32_t(255 - i));
+    // RGB with a colour key: the first pixel's colour becomes transparent.
+    std::vector<std::uint32_t> keyed = argb(3);
+    const std::vector<std::uint8_t> key = {0, rgba[0], 0, rgba[1], 0, rgba[2]};
+    for (std::uint32_t& p : keyed)
+        if ((p & 0xFFFFFF) == (keyed[0] & 0xFFFFFF)) p &= 0x00FFFFFF;
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int w, h;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {"RGBA, every filter", assemble(w, h, 6, filtered(4), 1, {}), w, h, argb(4)},
+        {"RGB, every filter", assemble(w, h, 2, filtered(3), 1, {}), w, h, argb(3)},
+        {"data in three chunks", assemble(w, h, 6, filtered(4), 3, {}), w, h, argb(4)},
+        {"checksum spoilt", assemble(w, h, 6, filtered(4), 1, {}, true), w, h, argb(4)},
+        {"one row too many", assemble(w, h, 6, longer, 1, {}), w, h, argb(4)},
+        {"palette", assemble(5, 1, 3, indexRow, 1, {{"PLTE", palette}}), 5, 1, paletteArgb},
+        {"colour key", assemble(w, h, 2, filtered(3), 1, {{"tRNS", key}}), w, h, keyed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Ref<BitmapData> bmp;
+        ASSERT_NO_THROW(bmp = BitmapData::fromPngMemory(c.bytes, c.what));
+        ASSERT_EQ(bmp->width(), c.w);
+        ASSERT_EQ(bmp->height(), c.h);
+        EXPECT_EQ(std::vector<std::uint32_t>(bmp->data(), bmp->data() + c.w * c.h), c.expected);
+    }
+
+    // Refused as before: rows cut short, and a filter type that does not exist.
+    std::vector<std::uint8_t> shorter = filtered(4);
+    shorter.resize(shorter.size() - 3);
+    std::vector<std::uint8_t> badFilter = filtered(4);
+    badFilter[static_cast<std::size_t>(2) * (1 + w * 4)] = 5;
+    for (const auto& bytes : {assemble(w, h, 6, shorter, 1, {}), assemble(w, h, 6, badFilter, 1, {})}) {
+        const std::string err = errorOf(bytes, "images/odd.png");
+        EXPECT_NE(err.find("cannot decode image \"images/odd.png\""), std::string::npos) << err;
+    }
 }
