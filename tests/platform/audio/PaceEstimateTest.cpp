@@ -182,6 +182,17 @@ TEST(PaceEstimate, AStallWaitsWithinABufferAndAHalf) {
     // After it the clock is back on the device's phase at once.
     const ReadRun after = simulate(d, 6.0, [](std::uint64_t) { return 0.0; }, 3.0, 0.25);
     EXPECT_LE(after.read.width(), 0.05);
+
+    // A sound that ends in the latest block stops at its end however late
+    // the next callback; one that goes on runs half a buffer past it.
+    platform::PaceLine line;
+    line.slope = kNominal;
+    line.valid = true;
+    const std::uint64_t late = static_cast<std::uint64_t>(0.1 * kFreq);
+    EXPECT_EQ(line.framesInto(late, 1024, 512, 300, false, kBuffer), 300.0);
+    EXPECT_EQ(line.framesInto(late, 1024, 512, 512, true, kBuffer), 512.0 + kBuffer / 2);
+    // A callback early by more than the frames before the block: no further back.
+    EXPECT_EQ(line.framesInto(0, 1024, 512, 512, true, kBuffer), -512.0);
 }
 
 TEST(PaceEstimate, SteadyCallbacksGiveTheExactLine) {
