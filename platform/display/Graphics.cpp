@@ -183,6 +183,34 @@ void Graphics::drawQuads(std::span<const double> rects, std::span<const int> ind
     float* out = _gpu.vertexData.data() + start;
     const double iw = 1.0 / st.textureWidth, ih = 1.0 / st.textureHeight;
     std::size_t written = 0;
+    if (st.attributeCount == 0 && indices.empty() && !transforms.empty()) {
+        // The common batch: placed quads with nothing but position and
+        // texture coordinate per vertex.
+        const double* rect = rects.data();
+        const double* m = transforms.data();
+        for (std::size_t q = 0; q < quads; ++q, rect += 4, m += 6) {
+            const double rx = rect[0], ry = rect[1], rw = rect[2], rh = rect[3];
+            const double a = m[0], b = m[1], c = m[2], d = m[3], tx = m[4], ty = m[5];
+            const double px[4] = {tx, a * rw + tx, c * rh + tx, a * rw + c * rh + tx};
+            const double py[4] = {ty, b * rw + ty, d * rh + ty, b * rw + d * rh + ty};
+            // x − x is 0 for every finite x and NaN otherwise.
+            double probe = (rx - rx) + (ry - ry);
+            for (int k = 0; k < 4; ++k) probe += (px[k] - px[k]) + (py[k] - py[k]);
+            if (probe != 0) continue;
+            const float u0 = static_cast<float>(rx * iw), u1 = static_cast<float>((rx + rw) * iw);
+            const float v0 = static_cast<float>(ry * ih), v1 = static_cast<float>((ry + rh) * ih);
+            const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+            for (int k = 0; k < 4; ++k) {
+                out[4 * k] = static_cast<float>(px[k]);
+                out[4 * k + 1] = static_cast<float>(py[k]);
+                out[4 * k + 2] = us[k];
+                out[4 * k + 3] = vs[k];
+            }
+            out += 16;
+            ++written;
+        }
+        quads = 0;
+    }
     for (std::size_t q = 0; q < quads; ++q) {
         std::size_t r = q;
         if (!indices.empty()) {

@@ -22,6 +22,7 @@ void FlxDrawQuadsItem::reset() {
     rects.clear();
     transforms.clear();
     alphas.clear();
+    _allOpaque = true;
     if (colorMultipliers) colorMultipliers->clear();
     if (colorOffsets) colorOffsets->clear();
 }
@@ -32,6 +33,7 @@ void FlxDrawQuadsItem::dispose() {
     std::vector<double>().swap(rects);
     std::vector<double>().swap(transforms);
     std::vector<double>().swap(alphas);
+    _allOpaque = true;
     colorMultipliers.reset();
     colorOffsets.reset();
 }
@@ -56,18 +58,28 @@ void FlxDrawQuadsItem::addQuad(const FlxFrame& frame, const FlxMatrix& matrix,
                                const platform::ColorTransform* transform) {
     const std::size_t quads = rects.size() / 4 + 1;
     if (quads > gQuadHighWater) gQuadHighWater = quads;
-    reserveQuads(rects, quads, 4);
-    reserveQuads(transforms, quads, 6);
-    reserveQuads(alphas, quads, 4);
-    const FlxRect* r = frame.frame;
-    if (r) {
-        rects.insert(rects.end(), {r->x, r->y, r->width, r->height});
-    } else {
-        rects.insert(rects.end(), {0.0, 0.0, 0.0, 0.0});
+    // One test for the three arrays that grow together; the appends below
+    // then never reallocate.
+    if (rects.capacity() < quads * 4 || transforms.capacity() < quads * 6 || alphas.capacity() < quads * 4) {
+        reserveQuads(rects, quads, 4);
+        reserveQuads(transforms, quads, 6);
+        reserveQuads(alphas, quads, 4);
     }
-    transforms.insert(transforms.end(), {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty});
+    const FlxRect* r = frame.frame;
+    const double rx = r ? r->x : 0.0, ry = r ? r->y : 0.0, rw = r ? r->width : 0.0, rh = r ? r->height : 0.0;
+    rects.push_back(rx);
+    rects.push_back(ry);
+    rects.push_back(rw);
+    rects.push_back(rh);
+    transforms.push_back(matrix.a);
+    transforms.push_back(matrix.b);
+    transforms.push_back(matrix.c);
+    transforms.push_back(matrix.d);
+    transforms.push_back(matrix.tx);
+    transforms.push_back(matrix.ty);
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    alphas.insert(alphas.end(), {alpha, alpha, alpha, alpha});
+    for (int k = 0; k < 4; ++k) alphas.push_back(alpha);
+    if (alpha != 1.0) _allOpaque = false;
 
     if (colored || hasColorOffsets) {
         if (!colorMultipliers) colorMultipliers.emplace();
@@ -103,8 +115,7 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
     // The graphic's own default shader with nothing but opaque quads: the
     // plain program gives the same pixels for less work per vertex.
     platform::GraphicsShader* fill = s;
-    if (!shader && !colorTransform && typeid(*s) == typeid(FlxGraphicsShader) &&
-        std::all_of(alphas.begin(), alphas.end(), [](double a) { return a == 1.0; })) {
+    if (!shader && !colorTransform && typeid(*s) == typeid(FlxGraphicsShader) && _allOpaque) {
         FlxPlainQuadShader* plain = FlxPlainQuadShader::shared();
         plain->bitmap.input = graphics ? graphics->bitmap : nullptr;
         plain->bitmap.filter = filter;

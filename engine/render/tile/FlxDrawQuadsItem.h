@@ -37,6 +37,11 @@ public:
                  const platform::ColorTransform* transform = nullptr) override;
 
     int quadCount() const { return static_cast<int>(rects.size() / 4); }
+
+private:
+    // Every quad added since the last reset has alpha 1 (kept by addQuad, so
+    // the render need not scan `alphas`).
+    bool _allOpaque = true;
 };
 
 }  // namespace flx
