@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -24,6 +26,18 @@ namespace {
 
 Renderer* gCurrent = nullptr;
 std::uint64_t gSerial = 0;
+
+// Shaders and their variants for a display alpha of 1 (a handful at most).
+std::vector<std::pair<Ref<GraphicsShader>, Ref<GraphicsShader>>>& alphaOneVariants() {
+    static std::vector<std::pair<Ref<GraphicsShader>, Ref<GraphicsShader>>> table;
+    return table;
+}
+
+GraphicsShader* alphaOneVariantOf(const GraphicsShader& shader) {
+    for (const auto& [s, v] : alphaOneVariants())
+        if (s.get() == &shader) return v.get();
+    return nullptr;
+}
 
 const char* kImageVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -222,14 +236,17 @@ struct Renderer::Impl {
     std::string key;
     TextureCache textures;
 
-    // A buffer that takes one frame's uploads, orphaned by the frame's first
-    // write: the previous frame's draws keep their data, and a frame that
-    // writes nothing (no triangles, say) allocates nothing in the driver.
+    // A buffer that takes every frame's uploads from its start, written in
+    // place: GL orders the writes after the draws already issued, so those
+    // keep their data. Its storage is replaced only to grow (then draws
+    // already issued keep the old one). Orphaning it every frame instead
+    // makes the software driver allocate and clear storage the size of the
+    // whole stream per frame, and switching between several buffers makes
+    // it allocate on every switch.
     struct Stream {
         GLuint buffer = 0;
-        std::size_t capacity = 0;  // bytes
+        std::size_t capacity = 0;  // bytes of its storage
         std::size_t offset = 0;
-        bool orphaned = false;
     };
     Stream vertexStream, indexStream;
     GLuint quadIndex = 0;
@@ -349,15 +366,14 @@ struct Renderer::Impl {
     }
 
     // Appends `bytes` to this frame's storage and returns their offset in
-    // the buffer. Storage that runs full is orphaned at a larger size (draws
+    // the buffer. Storage that runs full is replaced by a larger one (draws
     // already issued keep their data).
     static std::size_t append(Stream& s, const void* data, std::size_t bytes) {
         s.offset = (s.offset + 15) & ~static_cast<std::size_t>(15);
         glBindBuffer(GL_COPY_WRITE_BUFFER, s.buffer);
-        if (!s.orphaned || s.offset + bytes > s.capacity) {
-            if (s.offset + bytes > s.capacity) s.capacity = std::max(s.capacity * 2, bytes + 16);
+        if (s.offset + bytes > s.capacity) {
+            s.capacity = std::max({s.capacity * 2, bytes + 16, std::size_t{1} << 20});
             glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr, GL_STREAM_DRAW);
-            s.orphaned = true;
             s.offset = 0;
         }
         glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(s.offset), static_cast<GLsizeiptr>(bytes), data);
@@ -525,7 +541,8 @@ struct Renderer::Impl {
                    const float matrix[16], const ColorTransform& color) {
         const Graphics::ShaderState& st = gpu.shaderStates[cmd.state];
         GraphicsShader& shader = *st.shader;
-        ShaderProgram& p = bind(shader);
+        GraphicsShader* variant = color.alphaMultiplier == 1 ? alphaOneVariantOf(shader) : nullptr;
+        ShaderProgram& p = bind(variant ? *variant : shader);
         use(p);
 
         bool haveBitmap = false;
@@ -917,6 +934,15 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::current() { return gCurrent; }
 
+void Renderer::setAlphaOneVariant(const Ref<GraphicsShader>& shader, const Ref<GraphicsShader>& variant) {
+    for (auto& [s, v] : alphaOneVariants())
+        if (s == shader) {
+            v = variant;
+            return;
+        }
+    alphaOneVariants().emplace_back(shader, variant);
+}
+
 void Renderer::init() {
     Impl& m = *_impl;
     m.image = std::make_unique<ShaderProgram>(kImageVertex, kImageFragment);
@@ -926,10 +952,7 @@ void Renderer::init() {
     m.overlay = std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment);
 
     glGenBuffers(1, &m.imageVbo);
-    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) {
-        glGenBuffers(1, &st->buffer);
-        st->capacity = 1 << 20;
-    }
+    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) glGenBuffers(1, &st->buffer);
     glGenBuffers(1, &m.quadIndex);
 
     glBindVertexArray(m.image->vao());
@@ -995,11 +1018,8 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     m.activeUnit = -1;
     m.clips.clear();
     m.stencilDepth = 0;
-    // This frame's uploads go to fresh storage (see Stream).
-    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) {
-        st->orphaned = false;
-        st->offset = 0;
-    }
+    // This frame's uploads start again at the front (see Stream).
+    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) st->offset = 0;
 
     Matrix root;
     ColorTransform none;

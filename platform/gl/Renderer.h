@@ -16,7 +16,7 @@
 // subtree: a scissor when the clip is axis-aligned on screen, the stencil
 // buffer when it is turned (nested clips intersect).
 //
-// Fills stream their vertices through one buffer orphaned every frame; quads
+// Fills stream their vertices through one buffer rewritten every frame; quads
 // share one static index buffer; programs are compiled once per distinct
 // (vertex, fragment) source pair; bitmap textures live in a TextureCache;
 // four sampler objects carry nearest/linear × clamp/repeat.
@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/RefCounted.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
@@ -32,6 +33,7 @@ namespace platform {
 
 class DisplayObject;
 class Graphics;
+class GraphicsShader;
 class Stage;
 
 namespace gl {
@@ -48,6 +50,13 @@ public:
 
     // Compiles the renderer's own programs; throws std::runtime_error on failure.
     void init();
+
+    // Registers `variant` as giving the same pixels as `shader` whenever the
+    // display object's concatenated alpha is exactly 1, for less work per
+    // fragment; it reads the same inputs by name and has no parameters of
+    // its own. Every renderer then draws the quads `shader` fills at alpha
+    // 1 with it. Both are kept for the run. Main thread only.
+    static void setAlphaOneVariant(const Ref<GraphicsShader>& shader, const Ref<GraphicsShader>& variant);
 
     // Clears the viewport of w x h to the stage colour and draws the tree.
     // Throws std::runtime_error when a shader's sources do not compile.

@@ -866,6 +866,58 @@ TEST_F(GLDisplayListTest, BadQuadInputIsSkipped) {
     frame();
     EXPECT_EQ(rgb(1, 1), 0xFFFFFFu);
     EXPECT_EQ(rgb(2, 2), 0u);
+
+    // Placed quads without indices: a non-finite rect or matrix entry drops
+    // that quad alone.
+    const double inf = INFINITY;
+    const double rects2[] = {0, 0, 1, 1, 0, 0, inf, 1, nan, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+    const double m2[] = {1, 0, 0, 1, 10, 0,  0, 0, 0, 1, 12, 0,  1, 0, 0, 1, 14, 0,
+                         1, 0, inf, 1, 16, 0,  1, 0, 0, 1, 18, 0};
+    Graphics& g2 = child()->graphics();
+    g2.beginShaderFill(shader);
+    g2.drawQuads(rects2, {}, m2);
+    ASSERT_EQ(g2.gpu().commands.size(), 1u);
+    EXPECT_EQ(g2.gpu().commands[0].vertexCount, 8u) << "the first and the last quad";
+    frame();
+    EXPECT_EQ(rgb(10, 0), 0xFFFFFFu);
+    EXPECT_EQ(rgb(18, 0), 0xFFFFFFu);
+    for (int x : {12, 14, 16}) EXPECT_EQ(rgb(x, 0), 0u) << x;
+}
+
+// A shader's registered variant for a display alpha of 1 draws the fill
+// while the object's concatenated alpha is exactly 1; at any other alpha the
+// shader itself does.
+TEST_F(GLDisplayListTest, AlphaOneVariantDrawsOnlyAtAlphaOne) {
+    auto shader = make<TestShader>();
+    shader->bitmap.input = bitmapOf(1, 1, {0xFFFFFFFF});
+    const char* green = R"(#version 330 core
+uniform sampler2D bitmap;
+out vec4 o;
+void main() { o = vec4(0.0, texture(bitmap, vec2(0.5)).g, 0.0, 1.0); }
+)";
+    gl::Renderer::setAlphaOneVariant(shader, make<GraphicsShader>(kTestVertex, green));
+    auto s = child();
+    const double rect[] = {0, 0, 1, 1};
+    const double m[] = {8, 0, 0, 8, 0, 0};
+    struct Case {
+        double rootAlpha, alpha;
+        std::uint32_t want;
+    };
+    const Case cases[] = {{1, 1, 0x00FF00u}, {1, 0.5, 0x808080u}, {0.5, 1, 0x808080u}, {0.5, 2, 0x00FF00u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rootAlpha << " x " << c.alpha);
+        root->alpha = c.rootAlpha;
+        s->alpha = c.alpha;
+        Graphics& g = s->graphics();
+        g.clear();
+        g.beginShaderFill(shader);
+        g.drawQuads(rect, {}, m);
+        frame();
+        const std::uint32_t got = rgb(3, 3);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(c.want >> shift & 0xFF), 1)
+                << std::hex << got;
+    }
 }
 
 // A warm frame of recording 2,000 quads and rendering them allocates nothing.

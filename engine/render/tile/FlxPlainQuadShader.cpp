@@ -1,5 +1,7 @@
 #include "engine/render/tile/FlxPlainQuadShader.h"
 
+#include "platform/gl/Renderer.h"
+
 namespace flx {
 
 namespace {
@@ -29,12 +31,27 @@ void main(void) {
 }
 )";
 
+// The same at a display alpha of 1: the texel as it is, one multiply less
+// per fragment.
+const char* const kAlphaOneFragment = R"(#version 330 core
+in vec2 dl_TextureCoordv;
+out vec4 dl_FragColor;
+uniform sampler2D bitmap;
+void main(void) {
+    dl_FragColor = texture(bitmap, dl_TextureCoordv);
+}
+)";
+
 }  // namespace
 
 FlxPlainQuadShader::FlxPlainQuadShader() : platform::GraphicsShader(kVertex, kFragment) {}
 
 FlxPlainQuadShader* FlxPlainQuadShader::shared() {
-    static Ref<FlxPlainQuadShader> instance = make<FlxPlainQuadShader>();
+    static Ref<FlxPlainQuadShader> instance = [] {
+        auto s = make<FlxPlainQuadShader>();
+        platform::gl::Renderer::setAlphaOneVariant(s, make<platform::GraphicsShader>(kVertex, kAlphaOneFragment));
+        return s;
+    }();
     return instance.get();
 }
 

@@ -5,7 +5,8 @@
 // the display object's alpha, premultiplied) with two inputs per vertex in
 // place of eleven and one value carried to the fragments in place of four,
 // which is most of the cost of a big batch on a software rasteriser. One
-// instance serves every batch; a fill snapshots its input.
+// instance serves every batch; a fill snapshots its input. Its variant for a
+// display alpha of 1 leaves out the alpha factor.
 #include "engine/util/Ref.h"
 #include "platform/display/GraphicsShader.h"
 
