@@ -208,10 +208,11 @@ void Interaction::findItemsWithinArea(std::vector<Ref<FlxBasic>>& items, const s
         }
         auto* sprite = dynamic_cast<FlxSprite*>(member);
         if (!sprite) continue;
-        const FlxRect* box = sprite->getHitbox();
-        if (area.x < box->x + box->width && box->x < area.x + area.width && area.y < box->y + box->height &&
-            box->y < area.y + area.height)
-            items.emplace_back(member);
+        FlxRect* box = sprite->getHitbox();
+        const bool within = area.x < box->x + box->width && box->x < area.x + area.width &&
+                            area.y < box->y + box->height && box->y < area.y + area.height;
+        box->put();
+        if (within) items.emplace_back(member);
     }
 }
 

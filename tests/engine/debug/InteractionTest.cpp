@@ -23,6 +23,7 @@
 #include "engine/graphics/FlxSprite.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/math/FlxPoint.h"
+#include "engine/math/FlxRect.h"
 #include "engine/render/FlxCamera.h"
 #include "engine/system/SignalFrontEnd.h"
 #include "engine/util/FlxSave.h"
@@ -215,11 +216,15 @@ TEST_F(Tools, ClicksAndBandsSelectTheVisibleSpritesUnderThem) {
         {"a hidden sprite, a sprite in a hidden group, an object", 430, 90, 560, 350, {sc.d.get()}},
         {"empty space clears", 300, 50, 300, 50, {}},
     };
+    // The hit boxes a gesture looks at are pooled rectangles and go back.
+    FlxRect::get_pool().preAllocate(16);
     for (const Row& r : rows) {
         dragAt(115, 115, 115, 115);  // something selected first
         ASSERT_FALSE(selection().empty());
+        const int pooled = FlxRect::get_pool().get_length();
         dragAt(r.x0, r.y0, r.x1, r.y1);
         EXPECT_EQ(selection(), r.want) << r.what;
+        EXPECT_EQ(FlxRect::get_pool().get_length(), pooled) << r.what;
     }
 
     // With Control: the found sprites toggle, the rest stays, and empty
