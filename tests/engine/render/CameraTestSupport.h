@@ -50,14 +50,20 @@ protected:
         flx::FlxG::scaleMode->scale->set(_sx, _sy);
         flx::FlxG::worldBounds->set(_wb[0], _wb[1], _wb[2], _wb[3]);
         flx::FlxG::random->set_currentSeed(_seed);
+        // Uncached graphics are their maker's to destroy: destroying breaks
+        // the graphic <-> frame collection cycle, so their memory goes with
+        // the last reference instead of staying behind after the test.
+        for (auto& g : madeGraphics()) g->destroy();
+        madeGraphics().clear();
         GraphicsTest::TearDown();
     }
 
-    // An uncached graphic of w x h that outlives the sprites using it, and
-    // its whole-image frame.
+    // An uncached graphic of w x h that outlives the sprites using it (the
+    // fixture destroys it after the test), and its whole-image frame.
     static flx::Ref<flx::FlxGraphic> graphicOf(int w, int h, std::uint32_t fill = 0xFFFFFFFF) {
         auto g = flx::FlxGraphic::fromBitmapData(bitmap(w, h, fill), true, std::nullopt, false);
         g->set_destroyOnNoUse(false);
+        madeGraphics().push_back(g);
         return g;
     }
     static flx::FlxFrame* frameOf(flx::FlxGraphic* g) { return g->get_imageFrame()->get_frame(); }
@@ -100,6 +106,10 @@ protected:
     }
 
 private:
+    static std::vector<flx::Ref<flx::FlxGraphic>>& madeGraphics() {
+        static std::vector<flx::Ref<flx::FlxGraphic>> made;
+        return made;
+    }
     int _w = 0, _h = 0, _rate = 60;
     double _initialZoom = 1, _defaultZoom = 1, _sx = 1, _sy = 1;
     double _wb[4] = {};
