@@ -201,8 +201,10 @@ TEST_F(FlxSplashTest, PiecesTitleFadeAndHandOver) {
         FlxSplash* s = splash();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(FlxSplash::nextState, FlxStateClass::of<FirstState>());
-        platform::Sprite* logo = s->sprite();
-        platform::TextField* title = s->text();
+        // Held: the splash lets go of its pieces as it hands over, and they
+        // are looked at after that.
+        flx::Ref<platform::Sprite> logo = s->sprite();
+        flx::Ref<platform::TextField> title = s->text();
         ASSERT_TRUE(logo && title);
         EXPECT_EQ(logo->stage(), stage.get());
         EXPECT_EQ(title->stage(), stage.get());
