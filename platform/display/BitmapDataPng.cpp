@@ -423,6 +423,36 @@ bool decodeCommon(const stbi_uc* data, std::size_t size, int w, int h, std::uint
     return true;
 }
 
+// An IDAT chunk may be empty, but the decoder copies each one into a buffer
+// it makes only at the first chunk with data: an empty chunk before that one
+// is copied to a null pointer, which memcpy does not allow (and which lets
+// the compiler drop the decoder's later null checks). Such chunks carry
+// nothing, so the picture is decoded without them; `out` gets that copy of
+// the file and the answer is true when there was one to leave out. Chunks
+// up to IEND lie within the file (chunkPastTheEnd).
+bool withoutLeadingEmptyImageData(const stbi_uc* data, std::size_t size, std::vector<stbi_uc>& out) {
+    auto lengthAt = [&](std::size_t at) { return std::size_t{be32(data + at)}; };
+    // Chunk starts before the first IDAT with data, IEND or the end.
+    std::size_t at = 8;
+    bool found = false;
+    for (; at + 8 <= size; at += 12 + lengthAt(at)) {
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+            if (lengthAt(at) > 0) break;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    const std::size_t stop = std::min(at, size);
+    out.assign(data, data + 8);
+    for (std::size_t c = 8; c < stop; c += 12 + lengthAt(c)) {
+        const std::size_t end = std::min(c + 12 + lengthAt(c), size);
+        if (std::memcmp(data + c + 4, "IDAT", 4) != 0) out.insert(out.end(), data + c, data + end);
+    }
+    out.insert(out.end(), data + stop, data + size);
+    return true;
+}
+
 // The file's bytes, in a per-thread buffer kept between loads.
 const std::vector<std::uint8_t>& readFile(const std::string& path) {
     thread_local std::vector<std::uint8_t> bytes;
@@ -486,8 +516,12 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
     } disarm{scratch};
     if (decodeCommon(data, size, w, h, out, scratch)) return bmp;
     scratch.arm(out, count * 4);
+    std::vector<stbi_uc> trimmed;
+    const bool useTrimmed = withoutLeadingEmptyImageData(data, size, trimmed);
     int gotW = 0, gotH = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, len, &gotW, &gotH, &channels, 4);
+    stbi_uc* rgba = useTrimmed ? stbi_load_from_memory(trimmed.data(), static_cast<int>(trimmed.size()), &gotW, &gotH,
+                                                       &channels, 4)
+                               : stbi_load_from_memory(data, len, &gotW, &gotH, &channels, 4);
     if (!rgba) fail(sourceName, stbi_failure_reason());
     if (gotW != w || gotH != h) {
         stbi_image_free(rgba);

@@ -2,6 +2,7 @@
 // a bounded random-mutation run over the decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #endif
 
 using platform::BitmapData;
+using platform::Ref;
 
 namespace {
 
@@ -145,6 +147,46 @@ TEST(BitmapDataPng, AFlatLargePictureIsNotTooShortForItsSize) {
     auto bmp = BitmapData::fromPngMemory(png, "flat.png");
     EXPECT_EQ(bmp->width(), side);
     EXPECT_EQ(bmp->getPixel32(side - 1, side - 1), 0u);
+}
+
+// A chunk of image data may be empty; one before the first chunk with data
+// once made the decoder copy to a null pointer. Such a file decodes as if
+// the empty chunks were not there, and one with no data at all is refused.
+TEST(BitmapDataPng, EmptyImageDataChunksCarryNothing) {
+    const auto good = encodePng(3, 2, kRgba);
+    ASSERT_EQ(std::string(good.begin() + 37, good.begin() + 41), "IDAT");
+    const std::vector<std::uint8_t> emptyIdat = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    // The chunk after IHDR is the one with data, so 33 is before it and
+    // the size less IEND after it.
+    auto withEmptyAt = [&](std::vector<std::size_t> offsets) {
+        auto png = good;
+        std::sort(offsets.rbegin(), offsets.rend());
+        for (std::size_t at : offsets) png.insert(png.begin() + long(at), emptyIdat.begin(), emptyIdat.end());
+        return png;
+    };
+    const std::size_t before = 33, after = good.size() - iend.size();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } decoded[] = {
+        {"one before the data", withEmptyAt({before})},
+        {"two before the data", withEmptyAt({before, before})},
+        {"before and after the data", withEmptyAt({before, after})},
+    };
+    for (const auto& c : decoded) {
+        Ref<BitmapData> bmp;
+        ASSERT_NO_THROW(bmp = BitmapData::fromPngMemory(c.bytes, "empty-idat.png")) << c.what;
+        ASSERT_EQ(bmp->width(), 3) << c.what;
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(bmp->getPixel32(i % 3, i / 3), kArgb[i]) << c.what << " pixel " << i;
+    }
+
+    std::vector<std::uint8_t> noData(good.begin(), good.begin() + long(before));
+    noData.insert(noData.end(), emptyIdat.begin(), emptyIdat.end());
+    noData.insert(noData.end(), iend.begin(), iend.end());
+    const std::string err = errorOf(noData, "images/nodata.png");
+    EXPECT_NE(err.find("images/nodata.png"), std::string::npos) << err;
+    EXPECT_NE(err.find("IDAT"), std::string::npos) << err;
 }
 
 // Random byte flips, truncations and insertions on a valid image. Every
