@@ -99,16 +99,22 @@ for name in "${names[@]}"; do
     for f in "$SOURCE/tests/fuzz/seeds/$name"/*; do cp "$f" "$WORK/seeds/$name/"; done
 done
 
-# On a machine busy with other work a unit can wait for a CPU past the
-# 1 s limit, and libFuzzer stops there. So a timeout counts only when its
-# input is slow on its own as well: it is run alone three times, and one
-# that never reaches the limit is moved to stalls/<name>/ and the target
-# fuzzes on for the rest of its time. Every other finding ends the target.
+# libFuzzer's 1 s limit is wall-clock time, and on a machine busy with
+# other work a unit can wait for a CPU well past it (with the machine
+# loaded several times over, a script spending its 250 ms budget of
+# processor time takes over a second). So a timeout counts only when its
+# input takes a second of processor time on its own: it is run alone three
+# times (with the wall-clock limit at 30 s), and one that never uses that
+# much, nor fails, is moved to stalls/<name>/ and the target fuzzes on for
+# the rest of its time. Every other finding ends the target.
 # Answers true when the input is slow or fails alone too.
 replay_slow() {
-    local bin=$1 input=$2 i
+    local bin=$1 input=$2 i used
     for i in 1 2 3; do
-        "$bin" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" >/dev/null 2>&1 || return 0
+        # User and system seconds of the run (bash's time keyword).
+        used=$( { TIMEFORMAT='%3U %3S'; time "$bin" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" \
+            >/dev/null 2>&1; } 2>&1) || return 0
+        awk -v t="$used" 'BEGIN { split(t, a, " "); exit !(a[1] + a[2] >= 1) }' && return 0
     done
     return 1
 }
