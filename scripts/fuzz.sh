@@ -119,6 +119,9 @@ replay_slow() {
     return 1
 }
 
+# Fuzzes one target; what it found is left under findings/<name>/ for the
+# table. It answers 0 whatever it found: for any other answer xargs fails
+# and the command ends before its table.
 run_one() {
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS=suppressions=$SOURCE/tests/fuzz/lsan.supp
@@ -144,14 +147,14 @@ run_one() {
             [ -e "$f" ] || continue
             case "$(basename "$f")" in
             timeout-*)
-                if replay_slow "$bin" "$f"; then return; fi
+                if replay_slow "$bin" "$f"; then return 0; fi
                 mkdir -p "$WORK/stalls/$name"
                 mv "$f" "$WORK/stalls/$name/"
                 stalled=1 ;;
-            *) return ;;
+            *) return 0 ;;
             esac
         done
-        [ "$stalled" -eq 1 ] || return
+        [ "$stalled" -eq 1 ] || return 0
     done
 }
 export -f replay_slow run_one
