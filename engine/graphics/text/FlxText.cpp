@@ -441,18 +441,34 @@ void FlxText::applyFormats(platform::TextFormat& formatAdjusted, bool useBorderC
 
 // ---- rendering ----
 
+FlxText::RenderSize FlxText::renderSize() {
+    // Shown from an atlas, the picture's size is the frame's.
+    RenderSize r{};
+    r.oldWidth = _onAtlas ? frameWidth : (graphic ? graphic->width : 0);
+    r.oldHeight = _onAtlas ? frameHeight : (graphic ? graphic->height : VERTICAL_GUTTER);
+    r.newWidth = textField->width();
+    const double laidOut = textField->textHeight();
+    r.newHeight = laidOut == 0 ? r.oldHeight : laidOut + VERTICAL_GUTTER;
+    return r;
+}
+
+int FlxText::heightAfterRender() {
+    if (!textField) return graphic ? graphic->height : 0;
+    const RenderSize r = renderSize();
+    if (_onAtlas || r.newGraphic()) return std::max(1, static_cast<int>(r.newHeight));
+    return graphic ? graphic->height : 0;
+}
+
 void FlxText::regenGraphic() {
     if (!textField || !_regen) return;
 
-    // Shown from an atlas, the picture's size is the frame's; the atlas
-    // graphic is never drawn into, even when its size equals the text's.
-    const double oldWidth = _onAtlas ? frameWidth : (graphic ? graphic->width : 0);
-    const double oldHeight = _onAtlas ? frameHeight : (graphic ? graphic->height : VERTICAL_GUTTER);
-    const double newWidth = textField->width();
-    const double laidOut = textField->textHeight();
-    const double newHeight = laidOut == 0 ? oldHeight : laidOut + VERTICAL_GUTTER;
+    // The atlas graphic is never drawn into, even when its size equals the
+    // text's.
+    const RenderSize size = renderSize();
+    const double newWidth = size.newWidth;
+    const double newHeight = size.newHeight;
 
-    if (_onAtlas || newWidth != oldWidth || newHeight != oldHeight) {
+    if (_onAtlas || size.newGraphic()) {
         set_height(newHeight);
         const std::string key = FlxG::bitmap->getUniqueKey(std::string("text"));
         // A bitmap needs at least one pixel a side.

@@ -161,6 +161,10 @@ protected:
     std::optional<platform::ColorTransform> _borderColorTransform;
     bool _hasBorderAlpha = false;
 
+    // The bitmap height the next render gives the graphic, found without
+    // rendering: for searches that only compare heights.
+    int heightAfterRender();
+
     void applyBorderStyle();
     void applyBorderTransparency();
     void applyFormats(platform::TextFormat& formatAdjusted, bool useBorderColor = false);
@@ -168,6 +172,13 @@ protected:
     void drawTextFieldTo(platform::BitmapData& bitmap);
 
 private:
+    // The sizes a render works from: the graphic's now and the text's.
+    struct RenderSize {
+        double oldWidth, oldHeight, newWidth, newHeight;
+        bool newGraphic() const { return newWidth != oldWidth || newHeight != oldHeight; }
+    };
+    RenderSize renderSize();
+
     // Applies a format to a range of the field; a range the field rejects
     // is left out, so the text still draws.
     void setFieldFormat(const platform::TextFormat& format, int begin = -1, int end = -1);

@@ -40,9 +40,9 @@ void FlxUIText::resize(double w, double h) {
             set_size(get_size() - direction);
             break;
         }
-        _regen = true;
-        calcFrame(true);
-        gap = target - (graphic ? graphic->height : 0);
+        // Measured, not rendered: a tall box is hundreds of sizes away, and
+        // only the last one is drawn (below).
+        gap = target - heightAfterRender();
     }
     if (steps >= MAX_RESIZE_STEPS) set_size(startSize);
 
