@@ -1,12 +1,60 @@
 #include "platform/audio/OggDecoder.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+// Whether every page belongs to a stream of the link it is in: each link's
+// streams begin (a page marked as the first of its stream) before any other
+// page of theirs, and the pages of a link come before the next link begins,
+// as chaining requires. A page of a stream that has ended, or of one that
+// never began, is refused before libvorbisfile sees the file: its seek
+// takes such a page into a stream state and libogg then moves a negative
+// length of it, writing over the heap. Pages are found as libogg finds them
+// (a page whose checksum fails is no page). `read` fills a buffer and
+// answers the bytes it gave, 0 at the end.
+template <typename Read>
+bool linksInOrder(Read read) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::vector<long> current;
+    bool lastBegan = false, ordered = true;
+    for (;;) {
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
+        if (got < 0) continue;  // bytes skipped to the next page
+        if (got == 0) {
+            char* into = ogg_sync_buffer(&sync, 4096);
+            const std::size_t n = into ? read(into, 4096) : 0;
+            if (n == 0) break;
+            ogg_sync_wrote(&sync, static_cast<long>(n));
+            continue;
+        }
+        const long serial = ogg_page_serialno(&page);
+        const bool begins = ogg_page_bos(&page) != 0;
+        if (begins) {
+            // A first page after other pages starts the next link.
+            if (!lastBegan) current.clear();
+            current.push_back(serial);
+        } else if (std::find(current.begin(), current.end(), serial) == current.end()) {
+            ordered = false;
+            break;
+        }
+        lastBegan = begins;
+    }
+    ogg_sync_clear(&sync);
+    return ordered;
+}
+
+}  // namespace
 
 struct OggDecoder::Impl {
     OggVorbis_File vf{};
@@ -51,6 +99,8 @@ struct OggDecoder::Impl {
     }
 
     bool start() {
+        const bool ordered = linksInOrder([this](char* into, std::size_t n) { return read(into, 1, n, this); });
+        if (seek(this, 0, SEEK_SET) != 0 || !ordered) return false;
         ov_callbacks cb{};
         cb.read_func = &Impl::read;
         cb.seek_func = &Impl::seek;
