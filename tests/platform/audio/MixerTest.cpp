@@ -1,14 +1,18 @@
 // Mixer behaviour on the manual back end: the test pulls frames, so every
 // result here is deterministic (the decoder runs on this thread).
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OggDecoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "tests/platform/audio/OggWriter.h"
@@ -465,4 +469,78 @@ TEST_F(MixerFixture, CompletionIsRaisedOnPumpAndVoicesAreFreedLater) {
     EXPECT_EQ(completes, 3);
     EXPECT_EQ(sc->position(), 200.0);
     EXPECT_EQ(mixer.activeVoices(), 0);
+}
+
+namespace {
+
+// The pages of an Ogg file, each with its bytes whole; `serial` renumbers
+// the stream (checksums set again).
+std::vector<std::vector<std::uint8_t>> oggPages(const std::vector<std::uint8_t>& file, long serial = -1) {
+    std::vector<std::vector<std::uint8_t>> pages;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    std::copy(file.begin(), file.end(), into);
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (serial >= 0) {
+            for (int i = 0; i < 4; ++i) page.header[14 + i] = static_cast<unsigned char>(serial >> (8 * i));
+            ogg_page_checksum_set(&page);
+        }
+        std::vector<std::uint8_t> bytes(page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+        pages.push_back(std::move(bytes));
+    }
+    ogg_sync_clear(&sync);
+    return pages;
+}
+
+std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& pages) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : pages) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace
+
+// A chained file plays its links one after the other. A page that belongs
+// to no stream of the link it sits in (one of an ended link, or of a stream
+// that never began) once let a seek corrupt the heap: such a file is
+// refused before it is opened.
+TEST(OggDecoderTest, ChainedLinksOpenAndAPageOutsideItsLinkIsRefused) {
+    const int rate = 22050;
+    const auto first = oggPages(torvtest::encodeOgg(torvtest::tone(6.0, rate, 1, 440, 0.5), 1, rate));
+    const auto second = oggPages(torvtest::encodeOgg(torvtest::tone(6.0, rate, 1, 660, 0.5), 1, rate), 4321);
+    ASSERT_GE(first.size(), 4u);
+    ASSERT_GE(second.size(), 4u);
+
+    auto chain = first;
+    chain.insert(chain.end(), second.begin(), second.end());
+    auto endedPageLater = chain;  // a data page of the first link after the second began
+    endedPageLater.push_back(first[first.size() - 2]);
+    auto strayPage = first;  // a data page of a stream that never began
+    strayPage.insert(strayPage.begin() + 3, second.back());
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool opens;
+    } cases[] = {
+        {"two links", joined(chain), true},
+        {"a page of an ended link", joined(endedPageLater), false},
+        {"a page of a stream that never began", joined(strayPage), false},
+    };
+    for (const auto& c : cases) {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(c.bytes);
+        std::unique_ptr<platform::OggDecoder> dec = platform::OggDecoder::openMemory(bytes);
+        ASSERT_EQ(dec != nullptr, c.opens) << c.what;
+        if (!dec) continue;
+        EXPECT_EQ(dec->totalFrames(), 12 * rate) << c.what;
+        std::vector<float> block(2 * 4096);
+        std::int64_t frames = 0;
+        while (const std::size_t got = dec->readStereo(block.data(), 4096)) frames += static_cast<std::int64_t>(got);
+        EXPECT_EQ(frames, 12 * rate) << c.what;
+        EXPECT_TRUE(dec->seekFrame(9 * rate)) << c.what;
+    }
 }
