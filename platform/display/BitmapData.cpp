@@ -100,7 +100,33 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
     _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), storeValue(fillColor));
 }
 
+BitmapData::BitmapData(const BitmapData& other)
+    : RefCounted(other),
+      _width(other._width),
+      _height(other._height),
+      _transparent(other._transparent),
+      _disposed(other._disposed),
+      _version(other._version) {
+    other.takePixelsBack();
+    _pixels = other._pixels;
+}
+
+BitmapData& BitmapData::operator=(const BitmapData& other) {
+    if (this == &other) return *this;
+    other.takePixelsBack();
+    _width = other._width;
+    _height = other._height;
+    _transparent = other._transparent;
+    _disposed = other._disposed;
+    _pixels = other._pixels;
+    _keeper = nullptr;
+    _gotBack = false;
+    ++_version;
+    return *this;
+}
+
 Ref<BitmapData> BitmapData::clone() const {
+    takePixelsBack();
     Ref<BitmapData> copy = make<BitmapData>(0, 0, _transparent, 0);
     copy->_width = _width;
     copy->_height = _height;
@@ -110,11 +136,28 @@ Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+    // The keeper's copy goes with its texture; nothing needs it back.
+    _keeper = nullptr;
     std::vector<std::uint32_t>().swap(_pixels);
     _width = 0;
     _height = 0;
     _disposed = true;
     ++_version;
+}
+
+bool BitmapData::releasePixelsTo(PixelKeeper& keeper) {
+    if (_keeper || _gotBack || _disposed || _pixels.empty()) return false;
+    std::vector<std::uint32_t>().swap(_pixels);
+    _keeper = &keeper;
+    return true;
+}
+
+void BitmapData::fetchFromKeeper() const {
+    PixelKeeper* keeper = _keeper;
+    _keeper = nullptr;
+    _gotBack = true;
+    _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
+    keeper->restorePixels(*this, _pixels.data());
 }
 
 BitmapData::PixelBox BitmapData::clipToBounds(const Rectangle& r) const {
@@ -152,6 +195,14 @@ void BitmapData::fillRect(const Rectangle& rect, std::uint32_t argb) {
     PixelBox b = clipToBounds(rect);
     if (b.empty()) return;
     const std::uint32_t v = storeValue(argb);
+    if (_keeper && b.x0 == 0 && b.y0 == 0 && b.x1 == _width && b.y1 == _height) {
+        // Every pixel is replaced: the keeper's copy is not needed back.
+        _keeper = nullptr;
+        _gotBack = true;
+        _pixels.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), v);
+        ++_version;
+        return;
+    }
     for (int y = b.y0; y < b.y1; ++y) std::fill(row(y) + b.x0, row(y) + b.x1, v);
     ++_version;
 }
@@ -366,7 +417,9 @@ bool narrowSpan(double k, double base, double size, int& lo, int& hi) {
 
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* colorTransform,
                       BlendMode blendMode, const Rectangle* clipRect, bool smoothing) {
-    if (_pixels.empty() || source._pixels.empty()) return;
+    if (_width == 0 || _height == 0 || source._width == 0 || source._height == 0) return;
+    takePixelsBack();
+    source.takePixelsBack();
     const Matrix m = matrix ? *matrix : Matrix();
     const double det = m.a * m.d - m.b * m.c;
     if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return;

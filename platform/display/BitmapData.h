@@ -15,6 +15,13 @@
 // frees the pixels at once while holders keep a valid 0 × 0 bitmap whose
 // reads give 0 and whose writes do nothing.
 //
+// One copy of a sheet: once a renderer holds an exact copy of the pixels (its
+// texture), it may take the CPU pixels over (`releasePixelsTo`). Nothing else
+// changes: the first CPU use of any pixel afterwards, read or write, through
+// any operation here, `data()` or `clone()`, gets them back from the keeper
+// first, and from then on the bitmap keeps its own pixels (a bitmap used on
+// the CPU once is likely used again).
+//
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
@@ -72,20 +79,50 @@ public:
     Rectangle rect() const { return Rectangle(0, 0, _width, _height); }
     bool disposed() const { return _disposed; }
 
-    // Bumped by every CPU write and by dispose.
+    // Bumped by every CPU write and by dispose (not by handing the pixels to
+    // a keeper or getting them back: they stay the same).
     std::uint64_t version() const { return _version; }
 
     // Row-major pixels, width() per row; empty after dispose.
-    const std::uint32_t* data() const { return _pixels.data(); }
+    const std::uint32_t* data() const {
+        takePixelsBack();
+        return _pixels.data();
+    }
     // For bulk writers (glyph rasterising, decoders): bumps the version, so
     // take it right before writing.
     std::uint32_t* mutableData() {
+        takePixelsBack();
         ++_version;
         return _pixels.data();
     }
 
     Ref<BitmapData> clone() const;
     void dispose();
+
+    // Holds an exact copy of a bitmap's pixels away from the CPU (a
+    // renderer's texture of it) on the bitmap's behalf.
+    class PixelKeeper {
+    public:
+        // Writes the pixels as they were handed over to `out`: width() ×
+        // height() straight 0xAARRGGBB words, row-major.
+        virtual void restorePixels(const BitmapData& bitmap, std::uint32_t* out) = 0;
+
+    protected:
+        ~PixelKeeper() = default;
+    };
+
+    // Frees the CPU pixels, `keeper` holding the same pixels from now on; it
+    // must give them back (takePixelsBack) before it loses them. False, and
+    // nothing changes, for an empty or disposed bitmap, one already away and
+    // one that was got back before.
+    bool releasePixelsTo(PixelKeeper& keeper);
+    // The pixels back on the CPU now, if a keeper has them.
+    void takePixelsBack() const {
+        if (_keeper) [[unlikely]]
+            fetchFromKeeper();
+    }
+    // Whether a keeper holds the pixels instead of the CPU.
+    bool pixelsAway() const { return _keeper != nullptr; }
 
     // 0xAARRGGBB; 0 outside the bitmap.
     std::uint32_t getPixel32(int x, int y) const;
@@ -151,17 +188,32 @@ public:
     };
     PixelBox clipToBounds(const Rectangle& r) const;
 
+    // A copy owns its pixels (taken back from any keeper first).
+    BitmapData(const BitmapData& other);
+    BitmapData& operator=(const BitmapData& other);
+
 private:
+    void fetchFromKeeper() const;
     std::uint32_t storeValue(std::uint32_t argb) const { return _transparent ? argb : (argb | 0xFF000000u); }
-    std::uint32_t* row(int y) { return _pixels.data() + static_cast<std::size_t>(y) * _width; }
-    const std::uint32_t* row(int y) const { return _pixels.data() + static_cast<std::size_t>(y) * _width; }
+    std::uint32_t* row(int y) {
+        takePixelsBack();
+        return _pixels.data() + static_cast<std::size_t>(y) * _width;
+    }
+    const std::uint32_t* row(int y) const {
+        takePixelsBack();
+        return _pixels.data() + static_cast<std::size_t>(y) * _width;
+    }
 
     int _width = 0;
     int _height = 0;
     bool _transparent = true;
     bool _disposed = false;
     std::uint64_t _version = 0;
-    std::vector<std::uint32_t> _pixels;
+    // Empty while a keeper has the pixels; taking them back is not a change
+    // of the bitmap, so const reads may do it.
+    mutable std::vector<std::uint32_t> _pixels;
+    mutable PixelKeeper* _keeper = nullptr;
+    mutable bool _gotBack = false;
 };
 
 }  // namespace platform

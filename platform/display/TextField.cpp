@@ -710,7 +710,7 @@ void TextField::renderSelf(gl::Renderer& renderer, const Matrix& world, double w
 
 void BitmapData::draw(TextField& source, const Matrix* matrix, const ColorTransform* colorTransform,
                       BlendMode blendMode, const Rectangle* clipRect, bool smoothing) {
-    if (_pixels.empty()) return;
+    if (_width == 0 || _height == 0) return;
     const Matrix m = matrix ? *matrix : Matrix();
     const bool translation = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
     const bool normal = blendMode == BlendMode::NORMAL || blendMode == BlendMode::LAYER;
@@ -733,6 +733,7 @@ void BitmapData::draw(TextField& source, const Matrix* matrix, const ColorTransf
         x1 = std::min(x1, edge(clipRect->x + clipRect->width));
         y1 = std::min(y1, edge(clipRect->y + clipRect->height));
     }
+    takePixelsBack();
     if (source.paintGlyphs(_pixels.data(), _width, ox, oy, x0, y0, x1, y1, colorTransform, !_transparent))
         ++_version;
 }

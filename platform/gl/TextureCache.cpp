@@ -6,11 +6,40 @@
 
 namespace platform::gl {
 
+namespace {
+
+// The straight channel value whose premultiplied value at alpha a is q:
+// [a][q], rounded to nearest. For the alphas and channels that survive the
+// trip, this undoes the upload's premultiplication exactly.
+struct Unpremultiply {
+    std::uint8_t value[256][256];
+};
+
+const Unpremultiply& unpremultiply() {
+    static const Unpremultiply table = [] {
+        Unpremultiply t{};
+        for (std::uint32_t a = 1; a < 256; ++a)
+            for (std::uint32_t q = 0; q < 256; ++q)
+                t.value[a][q] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (q * 255 + a / 2) / a));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
-    for (auto& [key, e] : _entries) glDeleteTextures(1, &e.id);
+    for (auto& [key, e] : _entries) dropTexture(e);
     _entries.clear();
+}
+
+void TextureCache::dropTexture(Entry& e) {
+    // A bitmap only the cache holds goes with its entry; any other that
+    // lent its pixels to the texture needs them back first.
+    if (e.bitmap->pixelsAway() && e.bitmap->refCount() > 1) e.bitmap->takePixelsBack();
+    glDeleteTextures(1, &e.id);
 }
 
 unsigned int TextureCache::texture(BitmapData& bitmap) {
@@ -25,7 +54,7 @@ unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
         if (it != _entries.end()) {
             // Deleting a bound texture leaves the unit with none.
             if (bound == it->second.id) bound = 0;
-            glDeleteTextures(1, &it->second.id);
+            dropTexture(it->second);
             _entries.erase(it);
         }
         return 0;
@@ -57,7 +86,9 @@ unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
 }
 
 void TextureCache::upload(Entry& e, bool sameSize) {
-    const BitmapData& b = *e.bitmap;
+    BitmapData& b = *e.bitmap;
+    const Unpremultiply& back = unpremultiply();
+    bool exact = true;
     const int w = b.width(), h = b.height();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -84,11 +115,14 @@ void TextureCache::upload(Entry& e, bool sameSize) {
                 _scratch[i] = p;
             } else if (a == 0) {
                 _scratch[i] = 0;
+                exact = exact && p == 0;
             } else {
                 const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
                 const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
                 const std::uint32_t bl = ((p & 0xFF) * a + 127) / 255;
                 _scratch[i] = (a << 24) | (r << 16) | (g << 8) | bl;
+                exact = exact && back.value[a][r] == ((p >> 16) & 0xFF) && back.value[a][g] == ((p >> 8) & 0xFF) &&
+                        back.value[a][bl] == (p & 0xFF);
             }
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
@@ -96,6 +130,33 @@ void TextureCache::upload(Entry& e, bool sameSize) {
     e.version = b.version();
     e.width = w;
     e.height = h;
+    // The texture gives these pixels back as they are: one copy is enough.
+    if (exact) b.releasePixelsTo(*this);
+}
+
+void TextureCache::restorePixels(const BitmapData& bitmap, std::uint32_t* out) {
+    const std::size_t n = static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height());
+    auto it = _entries.find(&bitmap);
+    if (it == _entries.end()) {
+        std::fill(out, out + n, 0u);  // not one of ours: never handed over here
+        return;
+    }
+    // The caller may be in the middle of a frame: the unit's binding stays.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, it->second.id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    const Unpremultiply& back = unpremultiply();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = out[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 255 || a == 0) continue;  // a clear texel is 0 already
+        out[i] = (a << 24) | (std::uint32_t{back.value[a][(p >> 16) & 0xFF]} << 16) |
+                 (std::uint32_t{back.value[a][(p >> 8) & 0xFF]} << 8) | back.value[a][p & 0xFF];
+    }
 }
 
 std::size_t TextureCache::sweep() {
@@ -103,7 +164,7 @@ std::size_t TextureCache::sweep() {
     for (auto it = _entries.begin(); it != _entries.end();) {
         const BitmapData& b = *it->second.bitmap;
         if (b.refCount() == 1 || b.disposed()) {
-            glDeleteTextures(1, &it->second.id);
+            dropTexture(it->second);
             it = _entries.erase(it);
             ++freed;
         } else {

@@ -7,6 +7,13 @@
 // The cache holds each bitmap it has a texture for, so a key never dangles;
 // `sweep` frees the textures of bitmaps that only the cache still holds and
 // of disposed ones. Needs the renderer's GL context to be current.
+//
+// When an upload is exact (every pixel comes back as it went up: the
+// premultiplied value divides back to the straight one, and a clear pixel is
+// 0x00000000), the bitmap hands its CPU pixels over to the cache, which reads
+// them back from the texture on the bitmap's first CPU use; so a sheet only
+// drawn is held once. Bitmaps still held elsewhere get their pixels back
+// before the cache lets their textures go (clear, and so the renderer's end).
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -17,7 +24,7 @@
 
 namespace platform::gl {
 
-class TextureCache {
+class TextureCache : private BitmapData::PixelKeeper {
 public:
     TextureCache() = default;
     ~TextureCache();
@@ -49,6 +56,10 @@ private:
         int width = 0, height = 0;
     };
     void upload(Entry& e, bool sameSize);
+    void restorePixels(const BitmapData& bitmap, std::uint32_t* out) override;
+    // Deletes the texture of an entry about to go, first giving the pixels
+    // back to a bitmap that others still hold.
+    void dropTexture(Entry& e);
     // Pixels premultiplied and sent per glTexSubImage2D call (1 MiB).
     static constexpr std::size_t kBandPixels = std::size_t(1) << 18;
 

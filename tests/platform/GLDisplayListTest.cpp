@@ -4,6 +4,7 @@
 // shader fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Fonts.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/gl/Renderer.h"
 #include "tests/support/AllocCounter.h"
 
@@ -652,6 +655,164 @@ TEST_F(GLDisplayListTest, TextureFollowsBitmapVersionAndLifetime) {
     other = nullptr;
     frame();
     EXPECT_EQ(renderer().cachedBitmapTextures(), 0u);
+}
+
+// A sheet drawn once keeps its pixels in its texture alone when they come
+// back exactly; every CPU use afterwards sees the pixels a sheet that was
+// never drawn would show, and the screen shows what a write left. Each case
+// runs the same use on an uploaded sheet and on its never-drawn twin and
+// compares what the use gives and both sheets' pixels.
+TEST_F(GLDisplayListTest, SheetPixelsAfterTheirUpload) {
+    constexpr int w = 8, h = 6;
+    // Opaque colours, clear pixels and partial alphas whose premultiplied
+    // texels divide back to the same straight values.
+    const std::uint32_t exactTexels[] = {0xFFFF0000, 0xFF00FF00, 0x00000000, 0x80FFFFFF,
+                                         0xC0804020, 0x40000000, 0xFF123456, 0x00000000};
+    enum class Sheet { EXACT, CLEAR_WITH_COLOUR, FAINT };
+    auto makeSheet = [&](Sheet kind) {
+        auto b = make<BitmapData>(w, h, true, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) b->setPixel32(x, y, exactTexels[(x + 3 * y) % 8]);
+        // Texels that cannot give the straight pixel back: a clear pixel's
+        // colour, and a colour at an alpha of 2 (premultiplied to 1).
+        if (kind == Sheet::CLEAR_WITH_COLOUR) b->setPixel32(5, 4, 0x00FF8000);
+        if (kind == Sheet::FAINT) b->setPixel32(2, 3, 0x02640000);
+        return b;
+    };
+    auto stamp = bitmapOf(3, 2, {0xFF0000FF, 0x80FF0000, 0x00000000, 0x40FFFFFF, 0xFFFFFF00, 0xC0102030});
+    FontRegistry::instance().registerFont("VCR OSD Mono", std::string(TORV_DATA_ROOT) + "/assets/fonts/vcr.ttf");
+    auto text = make<TextField>();
+    text->setFont("VCR OSD Mono");
+    text->setSize(8);
+    text->setTextColor(0x00FFFF);
+    text->setText("Ag");
+
+    using Use = std::function<Ref<BitmapData>(BitmapData&)>;
+    auto pixelByPixel = [](BitmapData& s) {
+        auto out = make<BitmapData>(s.width(), s.height(), true, 0);
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) out->setPixel32(x, y, s.getPixel32(x, y));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Sheet sheet;
+        bool closeWindowFirst;
+        bool writes;
+        Use use;
+    };
+    const Case cases[] = {
+        {"getPixel32", Sheet::EXACT, false, false, pixelByPixel},
+        {"bulk read of data()", Sheet::EXACT, false, false,
+         [](BitmapData& s) {
+             auto out = make<BitmapData>(s.width(), s.height(), true, 0);
+             std::copy_n(s.data(), s.width() * s.height(), out->mutableData());
+             return out;
+         }},
+        {"copyPixels from it, merged over a background", Sheet::EXACT, false, false,
+         [](BitmapData& s) {
+             auto out = make<BitmapData>(s.width() + 2, s.height() + 2, true, 0xFF203040);
+             out->copyPixels(s, s.rect(), Point(1, 1), nullptr, nullptr, true);
+             return out;
+         }},
+        {"clone", Sheet::EXACT, false, false, [](BitmapData& s) { return s.clone(); }},
+        {"a stamp onto it", Sheet::EXACT, false, true,
+         [&](BitmapData& s) {
+             s.copyPixels(*stamp, stamp->rect(), Point(4, 3), nullptr, nullptr, true);
+             return Ref<BitmapData>(&s);
+         }},
+        {"a bitmap drawn onto it, scaled", Sheet::EXACT, false, true,
+         [&](BitmapData& s) {
+             const Matrix m(2, 0, 0, 2, 1, 0);
+             s.draw(*stamp, &m, nullptr, BlendMode::NORMAL, nullptr, true);
+             return Ref<BitmapData>(&s);
+         }},
+        {"text drawn onto it", Sheet::EXACT, false, true,
+         [&](BitmapData& s) {
+             const Matrix m(1, 0, 0, 1, 0, -1);
+             s.draw(*text, &m);
+             return Ref<BitmapData>(&s);
+         }},
+        {"single pixels and a rectangle written", Sheet::EXACT, false, true,
+         [](BitmapData& s) {
+             s.setPixel32(7, 5, 0xFF00FF00);
+             s.setPixel(0, 5, 0x0000FF);
+             s.fillRect(Rectangle(1, 1, 2, 2), 0x80FF00FF);
+             return Ref<BitmapData>(&s);
+         }},
+        {"a rectangle over all of it", Sheet::EXACT, false, true,
+         [](BitmapData& s) {
+             s.fillRect(Rectangle(-1, -1, w + 2, h + 2), 0x80FF00FF);
+             s.setPixel32(1, 1, 0xFF00FF00);
+             return Ref<BitmapData>(&s);
+         }},
+        {"inexact: a clear pixel with a colour", Sheet::CLEAR_WITH_COLOUR, false, false, pixelByPixel},
+        {"inexact: a colour at a faint alpha", Sheet::FAINT, false, false, pixelByPixel},
+        {"read after the window closed", Sheet::EXACT, true, false, pixelByPixel},
+        {"written after the window closed", Sheet::EXACT, true, true,
+         [](BitmapData& s) {
+             s.fillRect(Rectangle(0, 0, 3, 1), 0xFF0000FF);
+             return Ref<BitmapData>(&s);
+         }},
+    };
+
+    auto samePixels = [](const BitmapData& got, const BitmapData& want) {
+        if (got.width() != want.width() || got.height() != want.height()) return testing::AssertionFailure() << "size";
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (got.getPixel32(x, y) != want.getPixel32(x, y))
+                    return testing::AssertionFailure() << "pixel " << x << "," << y << std::hex << " is "
+                                                       << got.getPixel32(x, y) << ", not " << want.getPixel32(x, y);
+        return testing::AssertionSuccess();
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!app) SetUp();
+        ASSERT_TRUE(app) << "no window for the next case";
+        auto sheet = makeSheet(c.sheet);
+        auto twin = makeSheet(c.sheet);
+        auto shader = make<TestShader>();
+        shader->bitmap.input = sheet;
+        auto s = child();
+        const double rect[] = {0, 0, w, h};
+        const double m[] = {2, 0, 0, 2, 0, 0};
+        s->graphics().beginShaderFill(shader);
+        s->graphics().drawQuads(rect, {}, m);
+        frame();
+        EXPECT_EQ(renderer().stats().textureUploads, 1);
+        EXPECT_EQ(sheet->pixelsAway(), c.sheet == Sheet::EXACT) << "one copy exactly when the texture gives it back";
+
+        if (c.closeWindowFirst) {
+            s = nullptr;
+            shader = nullptr;
+            TearDown();
+        }
+        const std::uint64_t version = sheet->version();
+        Ref<BitmapData> got = c.use(*sheet);
+        Ref<BitmapData> want = c.use(*twin);
+        EXPECT_TRUE(samePixels(*got, *want));
+        EXPECT_TRUE(samePixels(*sheet, *twin));
+        EXPECT_FALSE(sheet->pixelsAway());
+        EXPECT_EQ(sheet->version() != version, c.writes);
+        if (c.closeWindowFirst) continue;
+
+        // Drawn again: a read uploads nothing, a write goes up as one update.
+        frame();
+        EXPECT_EQ(renderer().stats().textureUploads, 0);
+        EXPECT_EQ(renderer().stats().textureUpdates, c.writes ? 1 : 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t expected = overBlack(twin->getPixel32(x, y));
+                const std::uint32_t shown = rgb(2 * x + 1, 2 * y + 1);
+                for (int shift : {16, 8, 0})
+                    ASSERT_LE(std::abs(static_cast<int>(shown >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)), 1)
+                        << "texel " << x << "," << y << std::hex << " shows " << shown << ", not " << expected;
+            }
+        s->graphics().clear();
+        root->removeChild(s.get());
+    }
+    FontRegistry::instance().clear();
 }
 
 // The filter is chosen per fill: the same shader and bitmap drawn nearest
