@@ -22,6 +22,7 @@
 #include "platform/Timer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
 
 namespace flx {
 
@@ -219,6 +220,9 @@ void FlxGame::switchState() {
     FlxG::signals->preStateSwitch.dispatch();
     if (_state) _state->destroy();
     FlxG::bitmap->clearCache();
+    // The old state's textures go before the new state's pictures load, not
+    // at the end of the next frame's drawing.
+    if (platform::gl::Renderer* renderer = platform::gl::Renderer::current()) renderer->releaseUnusedTextures();
 
     _state = _requestedState;
     if (_gameJustStarted) FlxG::signals->preGameStart.dispatch();

@@ -1182,6 +1182,12 @@ void Renderer::forget(const void* owner) {
     _impl->images.erase(it);
 }
 
+std::size_t Renderer::releaseUnusedTextures() {
+    // Deleted names may still be recorded as bound.
+    for (GLuint& bound : _impl->boundTexture) bound = 0;
+    return _impl->textures.sweep();
+}
+
 std::size_t Renderer::cachedTextures() const { return _impl->images.size(); }
 std::size_t Renderer::cachedBitmapTextures() const { return _impl->textures.size(); }
 std::size_t Renderer::shaderProgramCount() const { return _impl->programs.size(); }

@@ -75,6 +75,10 @@ public:
 
     // Drops the cached texture of an owner (it went away).
     void forget(const void* owner);
+    // Frees the textures of bitmaps that nobody but the renderer holds any
+    // more, as every frame does after drawing; for a caller that has just let
+    // many go and is about to load others. Returns how many went.
+    std::size_t releaseUnusedTextures();
     // Textures of drawImage owners.
     std::size_t cachedTextures() const;
     // Textures of bitmaps (shader inputs, bitmap fills).

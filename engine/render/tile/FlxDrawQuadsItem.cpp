@@ -115,8 +115,9 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
     // The graphic's own default shader with nothing but opaque quads: the
     // plain program gives the same pixels for less work per vertex.
     platform::GraphicsShader* fill = s;
+    FlxPlainQuadShader* plain = nullptr;
     if (!shader && !colorTransform && typeid(*s) == typeid(FlxGraphicsShader) && _allOpaque) {
-        FlxPlainQuadShader* plain = FlxPlainQuadShader::shared();
+        plain = FlxPlainQuadShader::shared();
         plain->bitmap.input = graphics ? graphics->bitmap : nullptr;
         plain->bitmap.filter = filter;
         fill = plain;
@@ -135,6 +136,9 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
         platform::setParameterValue(s->hasColorTransform, colorTransform);
     }
     g.beginShaderFill(Ref<platform::GraphicsShader>(fill));
+    // The fill took its own hold of the bitmap; the shared shader keeps
+    // none, so a sheet let go is not held alive by the last batch drawn.
+    if (plain) plain->bitmap.input = nullptr;
     g.drawQuads(rects, {}, transforms);
 
     FlxDrawBaseItem::render(camera);

@@ -19,6 +19,7 @@
 #include "engine/core/FlxPath.h"
 #include "engine/core/FlxSubState.h"
 #include "engine/graphics/FlxGraphic.h"
+#include "engine/graphics/FlxSprite.h"
 #include "engine/input/mouse/FlxMouse.h"
 #include "engine/input/FlxSwipe.h"
 #include "engine/input/InputFrontEnd.h"
@@ -39,10 +40,12 @@
 #include "engine/util/FlxException.h"
 #include "engine/util/FlxTimer.h"
 #include "engine/util/FlxTimerManager.h"
+#include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/UrlLauncher.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
 #include "support/AllocCounter.h"
 #include "tests/engine/core/FallingBoxesScene.h"
 
@@ -327,6 +330,47 @@ TEST_F(GameHarness, FirstAndLaterSwitchRunInOrder) {
     FlxTimer::globalManager->forEach([&](FlxTimer* t) { listed = listed || t == timer.get(); });
     EXPECT_FALSE(listed);
     EXPECT_FALSE(timerFired);
+}
+
+// The textures of the graphics a state lets go are freed at the switch,
+// before the next state loads its own, not only after the next frame's
+// drawing: the two states' sheets are never all held at once.
+TEST_F(GameHarness, ASwitchFreesTheTexturesTheOldStateLetGoBeforeTheNextCreate) {
+    auto app = std::make_unique<platform::Application>();
+    platform::WindowAttributes a;
+    a.title = "switch textures";
+    a.width = 64;
+    a.height = 48;
+    try {
+        app->createWindow(a);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context on this machine: " << e.what();
+    }
+    stage = Ref<platform::Stage>(app->stage());
+    start(FlxStateClass::of<FirstState>());
+    frame(20);
+    app->render();
+    platform::gl::Renderer* renderer = platform::gl::Renderer::current();
+    ASSERT_NE(renderer, nullptr);
+    const std::size_t before = renderer->cachedBitmapTextures();
+
+    auto sheet = make<FlxSprite>();
+    sheet->makeGraphic(16, 16, 0xFFFF0000);
+    current<FirstState>()->add(sheet);
+    sheet = nullptr;
+    frame(20);
+    app->render();
+    ASSERT_EQ(renderer->cachedBitmapTextures(), before + 1);
+
+    std::size_t atCreate = 0;
+    Ref<NextState> next = make<NextState>();
+    next->onCreate = [&] { atCreate = renderer->cachedBitmapTextures(); };
+    FlxG::switchState(next);
+    frame(20);
+    ASSERT_EQ(FlxG::state(), next.get());
+    EXPECT_EQ(atCreate, before);
+    game = nullptr;
+    stage = nullptr;
 }
 
 // Every timer manager empties itself at a switch, not only the global one;
