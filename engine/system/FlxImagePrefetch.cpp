@@ -215,6 +215,13 @@ private:
     void work() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
+            if (!_stopping && !(nextQueued() && _counts.heldBytes < _heldBudget)) {
+                // Idle: the decoder's working buffers, as big as the largest
+                // picture this thread read, go back until the next job.
+                lock.unlock();
+                BitmapData::releaseDecodeScratch();
+                lock.lock();
+            }
             _changed.wait(lock, [&] { return _stopping || (nextQueued() && _counts.heldBytes < _heldBudget); });
             if (_stopping) return;
             decode(*nextQueued(), lock);
