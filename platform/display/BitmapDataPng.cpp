@@ -232,6 +232,11 @@ void rgbaToArgb(const stbi_uc* from, std::uint32_t* to, std::size_t count) {
     }
 }
 
+// A big-endian 32-bit field of the file (chunk lengths, the header's sizes).
+std::uint32_t be32(const stbi_uc* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
 // Whether the compressed pixel data (the IDAT chunks) can hold a w x h
 // picture at all: deflate packs at most 1032 bytes into one, so a file
 // claiming a large picture over a few bytes of data (a cut-off file, or a
@@ -256,8 +261,7 @@ bool enoughImageData(const stbi_uc* data, std::size_t size, int w, int h) {
     const std::uint64_t least = rowBytes * static_cast<std::uint64_t>(h);
     std::uint64_t compressed = 0;
     for (std::size_t at = 8; at + 8 <= size;) {
-        const std::uint64_t length = (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
-                                     (std::uint64_t(data[at + 2]) << 8) | std::uint64_t(data[at + 3]);
+        const std::uint64_t length = be32(data + at);
         const std::uint64_t present = std::min<std::uint64_t>(length, size - (at + 8));
         if (std::memcmp(data + at + 4, "IDAT", 4) == 0) compressed += present;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
@@ -274,17 +278,12 @@ bool enoughImageData(const stbi_uc* data, std::size_t size, int w, int h) {
 // length that does not, or 0.
 std::uint64_t chunkPastTheEnd(const stbi_uc* data, std::size_t size) {
     for (std::size_t at = 8; at + 8 <= size;) {
-        const std::uint64_t length = (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
-                                     (std::uint64_t(data[at + 2]) << 8) | std::uint64_t(data[at + 3]);
+        const std::uint64_t length = be32(data + at);
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return 0;
         if (length > size - (at + 8)) return length;
         at += 12 + static_cast<std::size_t>(length);
     }
     return 0;
-}
-
-std::uint32_t be32(const stbi_uc* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
 // Undoes one row's filter in place; `prev` is the row above, already
@@ -489,11 +488,7 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
                                  std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide));
     };
     if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-        auto be32 = [&](std::size_t at) {
-            return (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
-                   (std::uint64_t(data[at + 2]) << 8) | std::uint64_t(data[at + 3]);
-        };
-        checkSize(be32(16), be32(20));
+        checkSize(be32(data + 16), be32(data + 20));
     }
 
     int w = 0, h = 0, channels = 0;
