@@ -349,19 +349,26 @@ protected:
     // Three buttons in a column with a pointable widget over each, handed
     // to the screen's cursor.
     PlainUiState& screenWithButtons() {
+        return screenWithWidgets([this](PlainUiState& st) {
+            const char* names[] = {"One", "Two", "Three"};
+            for (int i = 0; i < 3; ++i) {
+                auto b = make<FlxButton>(540, 330 + 120 * i, names[i], [this, i] { clicks.push_back(i); });
+                b->setGraphicSize(200, 60);
+                b->updateHitbox();
+                st.add(Ref<FlxBasic>(b.get()));
+                buttons.push_back(b);
+                Ref<FlxSprite> over = widget(540, 330 + 120 * i, true, 200, 60);
+                st._ui->add(over);
+                overs.push_back(over);
+            }
+        });
+    }
+    // A screen with a cursor over the widgets `build` adds to its UI, the
+    // first one pointed at, after one frame.
+    PlainUiState& screenWithWidgets(const std::function<void(PlainUiState&)>& build) {
         PlainUiState& s = start(
-            [this](PlainUiState& st) {
-                const char* names[] = {"One", "Two", "Three"};
-                for (int i = 0; i < 3; ++i) {
-                    auto b = make<FlxButton>(540, 330 + 120 * i, names[i], [this, i] { clicks.push_back(i); });
-                    b->setGraphicSize(200, 60);
-                    b->updateHitbox();
-                    st.add(Ref<FlxBasic>(b.get()));
-                    buttons.push_back(b);
-                    Ref<FlxSprite> over = widget(540, 330 + 120 * i, true, 200, 60);
-                    st._ui->add(over);
-                    overs.push_back(over);
-                }
+            [&build](PlainUiState& st) {
+                build(st);
                 st.cursor->addWidgetsFromUI(st._ui.get());
                 st.cursor->findVisibleLocation(0);
             },
@@ -612,21 +619,14 @@ TEST_F(CursorScreenTest, ACheckBoxIsPointedAtByItsBoxAndEnterTogglesIt) {
     buttonskin::registerSkins(img);
     smallskins::registerSkins(img);
     Ref<FlxUICheckBox> edge, lowered;
-    PlainUiState& s = start(
-        [&](PlainUiState& st) {
-            edge = make<FlxUICheckBox>(4, 100, nullptr, nullptr, "Near the edge", 100);
-            lowered = make<FlxUICheckBox>(300, 300, nullptr, nullptr, "Label below", 100);
-            lowered->set_textY(40);
-            lowered->calcBounds();  // the widget now spans the moved hit area
-            st._ui->add(edge);
-            st._ui->add(lowered);
-            st.cursor->addWidgetsFromUI(st._ui.get());
-            st.cursor->findVisibleLocation(0);
-        },
-        true);
-    screen = &s;
-    moveMouse(5, 5);
-    frame();
+    PlainUiState& s = screenWithWidgets([&](PlainUiState& st) {
+        edge = make<FlxUICheckBox>(4, 100, nullptr, nullptr, "Near the edge", 100);
+        lowered = make<FlxUICheckBox>(300, 300, nullptr, nullptr, "Label below", 100);
+        lowered->set_textY(40);
+        lowered->calcBounds();  // the widget now spans the moved hit area
+        st._ui->add(edge);
+        st._ui->add(lowered);
+    });
     FlxUICursor& c = *s.cursor;
     ASSERT_EQ(c._widgets->size(), 2u);
 
