@@ -251,6 +251,7 @@ struct Renderer::Impl {
     Stream vertexStream, indexStream;
     GLuint quadIndex = 0;
     std::size_t quadCapacity = 0;
+    GLuint emptyVao = 0;  // no attributes: the draw that releases textures
     GLuint samplers[2][2] = {};  // [linear][repeat]
 
     struct Clip {
@@ -922,6 +923,7 @@ Renderer::~Renderer() {
     _impl->overlay.reset();
     if (_impl->destinationFbo) glDeleteFramebuffers(1, &_impl->destinationFbo);
     if (_impl->destinationTexture) glDeleteTextures(1, &_impl->destinationTexture);
+    if (_impl->emptyVao) glDeleteVertexArrays(1, &_impl->emptyVao);
     const GLuint buffers[] = {_impl->imageVbo, _impl->vertexStream.buffer, _impl->indexStream.buffer,
                               _impl->quadIndex};
     for (GLuint b : buffers)
@@ -1183,9 +1185,26 @@ void Renderer::forget(const void* owner) {
 }
 
 std::size_t Renderer::releaseUnusedTextures() {
+    Impl& m = *_impl;
     // Deleted names may still be recorded as bound.
-    for (GLuint& bound : _impl->boundTexture) bound = 0;
-    return _impl->textures.sweep();
+    for (GLuint& bound : m.boundTexture) bound = 0;
+    const std::size_t freed = m.textures.sweep();
+    // The driver keeps the storage of the textures the last frame sampled,
+    // deleted or not, until a later draw binds others, so the old state's
+    // last sheets would stay through the next state's loads. A draw that
+    // samples nothing and reaches no pixel lets them go now.
+    if (freed > 0 && m.solid) {
+        if (!m.emptyVao) glGenVertexArrays(1, &m.emptyVao);
+        glEnable(GL_RASTERIZER_DISCARD);
+        glUseProgram(m.solid->id());
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_POINTS, 0, 1);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDisable(GL_RASTERIZER_DISCARD);
+        m.currentProgram = 0;
+    }
+    return freed;
 }
 
 std::size_t Renderer::cachedTextures() const { return _impl->images.size(); }

@@ -77,7 +77,8 @@ public:
     void forget(const void* owner);
     // Frees the textures of bitmaps that nobody but the renderer holds any
     // more, as every frame does after drawing; for a caller that has just let
-    // many go and is about to load others. Returns how many went.
+    // many go and is about to load others (the driver lets their storage go
+    // at once, not at the next frame). Returns how many went.
     std::size_t releaseUnusedTextures();
     // Textures of drawImage owners.
     std::size_t cachedTextures() const;

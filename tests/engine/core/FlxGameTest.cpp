@@ -334,7 +334,8 @@ TEST_F(GameHarness, FirstAndLaterSwitchRunInOrder) {
 
 // The textures of the graphics a state lets go are freed at the switch,
 // before the next state loads its own, not only after the next frame's
-// drawing: the two states' sheets are never all held at once.
+// drawing: the two states' sheets are never all held at once. The next
+// state's first frame still draws its sprites.
 TEST_F(GameHarness, ASwitchFreesTheTexturesTheOldStateLetGoBeforeTheNextCreate) {
     auto app = std::make_unique<platform::Application>();
     platform::WindowAttributes a;
@@ -364,11 +365,20 @@ TEST_F(GameHarness, ASwitchFreesTheTexturesTheOldStateLetGoBeforeTheNextCreate) 
 
     std::size_t atCreate = 0;
     Ref<NextState> next = make<NextState>();
-    next->onCreate = [&] { atCreate = renderer->cachedBitmapTextures(); };
+    next->onCreate = [&] {
+        atCreate = renderer->cachedBitmapTextures();
+        auto shown = make<FlxSprite>();
+        shown->makeGraphic(1280, 720, 0xFF00FF00);  // the whole game
+        current<NextState>()->add(shown);
+    };
     FlxG::switchState(next);
     frame(20);
     ASSERT_EQ(FlxG::state(), next.get());
     EXPECT_EQ(atCreate, before);
+    app->render();
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(app->readPixels(28, 20, 8, 8, px));
+    EXPECT_EQ((std::vector<std::uint8_t>(px.begin(), px.begin() + 4)), (std::vector<std::uint8_t>{0, 255, 0, 255}));
     game = nullptr;
     stage = nullptr;
 }
