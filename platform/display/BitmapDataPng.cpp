@@ -3,15 +3,15 @@
 // memory is allocated, and every failure names the source.
 //
 // A cold load is bound by first touches of fresh pages rather than by the
-// inflate itself: a decode needs the file's bytes, the inflated rows and the
-// unfiltered pixels besides the bitmap that stays. So the decoder's buffers
-// come from a per-thread scratch that keeps its blocks at their high-water
-// size from one load to the next, and the unfiltered (or converted) pixels
-// land directly in the new bitmap's own buffer, which is then swizzled in
-// place. Loading a stage's sheets one after the other then maps the scratch
-// once, and each sheet's bitmap is the only memory it touches first. Whoever
-// knows a burst of loads is over (the game, after a state switch) gives the
-// scratch back with releaseDecodeScratch: it is as big as the largest image.
+// inflate itself. The game's own sheets inflate into the new bitmap's buffer
+// and are unfiltered and swizzled there (decodeCommon), so each sheet's
+// bitmap is the only picture-sized memory it touches. Other images go
+// through stb, whose buffers (the compressed data, the inflated rows and the
+// unfiltered pixels) come from a per-thread scratch that keeps its blocks at
+// their high-water size from one load to the next, and whose finished
+// pixels land directly in the bitmap's buffer, which is then swizzled in
+// place. Whoever knows a burst of loads is over (the game, after a state
+// switch) gives the scratch back with releaseDecodeScratch.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -334,6 +334,11 @@ libdeflate_decompressor* inflater() {
     return owned.d;
 }
 
+// The bytes a picture's bitmap buffer needs beyond its pixels so that
+// decodeCommon can inflate the rows into it: an RGBA row is one filter byte
+// longer than its pixels.
+std::size_t inflateSlackBytes(int h) { return static_cast<std::size_t>(h); }
+
 // The pictures the game's sheets are (8-bit RGBA or RGB, not interlaced,
 // with no chunks but IHDR, IDAT, IEND and ancillary ones other than tRNS),
 // read without stb: libdeflate inflates the rows (several times faster than
@@ -343,7 +348,17 @@ libdeflate_decompressor* inflater() {
 // answers false, and the caller has stb decode the whole file: every other
 // format and every error stays stb's. Runs after the header checks of
 // fromPngMemory, with the scratch not armed.
-bool decodeCommon(const stbi_uc* data, std::size_t size, int w, int h, std::uint32_t* out, DecodeScratch& scratch) {
+//
+// The rows inflate into the bitmap's own buffer (`out`, `outBytes` long:
+// the pixels and inflateSlackBytes), at its end, so a decode needs no
+// buffer the size of the picture besides it. Pixel row y ends at or before
+// the start of inflated row y + 1 (4w(y + 1) <= outBytes - (h - y - 1) *
+// stride, as stride <= 4w + 1 and outBytes >= (4w + 1) h), so writing a
+// row's pixels never reaches a row still to be read; a row is unfiltered
+// where it lies, against a copy of the row above, and converted from its
+// own copy, since its pixels may overlap it.
+bool decodeCommon(const stbi_uc* data, std::size_t size, int w, int h, std::uint32_t* out, std::size_t outBytes,
+                  DecodeScratch& scratch) {
     constexpr std::size_t kAfterHeader = 8 + 8 + 13 + 4;
     if (size < kAfterHeader || std::memcmp(data + 12, "IHDR", 4) != 0 || be32(data + 8) != 13) return false;
     const unsigned depth = data[24], type = data[25];
@@ -396,28 +411,30 @@ bool decodeCommon(const stbi_uc* data, std::size_t size, int w, int h, std::uint
     }
 
     const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
-    const std::size_t rawSize = (rowBytes + 1) * static_cast<std::size_t>(h);
-    Block raw{scratch};
-    raw.p = scratch.allocate(rawSize);
+    const std::size_t stride = rowBytes + 1;
+    const std::size_t rawSize = stride * static_cast<std::size_t>(h);
+    if (rawSize > outBytes) return false;
+    Block line{scratch};
+    line.p = scratch.allocate(rowBytes);
     libdeflate_decompressor* inflate = inflater();
-    if (!raw.p || !inflate) return false;
-    auto* rows = static_cast<std::uint8_t*>(raw.p);
+    if (!line.p || !inflate) return false;
+    auto* rows = reinterpret_cast<std::uint8_t*>(out) + (outBytes - rawSize);
     if (libdeflate_zlib_decompress(inflate, compressed, total, rows, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
         return false;
 
-    const std::uint8_t* prev = nullptr;
+    auto* above = static_cast<std::uint8_t*>(line.p);
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = rows + static_cast<std::size_t>(y) * (rowBytes + 1);
-        if (!unfilterRow(row[0], row + 1, prev, rowBytes, channels)) return false;
+        std::uint8_t* row = rows + static_cast<std::size_t>(y) * stride;
+        if (!unfilterRow(row[0], row + 1, y > 0 ? above : nullptr, rowBytes, channels)) return false;
+        std::memcpy(above, row + 1, rowBytes);
         std::uint32_t* to = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         if (channels == 4) {
-            rgbaToArgb(row + 1, to, static_cast<std::size_t>(w));
+            rgbaToArgb(above, to, static_cast<std::size_t>(w));
         } else {
-            const std::uint8_t* p = row + 1;
+            const std::uint8_t* p = above;
             for (int x = 0; x < w; ++x, p += 3)
                 to[x] = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
         }
-        prev = row + 1;
     }
     return true;
 }
@@ -500,16 +517,27 @@ Ref<BitmapData> BitmapData::fromPngMemory(const void* bytes, std::size_t size, s
     if (const std::uint64_t claimed = chunkPastTheEnd(data, size))
         fail(sourceName, "a chunk claims " + std::to_string(claimed) + " bytes, more than the rest of the file holds");
 
-    Ref<BitmapData> bmp = make<BitmapData>(w, h, true, 0);
-    std::uint32_t* out = bmp->mutableData();
+    // The buffer is made with room to inflate the rows into (decodeCommon);
+    // cut to the pixels afterwards, it stays where it is.
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const std::size_t slackWords = (inflateSlackBytes(h) + 3) / 4;
+    Ref<BitmapData> bmp = make<BitmapData>(0, 0, true, 0);
+    bmp->_width = w;
+    bmp->_height = h;
+    bmp->_pixels.resize(count + slackWords);
+    std::uint32_t* out = bmp->_pixels.data();
+    struct Trim {
+        std::vector<std::uint32_t>& pixels;
+        std::size_t count;
+        ~Trim() { pixels.resize(count); }
+    } trim{bmp->_pixels, count};
 
     DecodeScratch& scratch = DecodeScratch::forThread();
     struct Disarm {
         DecodeScratch& s;
         ~Disarm() { s.disarm(); }
     } disarm{scratch};
-    if (decodeCommon(data, size, w, h, out, scratch)) return bmp;
+    if (decodeCommon(data, size, w, h, out, (count + slackWords) * 4, scratch)) return bmp;
     scratch.arm(out, count * 4);
     std::vector<stbi_uc> trimmed;
     const bool useTrimmed = withoutLeadingEmptyImageData(data, size, trimmed);

@@ -244,6 +244,9 @@ TEST(BitmapDataPng, BackToBackDecodesOfMixedLayoutsAreExact) {
         // One pixel wide: the inflated rows are exactly as large as the
         // output image.
         {"RGB one pixel wide", 1, 64, 3},
+        // An RGBA row is one filter byte longer than its pixels.
+        {"RGBA one pixel wide", 1, 64, 4},
+        {"RGBA one row", 300, 1, 4},
         {"grey", 123, 45, 1},
         {"grey and alpha", 64, 64, 2},
         {"larger RGBA than before", 900, 700, 4},
