@@ -1,5 +1,7 @@
 #include "engine/core/FlxGame.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -235,6 +237,10 @@ void FlxGame::switchState() {
     // as the largest sheet it read.
     FlxImagePrefetch::release();
     platform::BitmapData::releaseDecodeScratch();
+    // What the load freed below the large-block threshold (parsed files,
+    // the workers' heaps, the old state's small objects) goes back to the
+    // system before the first frame's uploads add the new state's textures.
+    malloc_trim(0);
 }
 
 void FlxGame::onFocusLost() {
