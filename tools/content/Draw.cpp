@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -185,38 +186,54 @@ cairo_surface_t* Atlas::pack() {
     // Shelf packing, tallest first; ties keep insertion order so output is stable.
     std::vector<int> order(drawings_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    double area = 0;
     int widest = 1;
-    for (auto& d : drawings_) {
-        const int w = cairo_image_surface_get_width(d.surface) + padding_;
-        const int h = cairo_image_surface_get_height(d.surface) + padding_;
-        area += double(w) * h;
-        widest = std::max(widest, w);
-    }
+    for (auto& d : drawings_) widest = std::max(widest, cairo_image_surface_get_width(d.surface) + padding_);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return cairo_image_surface_get_height(drawings_[a].surface) >
                cairo_image_surface_get_height(drawings_[b].surface);
     });
-    int sheetW = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area * 1.15))));
-    sheetW = std::min(std::max(sheetW, widest), std::max(widest, 4096));
-    int x = 0, y = 0, shelf = 0;
-    for (int i : order) {
-        Drawing& d = drawings_[i];
-        const int w = cairo_image_surface_get_width(d.surface);
-        const int h = cairo_image_surface_get_height(d.surface);
-        if (x + w > sheetW) {
-            x = 0;
-            y += shelf + padding_;
-            shelf = 0;
+    // Places every drawing on shelves of width sheetW; answers the sheet's
+    // used width and height.
+    auto shelve = [&](int sheetW, bool place) {
+        int x = 0, y = 0, shelf = 0, usedW = 1;
+        for (int i : order) {
+            Drawing& d = drawings_[i];
+            const int w = cairo_image_surface_get_width(d.surface);
+            const int h = cairo_image_surface_get_height(d.surface);
+            if (x + w > sheetW) {
+                x = 0;
+                y += shelf + padding_;
+                shelf = 0;
+            }
+            if (place) {
+                d.x = x;
+                d.y = y;
+            }
+            usedW = std::max(usedW, x + w);
+            x += w + padding_;
+            shelf = std::max(shelf, h);
         }
-        d.x = x;
-        d.y = y;
-        x += w + padding_;
-        shelf = std::max(shelf, h);
+        return std::pair<int, int>{usedW, std::max(1, y + shelf)};
+    };
+    // The shelf width whose sheet has the fewest pixels (every sheet is
+    // decoded, uploaded and held whole), sides within 4096 where any fits;
+    // the narrowest of equal ones.
+    constexpr int kSide = 4096;
+    const int widestShelf = std::max(widest, kSide);
+    int bestW = widestShelf;
+    double bestArea = 0;
+    bool bestFits = false;
+    for (int sheetW = widest; sheetW <= widestShelf; ++sheetW) {
+        const auto [w, h] = shelve(sheetW, false);
+        const bool fits = w <= kSide && h <= kSide;
+        const double area = double(w) * h;
+        if (sheetW == widest || (fits && !bestFits) || (fits == bestFits && area < bestArea)) {
+            bestW = sheetW;
+            bestArea = area;
+            bestFits = fits;
+        }
     }
-    const int sheetH = std::max(1, y + shelf);
-    int usedW = 1;
-    for (auto& d : drawings_) usedW = std::max(usedW, d.x + cairo_image_surface_get_width(d.surface));
+    const auto [usedW, sheetH] = shelve(bestW, true);
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, usedW, sheetH);
     cairo_t* cr = cairo_create(sheet);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
