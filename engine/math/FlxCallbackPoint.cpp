@@ -5,7 +5,7 @@
 namespace flx {
 
 FlxCallbackPoint::FlxCallbackPoint(Callback setXCallback, Callback setYCallback, Callback setXYCallback)
-    : FlxPoint(0, 0),
+    : FlxPoint(Reporting{}),
       _setXCallback(std::move(setXCallback)),
       _setYCallback(std::move(setYCallback)),
       _setXYCallback(std::move(setXYCallback)) {

@@ -19,28 +19,30 @@ public:
     explicit FlxCallbackPoint(Callback setXCallback, Callback setYCallback = nullptr,
                               Callback setXYCallback = nullptr);
 
-    FlxPoint* set(double x = 0, double y = 0) override {
-        FlxPoint::set(x, y);
-        if (_setXYCallback) _setXYCallback(this);
-        return this;
-    }
     void put() override {}
     void destroy() override;
-
-    double set_x(double value) override {
-        x = value;
-        if (_setXCallback) _setXCallback(this);
-        return value;
-    }
-    double set_y(double value) override {
-        y = value;
-        if (_setYCallback) _setYCallback(this);
-        return value;
-    }
 
     // The callbacks are functions and are not reachable by name; x and y
     // writes by name still go through the setters above.
     static const PropertyTable& propertyTable();
+
+protected:
+    FlxPoint* reportSet(double x, double y) override {
+        reportX(x);
+        reportY(y);
+        if (_setXYCallback) _setXYCallback(this);
+        return this;
+    }
+    double reportX(double value) override {
+        x = value;
+        if (_setXCallback) _setXCallback(this);
+        return value;
+    }
+    double reportY(double value) override {
+        y = value;
+        if (_setYCallback) _setYCallback(this);
+        return value;
+    }
 
 private:
     Callback _setXCallback;

@@ -138,8 +138,8 @@ std::string FlxPoint::toString() const {
 }
 
 const PropertyTable& FlxPoint::propertyTable() {
-    // x and y are written through the virtual setters, so a callback point
-    // reports a write by name like any other change.
+    // x and y are written through the setters, so a callback point reports
+    // a write by name like any other change.
     static const PropertyTable table(
         "FlxPoint", nullptr,
         {Property{"x", PropType::Float, Access::ReadWrite,

@@ -6,8 +6,10 @@
 //
 //   pos->addPoint(FlxPoint::weak(1, 2));
 //
-// Every coordinate change goes through the virtual set_x/set_y, so a
-// subclass (FlxCallbackPoint) sees each one.
+// Every coordinate change goes through set_x/set_y (and set), so a subclass
+// that reports its changes (FlxCallbackPoint) sees each one. A plain point,
+// every point of the pool, just stores: the setters are inline and only a
+// reporting point, marked at its construction, takes the virtual hooks.
 //
 // A point is also the engine's vector (there is no second type): lengths and
 // angles, products, normals, projections, exact rotations, line crossings
@@ -86,9 +88,11 @@ public:
         if (_weak) put();
     }
 
-    virtual FlxPoint* set(double x = 0, double y = 0) {
-        set_x(x);
-        set_y(y);
+    FlxPoint* set(double x = 0, double y = 0) {
+        if (_reports) [[unlikely]]
+            return reportSet(x, y);
+        this->x = x;
+        this->y = y;
         return this;
     }
     FlxPoint* add(double x = 0, double y = 0) {
@@ -431,16 +435,36 @@ public:
     double get_lx() const { return y; }
     double get_ly() const { return -x; }
 
-    virtual double set_x(double value) {
+    double set_x(double value) {
+        if (_reports) [[unlikely]]
+            return reportX(value);
         x = value;
         return value;
     }
-    virtual double set_y(double value) {
+    double set_y(double value) {
+        if (_reports) [[unlikely]]
+            return reportY(value);
         y = value;
         return value;
     }
 
     static const PropertyTable& propertyTable();
+
+protected:
+    // For a subclass that sees every coordinate change: its setters run the
+    // hooks below instead of storing.
+    struct Reporting {};
+    explicit FlxPoint(Reporting) : _reports(true) {}
+    virtual FlxPoint* reportSet(double x, double y) {
+        reportX(x);
+        reportY(y);
+        return this;
+    }
+    virtual double reportX(double value) { return x = value; }
+    virtual double reportY(double value) { return y = value; }
+
+private:
+    bool _reports = false;
 };
 
 }  // namespace flx
