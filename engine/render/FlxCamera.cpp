@@ -57,9 +57,9 @@ double bound(double value, std::optional<double> min, std::optional<double> max)
     return value;
 }
 
-bool matrixFinite(const FlxMatrix& m) {
-    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-           std::isfinite(m.tx) && std::isfinite(m.ty);
+// v · 0 is 0 for every finite v and NaN otherwise: one test for all six.
+inline bool matrixFinite(const FlxMatrix& m) {
+    return (m.a * 0 + m.b * 0) + (m.c * 0 + m.d * 0) + (m.tx * 0 + m.ty * 0) == 0;
 }
 
 double maxLerp() { return 60.0 / FlxG::updateFramerate; }
