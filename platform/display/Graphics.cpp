@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
@@ -188,6 +192,38 @@ void Graphics::drawQuads(std::span<const double> rects, std::span<const int> ind
         // texture coordinate per vertex.
         const double* rect = rects.data();
         const double* m = transforms.data();
+#if defined(__SSE2__)
+        // Two lanes at once: x with y, u with v. The same products and sums
+        // in the same order as the scalar pass below, so the same floats.
+        const __m128d texel = _mm_set_pd(ih, iw);
+        const __m128d zero = _mm_setzero_pd();
+        for (std::size_t q = 0; q < quads; ++q, rect += 4, m += 6) {
+            const __m128d r = _mm_loadu_pd(rect);         // rx, ry
+            const __m128d size = _mm_loadu_pd(rect + 2);  // rw, rh
+            const __m128d ab = _mm_loadu_pd(m), cd = _mm_loadu_pd(m + 2), t = _mm_loadu_pd(m + 4);
+            const __m128d across = _mm_mul_pd(ab, _mm_unpacklo_pd(size, size));  // a·rw, b·rw
+            const __m128d down = _mm_mul_pd(cd, _mm_unpackhi_pd(size, size));    // c·rh, d·rh
+            const __m128d p1 = _mm_add_pd(across, t), p2 = _mm_add_pd(down, t);
+            const __m128d p3 = _mm_add_pd(_mm_add_pd(across, down), t);
+            // x − x is 0 for every finite x and NaN otherwise.
+            __m128d probe = _mm_add_pd(_mm_sub_pd(r, r), _mm_sub_pd(t, t));
+            probe = _mm_add_pd(probe, _mm_add_pd(_mm_sub_pd(p1, p1), _mm_sub_pd(p2, p2)));
+            probe = _mm_add_pd(probe, _mm_sub_pd(p3, p3));
+            if (_mm_movemask_pd(_mm_cmpneq_pd(probe, zero)) != 0) continue;
+            const __m128 uv0 = _mm_cvtpd_ps(_mm_mul_pd(r, texel));                    // u0, v0
+            const __m128 uv1 = _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(r, size), texel));  // u1, v1
+            const __m128 uv = _mm_movelh_ps(uv0, uv1);  // u0 v0 u1 v1
+            const __m128 uv10 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(0, 0, 1, 2));  // u1 v0
+            const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(0, 0, 3, 0));  // u0 v1
+            const __m128 uv11 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(0, 0, 3, 2));  // u1 v1
+            _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(t), uv));
+            _mm_storeu_ps(out + 4, _mm_movelh_ps(_mm_cvtpd_ps(p1), uv10));
+            _mm_storeu_ps(out + 8, _mm_movelh_ps(_mm_cvtpd_ps(p2), uv01));
+            _mm_storeu_ps(out + 12, _mm_movelh_ps(_mm_cvtpd_ps(p3), uv11));
+            out += 16;
+            ++written;
+        }
+#else
         for (std::size_t q = 0; q < quads; ++q, rect += 4, m += 6) {
             const double rx = rect[0], ry = rect[1], rw = rect[2], rh = rect[3];
             const double a = m[0], b = m[1], c = m[2], d = m[3], tx = m[4], ty = m[5];
@@ -209,6 +245,7 @@ void Graphics::drawQuads(std::span<const double> rects, std::span<const int> ind
             out += 16;
             ++written;
         }
+#endif
         quads = 0;
     }
     for (std::size_t q = 0; q < quads; ++q) {
