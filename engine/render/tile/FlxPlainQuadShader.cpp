@@ -6,6 +6,10 @@ namespace flx {
 
 namespace {
 
+// The matrix is a plane placement under the window projection: its z and w
+// rows give 0 and 1 for every vertex. Written as constants they let the
+// driver's compiled vertex stage drop the depth clip tests and the divide
+// by w; x and y are the same products and sums as the full multiply.
 const char* const kVertex = R"(#version 330 core
 in vec2 dl_Position;
 in vec2 dl_TextureCoord;
@@ -13,7 +17,8 @@ out vec2 dl_TextureCoordv;
 uniform mat4 dl_Matrix;
 void main(void) {
     dl_TextureCoordv = dl_TextureCoord;
-    gl_Position = dl_Matrix * vec4(dl_Position, 0.0, 1.0);
+    vec4 p = dl_Matrix * vec4(dl_Position, 0.0, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
 }
 )";
 

@@ -22,6 +22,8 @@
 #include "engine/render/tile/FlxDrawTrianglesItem.h"
 #include "engine/render/tile/FlxPlainQuadShader.h"
 #include "platform/Application.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/geom/ColorTransform.h"
 #include "tests/engine/render/CameraTestSupport.h"
@@ -378,6 +380,70 @@ TEST_F(FlxDrawBatchPixelTest, PlainProgramGivesTheDefaultProgramsPixels) {
     EXPECT_GT(covered, 100) << "the quad was drawn";
     app->stage()->removeChild(cam->flashSprite.get());
     cam->destroy();
+}
+
+// The plain program's vertex stage writes depth 0 and w 1 itself instead of
+// taking them from the matrix product; the window projection gives those
+// values anyway, so every pixel matches the full product's, bit for bit, at
+// fractional, turned, scaled and mirrored placements and both alphas.
+TEST_F(FlxDrawBatchPixelTest, PlainVertexStageDrawsWhatTheFullMatrixProductDraws) {
+    if (!app) GTEST_SKIP();
+    const char* fullProduct = R"(#version 330 core
+in vec2 dl_Position;
+in vec2 dl_TextureCoord;
+out vec2 dl_TextureCoordv;
+uniform mat4 dl_Matrix;
+void main(void) {
+    dl_TextureCoordv = dl_TextureCoord;
+    gl_Position = dl_Matrix * vec4(dl_Position, 0.0, 1.0);
+}
+)";
+    FlxPlainQuadShader* plain = FlxPlainQuadShader::shared();
+    auto reference = make<platform::GraphicsShader>(fullProduct, plain->glFragmentSource());
+    auto bitmap = make<platform::BitmapData>(8, 8, true, 0u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bitmap->setPixel32(x, y, 0x80000000u | static_cast<std::uint32_t>(x * 32) << 16 |
+                                         static_cast<std::uint32_t>(y * 32) << 8 | 0x60u);
+    // Placements: a fractional offset, a turn with scale, a mirror, a shear.
+    std::vector<double> transforms;
+    auto add = [&](FlxMatrix m) { transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty}); };
+    add(FlxMatrix(1, 0, 0, 1, 3.37, 2.61));
+    FlxMatrix turned(2.3, 0, 0, 1.7, 0, 0);
+    turned.rotate(0.7);
+    turned.translate(40.25, 5.5);
+    add(turned);
+    add(FlxMatrix(-1.5, 0, 0, 1.25, 30.8, 40.1));
+    add(FlxMatrix(1, 0.3, -0.6, 1, 44.45, 36.9));
+    const double rects[] = {0, 0, 8, 8, 1, 1, 6, 6, 0, 2, 8, 5, 2, 0, 5, 8};
+    const int indices[] = {0, 1, 2, 3};
+
+    auto holder = make<platform::Sprite>();
+    app->stage()->addChild(holder);
+    for (double alpha : {1.0, 0.55}) {
+        SCOPED_TRACE(testing::Message() << "alpha " << alpha);
+        holder->alpha = alpha;
+        std::vector<std::uint8_t> shots[2];
+        platform::GraphicsShader* shaders[2] = {plain, reference.get()};
+        for (int pass = 0; pass < 2; ++pass) {
+            shaders[pass]->bitmap.input = bitmap;
+            shaders[pass]->bitmap.filter = platform::Context3DTextureFilter::LINEAR;
+            Graphics& g = holder->graphics();
+            g.clear();
+            g.beginShaderFill(Ref<platform::GraphicsShader>(shaders[pass]));
+            g.drawQuads(rects, indices, transforms);
+            g.endFill();
+            app->render();
+            ASSERT_TRUE(app->readPixels(0, 0, 64, 64, shots[pass]));
+        }
+        ASSERT_EQ(shots[0].size(), shots[1].size());
+        EXPECT_TRUE(shots[0] == shots[1]);
+        int covered = 0;
+        for (std::size_t i = 0; i + 3 < shots[0].size(); i += 4) covered += shots[0][i] | shots[0][i + 1] ? 1 : 0;
+        EXPECT_GT(covered, 300) << "the quads were drawn";
+    }
+    plain->bitmap.input = nullptr;
+    app->stage()->removeChild(holder.get());
 }
 
 namespace {
