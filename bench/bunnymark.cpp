@@ -80,8 +80,18 @@ public:
         flx::FlxState::update(elapsed);
         for (const flx::Ref<flx::FlxBasic>& m : bunnies->members) {
             auto* s = static_cast<flx::FlxSprite*>(m.get());
-            if (s->x < 0 || s->x > gMaxX) s->velocity->x = -s->velocity->x;
-            if (s->y < 0 || s->y > gMaxY) s->velocity->y = -s->velocity->y;
+            // A sprite that stepped past an edge is put back on it, so that
+            // every drawn sprite lies inside the drawable as the floor's do
+            // (a corner outside sends its whole run of vertices through the
+            // driver's clipper).
+            if (s->x < 0 || s->x > gMaxX) {
+                s->set_x(s->x < 0 ? 0 : gMaxX);
+                s->velocity->x = -s->velocity->x;
+            }
+            if (s->y < 0 || s->y > gMaxY) {
+                s->set_y(s->y < 0 ? 0 : gMaxY);
+                s->velocity->y = -s->velocity->y;
+            }
         }
     }
 

@@ -65,9 +65,17 @@ function love.run()
         for i = 1, n do
             local x = xs[i] + vxs[i] * DT
             local y = ys[i] + vys[i] * DT
+            -- Past an edge: back on it, moving the other way (every drawn
+            -- sprite inside the window, as in the engine's program).
+            if x < 0 or x > MAX_X then
+                x = x < 0 and 0 or MAX_X
+                vxs[i] = -vxs[i]
+            end
+            if y < 0 or y > MAX_Y then
+                y = y < 0 and 0 or MAX_Y
+                vys[i] = -vys[i]
+            end
             xs[i], ys[i] = x, y
-            if x < 0 or x > MAX_X then vxs[i] = -vxs[i] end
-            if y < 0 or y > MAX_Y then vys[i] = -vys[i] end
         end
         g.origin()
         g.clear(0, 0, 0, 1)
