@@ -261,6 +261,10 @@ struct Renderer::Impl {
     };
     std::vector<Clip> clips;
     int stencilDepth = 0;
+    // The stencil is cleared by the frame's first turned clip, not with the
+    // colour: most frames have none, and a software driver clears the
+    // depth-stencil buffer pixel by pixel. Depth is never tested.
+    bool stencilCleared = false;
 
     GLuint currentProgram = 0;
     BlendMode blend = BlendMode::NORMAL;
@@ -482,6 +486,12 @@ struct Renderer::Impl {
                 clips.pop_back();
                 applyScissor();
                 return false;
+            }
+            if (!stencilCleared) {
+                glDisable(GL_SCISSOR_TEST);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                stencilCleared = true;
+                applyScissor();
             }
             stencilQuad(c, GL_INCR, stencilDepth);
             ++stencilDepth;
@@ -1002,8 +1012,7 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
     glClearStencil(0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -1020,6 +1029,7 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     m.activeUnit = -1;
     m.clips.clear();
     m.stencilDepth = 0;
+    m.stencilCleared = false;
     // This frame's uploads start again at the front (see Stream).
     for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) st->offset = 0;
 

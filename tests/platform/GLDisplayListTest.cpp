@@ -395,6 +395,47 @@ TEST_F(GLDisplayListTest, ScrollRectClipsAlsoWhenTurned) {
     EXPECT_GT(blue, 60);
 }
 
+// A frame that stopped inside a turned clip (a shader that does not
+// compile) leaves that clip's mark in the stencil; the next frame's turned
+// clip, elsewhere, still clips to its own rectangle alone.
+TEST_F(GLDisplayListTest, TurnedClipAfterAFrameThatStoppedInsideOneClipsToItself) {
+    auto turned = child(32, 8);
+    turned->rotation = 30;
+    turned->scrollRect = Rectangle(0, 0, 16, 16);
+    auto content = make<Sprite>();
+    content->graphics().beginFill(0x0000FF, 1);
+    content->graphics().drawRect(-100, -100, 300, 300);
+    content->graphics().endFill();
+    turned->addChild(content);
+    auto broken = make<TestShader>("#version 330 core\nvoid main() { this is not glsl }\n");
+    broken->bitmap.input = bitmapOf(1, 1, {0xFFFFFFFF});
+    auto failing = make<Sprite>();
+    failing->graphics().beginShaderFill(broken);
+    const double rect[] = {0, 0, 1, 1};
+    failing->graphics().drawQuads(rect);
+    turned->addChild(failing);
+    EXPECT_THROW(app->render(), std::runtime_error);
+
+    turned->removeChild(failing.get());
+    turned->rotation = -30;
+    frame();
+    const double r = -30 * 3.14159265358979323846 / 180, cs = std::cos(r), sn = std::sin(r);
+    int blue = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double lx = cs * (px - 32) + sn * (py - 8), ly = -sn * (px - 32) + cs * (py - 8);
+            const double margin = 0.02;
+            if (std::abs(lx) < margin || std::abs(ly) < margin || std::abs(lx - 16) < margin ||
+                std::abs(ly - 16) < margin)
+                continue;
+            const bool inside = lx > 0 && lx < 16 && ly > 0 && ly < 16;
+            blue += inside;
+            ASSERT_EQ(rgb(x, y), inside ? 0x0000FFu : 0u) << "pixel " << x << "," << y;
+        }
+    EXPECT_GT(blue, 150);
+}
+
 // Solid rectangles over a grey window inside a 16 × 16 clip at (8, 8): an
 // opaque one that covers the whole clip replaces what lies under it there
 // and nothing outside; every other kind blends as drawn, and a rectangle
