@@ -265,6 +265,20 @@ struct Renderer::Impl {
     // colour: most frames have none, and a software driver clears the
     // depth-stencil buffer pixel by pixel. Depth is never tested.
     bool stencilCleared = false;
+    // The stage colour waits for the frame's first drawing: a clear of the
+    // whole window before it (a full-window camera's background) takes its
+    // place, where the software driver would clear every pixel twice.
+    bool clearPending = false;
+    float stageColor[3] = {};
+
+    void flushClear() {
+        if (!clearPending) return;
+        clearPending = false;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(stageColor[0], stageColor[1], stageColor[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        applyScissor();
+    }
 
     GLuint currentProgram = 0;
     BlendMode blend = BlendMode::NORMAL;
@@ -415,6 +429,7 @@ struct Renderer::Impl {
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at + 2 * sizeof(float)));
         solid->setUniform(*solid->uniform("uMatrix"), matrix, 16);
         ensureQuadIndices(quads);
+        flushClear();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
         ++stats.glDrawCalls;
     }
@@ -440,6 +455,7 @@ struct Renderer::Impl {
         }
         float m[16];
         projection(Matrix(), m);
+        flushClear();
         glEnable(GL_STENCIL_TEST);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilFunc(GL_EQUAL, ref, 0xFF);
@@ -659,6 +675,7 @@ struct Renderer::Impl {
         }
         const std::size_t quads = cmd.vertexCount / 4;
         ensureQuadIndices(quads);
+        flushClear();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
         ++stats.glDrawCalls;
         ++stats.drawCalls;
@@ -686,6 +703,7 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base + 2 * sizeof(float)));
+        flushClear();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT, byteOffset(at));
         ++stats.glDrawCalls;
         ++stats.drawCalls;
@@ -710,6 +728,12 @@ struct Renderer::Impl {
     }
 
     void clearClip(float r, float g, float b) {
+        const bool whole = clips.empty() || (clips.back().x0 <= 0 && clips.back().y0 <= 0 &&
+                                             clips.back().x1 >= viewportW && clips.back().y1 >= viewportH);
+        if (whole)
+            clearPending = false;
+        else
+            flushClear();
         if (clips.empty()) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, 0, viewportW, viewportH);
@@ -748,6 +772,7 @@ struct Renderer::Impl {
         const int y0 = std::clamp(static_cast<int>(std::floor(minY)), 0, viewportH);
         const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)), 0, viewportH);
         if (x1 <= x0 || y1 <= y0) return;
+        flushClear();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
         glBlitFramebuffer(x0, viewportH - y1, x1, viewportH - y0, x0, viewportH - y1, x1, viewportH - y0,
@@ -793,6 +818,7 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, 16 * sizeof(float), verts);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(2 * sizeof(float)));
+        flushClear();
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.glDrawCalls;
     }
@@ -1010,9 +1036,11 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
+    m.stageColor[0] = ((c >> 16) & 0xFF) / 255.0f;
+    m.stageColor[1] = ((c >> 8) & 0xFF) / 255.0f;
+    m.stageColor[2] = (c & 0xFF) / 255.0f;
+    m.clearPending = true;
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -1037,6 +1065,7 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     ColorTransform none;
     stage.renderSelf(*this, root, 1.0);
     for (int i = 0; i < stage.numChildren(); ++i) renderNode(*stage.getChildAt(i), root, none);
+    m.flushClear();
 
     glBindVertexArray(0);
     glUseProgram(0);
@@ -1181,6 +1210,7 @@ void Renderer::drawImagePixels(const void* owner, std::uint64_t version, const v
     };
     glBindBuffer(GL_ARRAY_BUFFER, m.imageVbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof verts, verts);
+    m.flushClear();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++m.stats.glDrawCalls;
 }

@@ -436,6 +436,68 @@ TEST_F(GLDisplayListTest, TurnedClipAfterAFrameThatStoppedInsideOneClipsToItself
     EXPECT_GT(blue, 150);
 }
 
+// The stage colour fills the window under whatever the frame draws, and a
+// later opaque rectangle over the whole window (or over a clip) replaces
+// what lies under it, drawn or not, in the order things are drawn.
+TEST_F(GLDisplayListTest, StageColourLiesUnderTheFrameAndWholeWindowRectanglesReplaceIt) {
+    struct Fill {
+        std::uint32_t rgb;
+        double x, y, w, h;
+        bool clipped;  // inside a 16 × 16 clip at (8, 8)
+        bool image;    // a 2 × 2 image at (x, y) instead of a rectangle
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fill> fills;
+        std::uint32_t at2_2, at12_12, at40_30;
+    };
+    const std::uint32_t stageRgb = 0x336699;
+    const Case cases[] = {
+        {"nothing drawn", {}, stageRgb, stageRgb, stageRgb},
+        {"small alone", {{0x00FF00, 0, 0, 4, 4, false, false}}, 0x00FF00, stageRgb, stageRgb},
+        {"whole window", {{0xFF0000, 0, 0, kW, kH, false, false}}, 0xFF0000, 0xFF0000, 0xFF0000},
+        {"whole clip", {{0x00FF00, -1, -1, 18, 18, true, false}}, stageRgb, 0x00FF00, stageRgb},
+        {"small, then whole window over it",
+         {{0x00FF00, 0, 0, 4, 4, false, false}, {0xFF0000, 0, 0, kW, kH, false, false}},
+         0xFF0000,
+         0xFF0000,
+         0xFF0000},
+        {"whole window, then small on top",
+         {{0xFF0000, 0, 0, kW, kH, false, false}, {0x00FF00, 0, 0, 4, 4, false, false}},
+         0x00FF00,
+         0xFF0000,
+         0xFF0000},
+        {"an image alone", {{0xFFFFFF, 1, 1, 2, 2, false, true}}, 0xFFFFFF, stageRgb, stageRgb},
+        {"an image, then the whole clip",
+         {{0xFFFFFF, 11, 11, 2, 2, false, true}, {0x00FF00, -1, -1, 18, 18, true, false}},
+         stageRgb,
+         0x00FF00,
+         stageRgb},
+    };
+    stage->setColor(stageRgb);
+    for (const Case& c : cases) {
+        while (root->numChildren() > 0) root->removeChildAt(0);
+        for (const Fill& f : c.fills) {
+            if (f.image) {
+                auto b = make<Bitmap>(make<BitmapData>(2, 2, true, 0xFF000000u | f.rgb));
+                b->x = f.x;
+                b->y = f.y;
+                root->addChild(b);
+                continue;
+            }
+            auto s = f.clipped ? child(8, 8) : child();
+            if (f.clipped) s->scrollRect = Rectangle(0, 0, 16, 16);
+            s->graphics().beginFill(f.rgb, 1);
+            s->graphics().drawRect(f.x, f.y, f.w, f.h);
+            s->graphics().endFill();
+        }
+        frame();
+        EXPECT_EQ(rgb(2, 2), c.at2_2) << c.what;
+        EXPECT_EQ(rgb(12, 12), c.at12_12) << c.what;
+        EXPECT_EQ(rgb(40, 30), c.at40_30) << c.what;
+    }
+}
+
 // Solid rectangles over a grey window inside a 16 × 16 clip at (8, 8): an
 // opaque one that covers the whole clip replaces what lies under it there
 // and nothing outside; every other kind blends as drawn, and a rectangle
