@@ -15,7 +15,9 @@
 // and a list or object it builds holds at most kMaxValues values and
 // kMaxString bytes of text in all, nested at most kMaxNesting deep, so no
 // command can exhaust the stack or memory (a list doubled in every statement
-// stops at the limit like a string does).
+// stops at the limit like a string does). Values are copied whole wherever a
+// name is read, so the value limit also bounds the time a line of names and
+// brackets can take: a few thousand values are plenty at a console.
 //
 // Errors are FlxException: "Unexpected <token> at <column>" (columns in code
 // points from 1), "Invalid access to field <name>" on null, "Unknown variable
@@ -51,7 +53,7 @@ public:
     static constexpr int kMaxCommand = 1024;
     static constexpr int kMaxNesting = 64;
     static constexpr std::size_t kMaxString = 1 << 20;
-    static constexpr std::size_t kMaxValues = 1 << 16;
+    static constexpr std::size_t kMaxValues = 1 << 12;
 
     struct Node;
     using Expr = std::shared_ptr<const Node>;

@@ -203,8 +203,8 @@ TEST_F(Console, LimitsEndInTheirErrorAndLeaveTheInterpreterUsable) {
     // nesting grown by one level per command each stop at their limit, the
     // last good value kept.
     std::string listDoubling = "var l = [0]";
-    for (int i = 0; i < 17; ++i) listDoubling += "; l = [l, l]";  // 2^16 - 1 values fit, 2^17 - 1 do not
-    EXPECT_NE(error(listDoubling).find("Too many values in a list or object (at most 65536)"), std::string::npos);
+    for (int i = 0; i < 17; ++i) listDoubling += "; l = [l, l]";  // 2^12 - 1 values fit, 2^13 - 1 do not
+    EXPECT_NE(error(listDoubling).find("Too many values in a list or object (at most 4096)"), std::string::npos);
     EXPECT_EQ(run("l.length"), "2");
     EXPECT_NE(error("var m = {}; m.a = l; m.b = l").find("Too many values"), std::string::npos);
     run("var half = \"0123456789abcdef\"");

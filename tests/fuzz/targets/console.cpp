@@ -28,8 +28,9 @@ TORV_FUZZ_TARGET(console) {
         try {
             const std::string shown = flx::scriptValueText(flx::ConsoleUtil::runCommand(command));
             // At most 1 MiB of text (up to six characters each once escaped
-            // in a list's JSON) and 65,536 values of a few dozen characters.
-            if (shown.size() > 6 * (std::size_t{1} << 20) + 65536 * 64) std::abort();
+            // in a list's JSON) and the value limit's values of a few dozen
+            // characters.
+            if (shown.size() > 6 * (std::size_t{1} << 20) + flx::Interp::kMaxValues * 64) std::abort();
         } catch (const flx::FlxException&) {
         }
         if (end == std::string::npos) break;
