@@ -274,9 +274,14 @@ struct Renderer::Impl {
     void flushClear() {
         if (!clearPending) return;
         clearPending = false;
-        glDisable(GL_SCISSOR_TEST);
         glClearColor(stageColor[0], stageColor[1], stageColor[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        clearWindow(GL_COLOR_BUFFER_BIT);
+    }
+    // Clears `buffers` over the whole window whatever the clip, which keeps
+    // its scissor for the draws after.
+    void clearWindow(GLbitfield buffers) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(buffers);
         applyScissor();
     }
 
@@ -504,10 +509,8 @@ struct Renderer::Impl {
                 return false;
             }
             if (!stencilCleared) {
-                glDisable(GL_SCISSOR_TEST);
-                glClear(GL_STENCIL_BUFFER_BIT);
+                clearWindow(GL_STENCIL_BUFFER_BIT);
                 stencilCleared = true;
-                applyScissor();
             }
             stencilQuad(c, GL_INCR, stencilDepth);
             ++stencilDepth;
