@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -19,7 +24,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
+#include "platform/Allocator.h"
 #include "platform/FrameCapture.h"
 #include "platform/TouchPointTable.h"
 #include "platform/display/Event.h"
@@ -293,6 +300,145 @@ struct StartupTimes {
 
 // ---- the application ------------------------------------------------------
 
+// The drawing thread holds the GL context from the window's creation to its
+// end. It draws the frames the renderer records, each with its buffer swap,
+// while the main thread goes on with the next frame, and runs whatever else
+// needs the context (run()) between frames, in the order asked. The context
+// never moves between threads from frame to frame: moving it makes the
+// software driver finish each frame's rasterising before the next can start.
+class DrawingThread final : public gl::ContextOwner {
+public:
+    ~DrawingThread() override { stop(); }
+
+    // Hands the context (current on the caller) to a new thread. False when
+    // the thread cannot take it: the context is current on the caller again
+    // and the caller draws.
+    bool start(SDL_Window* window, SDL_GLContext context, gl::Renderer* renderer) {
+        _window = window;
+        _context = context;
+        _renderer = renderer;
+        SDL_GL_MakeCurrent(window, nullptr);
+        bool ok = false;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _thread = std::thread([this] { loop(); });
+            _done.wait(lock, [this] { return _started; });
+            ok = _running;
+        }
+        if (!ok) {
+            _thread.join();
+            SDL_GL_MakeCurrent(window, context);
+            std::fprintf(stderr, "[WARNING] the drawing thread cannot take the GL context (%s); frames are drawn "
+                                 "on the main thread\n",
+                         SDL_GetError());
+        }
+        return ok;
+    }
+    bool running() const { return _running; }
+
+    // The recorded frame and its swap go to the thread. One frame may wait
+    // behind the one drawing, so the thread goes from one to the next
+    // without waiting for the main thread; a third waits here.
+    void submitFrame() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _done.wait(lock, [this] { return _frames < gl::Renderer::kFrameSlots; });
+        _renderer->takeFrame((_first + _frames) % gl::Renderer::kFrameSlots);
+        ++_frames;
+        _wake.notify_all();
+    }
+
+    void run(void (*job)(void*), void* data) override {
+        if (std::this_thread::get_id() == _thread.get_id()) {
+            job(data);
+            return;
+        }
+        std::exception_ptr error;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _job = job;
+            _jobData = data;
+            _wake.notify_all();
+            _done.wait(lock, [this] { return _job == nullptr; });
+            error = std::exchange(_error, nullptr);
+        }
+        if (error) std::rethrow_exception(error);
+    }
+
+    void wait() override {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _done.wait(lock, [this] { return _frames == 0; });
+    }
+
+    // The thread lets go of the context and ends.
+    void stop() {
+        if (!_thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+        _running = false;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _running = SDL_GL_MakeCurrent(_window, _context) == 0;
+        _started = true;
+        _done.notify_all();
+        if (!_running) return;
+        for (;;) {
+            _wake.wait(lock, [this] { return _frames > 0 || _job || _stop; });
+            if (_frames > 0) {
+                const int slot = _first;
+                lock.unlock();
+                _renderer->runTakenFrame(slot);
+                SDL_GL_SwapWindow(_window);
+                lock.lock();
+                _first = (_first + 1) % gl::Renderer::kFrameSlots;
+                --_frames;
+                _done.notify_all();
+            } else if (_job) {
+                lock.unlock();
+                std::exception_ptr error;
+                try {
+                    _job(_jobData);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                lock.lock();
+                _error = error;
+                _job = nullptr;
+                _done.notify_all();
+            } else {
+                break;
+            }
+        }
+        lock.unlock();
+        SDL_GL_MakeCurrent(_window, nullptr);
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    gl::Renderer* _renderer = nullptr;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    // Under the mutex.
+    bool _started = false;
+    // Frames taken and not yet drawn, from slot _first on.
+    int _frames = 0;
+    int _first = 0;
+    bool _stop = false;
+    void (*_job)(void*) = nullptr;
+    void* _jobData = nullptr;
+    std::exception_ptr _error;
+    // Set by the thread before start() returns, then read by the main
+    // thread only.
+    bool _running = false;
+};
+
 struct Application::Impl : StageHost {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -300,6 +446,7 @@ struct Application::Impl : StageHost {
     bool controllersStarted = false;
     Ref<Stage> stage;
     std::unique_ptr<gl::Renderer> renderer;
+    DrawingThread drawing;
     FrameCapture capture;
     StartupTimes startup;
     TouchPointTable touches;
@@ -328,15 +475,21 @@ struct Application::Impl : StageHost {
             stage->setHost(nullptr);
             stage = nullptr;
         }
-        if (context && window) SDL_GL_MakeCurrent(window, context);
+        // The renderer's last GL work runs where the context is, then the
+        // drawing thread lets go of it.
+        if (!drawing.running() && context && window) SDL_GL_MakeCurrent(window, context);
         renderer.reset();
+        drawing.stop();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
 
-Application::Application() : _impl(std::make_unique<Impl>()) { gCurrent = this; }
+Application::Application() : _impl(std::make_unique<Impl>()) {
+    gCurrent = this;
+    tuneAllocator();
+}
 
 Application::~Application() {
     _impl.reset();
@@ -468,6 +621,8 @@ void Application::createWindow(const WindowAttributes& attrs) {
 
     _impl->renderer = std::make_unique<gl::Renderer>();
     _impl->renderer->init();
+    if (_impl->drawing.start(_impl->window, _impl->context, _impl->renderer.get()))
+        _impl->renderer->setContextOwner(&_impl->drawing);
 
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_impl->window, &w, &h);
@@ -486,16 +641,23 @@ Stage* Application::stage() const { return _impl->stage.get(); }
 GLContextInfo Application::contextInfo() const {
     GLContextInfo info;
     if (!_impl->context) return info;
-    SDL_GL_MakeCurrent(_impl->window, _impl->context);
-    glGetIntegerv(GL_MAJOR_VERSION, &info.major);
-    glGetIntegerv(GL_MINOR_VERSION, &info.minor);
-    GLint mask = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    info.core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &info.depthBits);
-    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &info.stencilBits);
-    info.swapInterval = SDL_GL_GetSwapInterval();
-    if (const GLubyte* r = glGetString(GL_RENDERER)) info.renderer = reinterpret_cast<const char*>(r);
+    auto read = [&] {
+        glGetIntegerv(GL_MAJOR_VERSION, &info.major);
+        glGetIntegerv(GL_MINOR_VERSION, &info.minor);
+        GLint mask = 0;
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+        info.core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &info.depthBits);
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &info.stencilBits);
+        info.swapInterval = SDL_GL_GetSwapInterval();
+        if (const GLubyte* r = glGetString(GL_RENDERER)) info.renderer = reinterpret_cast<const char*>(r);
+    };
+    if (_impl->drawing.running()) {
+        gl::withContext(&_impl->drawing, read);
+    } else {
+        SDL_GL_MakeCurrent(_impl->window, _impl->context);
+        read();
+    }
     return info;
 }
 
@@ -583,7 +745,7 @@ bool Application::frame() {
     render();
     ++_impl->frames;
     _impl->capture.afterFrame(*this, _impl->frames);
-    if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+    present();
     if (_impl->stage) _impl->stage->runFrameEnd();
     if (_impl->startup.afterPresent()) exit(0);
     return _impl->running;
@@ -609,7 +771,14 @@ int Application::run() {
 }
 
 void Application::present() {
-    if (_impl->window) SDL_GL_SwapWindow(_impl->window);
+    if (!_impl->window) return;
+    if (!_impl->drawing.running()) {
+        SDL_GL_SwapWindow(_impl->window);
+        return;
+    }
+    _impl->drawing.submitFrame();
+    // A start-up figure counts the frame once it is on the window.
+    if (_impl->startup.enabled) _impl->drawing.wait();
 }
 
 std::uint64_t Application::frameCount() const { return _impl->frames; }
@@ -625,11 +794,17 @@ bool Application::readPixels(int x, int y, int w, int h, std::vector<std::uint8_
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(_impl->window, &dw, &dh);
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    // GL counts rows from the bottom.
-    glReadPixels(x, dh - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    if (glGetError() != GL_NO_ERROR) return false;
+    bool ok = false;
+    // What render() recorded reaches the back buffer first.
+    if (_impl->renderer) _impl->renderer->finish();
+    gl::withContext(_impl->drawing.running() ? &_impl->drawing : nullptr, [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        // GL counts rows from the bottom.
+        glReadPixels(x, dh - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        ok = glGetError() == GL_NO_ERROR;
+    });
+    if (!ok) return false;
     rgba.resize(raw.size());
     std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int r = 0; r < h; ++r)

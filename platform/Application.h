@@ -101,9 +101,13 @@ public:
     bool pumpEvents();
     // Delivers one translated window event to the stage.
     void handleWindowEvent(const WindowEvent& event);
-    // Draws the display tree into the back buffer (no swap).
+    // Records the drawing of the display tree (no swap); it reaches the back
+    // buffer by present(), or at once for readPixels().
     void render();
-    // Swaps the back buffer to the window, as frame() does last.
+    // Draws what render() recorded and swaps the back buffer to the window,
+    // as frame() does last. Both happen on the application's drawing thread
+    // while the caller goes on; whatever needs the context next (render,
+    // readPixels, a texture read back) waits for them first.
     void present();
     // Size of the window's drawing surface in pixels. False without a window.
     bool drawableSize(int& w, int& h) const;

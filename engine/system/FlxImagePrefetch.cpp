@@ -1,6 +1,5 @@
 #include "engine/system/FlxImagePrefetch.h"
 
-#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "engine/core/FlxG.h"
 #include "engine/system/BitmapFrontEnd.h"
 #include "engine/system/FlxAssets.h"
+#include "platform/Allocator.h"
 #include "platform/Assets.h"
 
 namespace flx {
@@ -29,21 +29,6 @@ struct Job {
     Ref<BitmapData> bitmap;
     std::size_t bytes = 0;
 };
-
-// A picture made on a worker is freed on the main thread. With the
-// allocator's sliding threshold, the first large block freed raises the
-// threshold to its size, and the sheets after it come from the workers' own
-// heaps, which keep what is freed in them mapped (tens of MiB a worker). A
-// fixed threshold keeps every large block mapped on its own, so a freed
-// picture goes back to the system at once, whichever thread made it.
-void keepLargeBlocksMapped() {
-    static const bool done = [] {
-        constexpr int kLargeBlock = 4 << 20;
-        mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-        return true;
-    }();
-    (void)done;
-}
 
 int processorsAvailable() {
     cpu_set_t set;
@@ -75,7 +60,9 @@ public:
             }
         }
         if (added == 0) return;
-        keepLargeBlocksMapped();
+        // Large blocks mapped on their own: a picture freed on the main
+        // thread goes back to the system whichever worker made it.
+        platform::tuneAllocator();
         // A thread that cannot be started leaves its share to the others,
         // or to the takers, who decode what is still queued.
         while (static_cast<int>(_threads.size()) < wanted) {

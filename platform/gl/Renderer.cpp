@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Stage.h"
 #include "platform/display/VectorRenderer.h"
+#include "platform/gl/CommandList.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/gl/TextureCache.h"
 
@@ -219,8 +221,6 @@ int pixelEdge(double v, int limit) {
     return static_cast<int>(std::ceil(v - 0.5));
 }
 
-void *byteOffset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -228,8 +228,17 @@ struct Renderer::Impl {
     int viewportW = 1, viewportH = 1;
     FrameStats stats;
 
+    // The frame's GL calls, recorded by the walk; they run at its end, or
+    // where the context owner runs them (see ContextOwner): then `taken`
+    // holds the frames handed over, and `cmds` the next one being recorded.
+    CommandList cmds;
+    CommandList taken[kFrameSlots];
+    ContextOwner* owner = nullptr;
+    // Textures of drawImage owners that went: deleted by the next frame's
+    // list (the one being run may still draw them).
+    std::vector<GLuint> orphans;
+
     std::unique_ptr<ShaderProgram> image, solid, fill, texture, overlay;
-    GLuint imageVbo = 0;
     std::unordered_map<const void*, ImageTexture> images;
 
     std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> programs;
@@ -238,7 +247,8 @@ struct Renderer::Impl {
 
     // A buffer that takes every frame's uploads from its start, written in
     // place: GL orders the writes after the draws already issued, so those
-    // keep their data. Its storage is replaced only to grow (then draws
+    // keep their data (the list runs uploads and draws in the order they
+    // were recorded). Its storage is replaced only to grow (then draws
     // already issued keep the old one). Orphaning it every frame instead
     // makes the software driver allocate and clear storage the size of the
     // whole stream per frame, and switching between several buffers makes
@@ -274,14 +284,14 @@ struct Renderer::Impl {
     void flushClear() {
         if (!clearPending) return;
         clearPending = false;
-        glClearColor(stageColor[0], stageColor[1], stageColor[2], 1.0f);
+        cmds.clearColor(stageColor[0], stageColor[1], stageColor[2], 1.0f);
         clearWindow(GL_COLOR_BUFFER_BIT);
     }
     // Clears `buffers` over the whole window whatever the clip, which keeps
     // its scissor for the draws after.
     void clearWindow(GLbitfield buffers) {
-        glDisable(GL_SCISSOR_TEST);
-        glClear(buffers);
+        cmds.disable(GL_SCISSOR_TEST);
+        cmds.clear(buffers);
         applyScissor();
     }
 
@@ -297,8 +307,8 @@ struct Renderer::Impl {
     int destinationW = 0, destinationH = 0;
     static constexpr int kUnits = 8;
     GLuint boundSampler[kUnits] = {};
-    // What this renderer bound last per texture unit, and the active unit;
-    // reset at the start of every frame (the sweep may delete textures).
+    // What the list bound last per texture unit, and the active unit; reset
+    // at the start of every frame (the sweep may delete textures).
     GLuint boundTexture[kUnits] = {};
     int activeUnit = -1;
 
@@ -315,27 +325,27 @@ struct Renderer::Impl {
 
     void use(ShaderProgram& p) {
         if (currentProgram == p.id()) return;
-        glUseProgram(p.id());
-        glBindVertexArray(p.vao());
+        cmds.useProgram(p.id());
+        cmds.bindVertexArray(p.vao());
         currentProgram = p.id();
     }
 
     void activeTexture(int unit) {
         if (activeUnit == unit) return;
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        cmds.activeTexture(static_cast<unsigned>(unit));
         activeUnit = unit;
     }
 
     void bindTexture(int unit, GLuint texture) {
         activeTexture(unit);
         if (boundTexture[unit] == texture) return;
-        glBindTexture(GL_TEXTURE_2D, texture);
+        cmds.bindTexture2D(texture);
         boundTexture[unit] = texture;
     }
 
     void bindSampler(int unit, GLuint sampler) {
         if (boundSampler[unit] == sampler) return;
-        glBindSampler(static_cast<GLuint>(unit), sampler);
+        cmds.bindSampler(static_cast<GLuint>(unit), sampler);
         boundSampler[unit] = sampler;
     }
 
@@ -347,32 +357,32 @@ struct Renderer::Impl {
         blend = mode;
         switch (mode) {
             case BlendMode::ADD:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFunc(GL_ONE, GL_ONE);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFunc(GL_ONE, GL_ONE);
                 break;
             case BlendMode::MULTIPLY:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::SCREEN:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::SUBTRACT:
-                glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                cmds.blendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+                cmds.blendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::ERASE:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::ALPHA:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFunc(GL_ZERO, GL_SRC_ALPHA);
                 break;
             default:
-                glBlendEquation(GL_FUNC_ADD);
-                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                cmds.blendEquation(GL_FUNC_ADD);
+                cmds.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
         }
     }
@@ -392,15 +402,14 @@ struct Renderer::Impl {
     // Appends `bytes` to this frame's storage and returns their offset in
     // the buffer. Storage that runs full is replaced by a larger one (draws
     // already issued keep their data).
-    static std::size_t append(Stream& s, const void* data, std::size_t bytes) {
+    std::size_t append(Stream& s, const void* data, std::size_t bytes) {
         s.offset = (s.offset + 15) & ~static_cast<std::size_t>(15);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, s.buffer);
         if (s.offset + bytes > s.capacity) {
             s.capacity = std::max({s.capacity * 2, bytes + 16, std::size_t{1} << 20});
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr, GL_STREAM_DRAW);
+            cmds.bufferData(s.buffer, s.capacity, nullptr, GL_STREAM_DRAW);
             s.offset = 0;
         }
-        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(s.offset), static_cast<GLsizeiptr>(bytes), data);
+        cmds.bufferSubData(s.buffer, s.offset, data, bytes);
         const std::size_t at = s.offset;
         s.offset += bytes;
         return at;
@@ -419,9 +428,7 @@ struct Renderer::Impl {
             std::uint32_t* o = indexScratch.data() + q * 6;
             o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b + 1; o[4] = b + 3; o[5] = b + 2;
         }
-        glBindBuffer(GL_COPY_WRITE_BUFFER, quadIndex);
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)),
-                     indexScratch.data(), GL_STATIC_DRAW);
+        cmds.bufferData(quadIndex, indexScratch.size() * sizeof(std::uint32_t), indexScratch.data(), GL_STATIC_DRAW);
         quadCapacity = cap;
     }
 
@@ -429,13 +436,13 @@ struct Renderer::Impl {
         use(*solid);
         const std::size_t bytes = quads * 4 * 6 * sizeof(float);
         const std::size_t at = streamVertices(vertices, bytes);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at));
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), byteOffset(at + 2 * sizeof(float)));
-        solid->setUniform(*solid->uniform("uMatrix"), matrix, 16);
+        cmds.bindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
+        cmds.vertexAttribPointer(0, 2, 6 * sizeof(float), at);
+        cmds.vertexAttribPointer(1, 4, 6 * sizeof(float), at + 2 * sizeof(float));
+        solid->setUniform(cmds, *solid->uniform("uMatrix"), matrix, 16);
         ensureQuadIndices(quads);
         flushClear();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        cmds.drawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), 0);
         ++stats.glDrawCalls;
     }
 
@@ -443,12 +450,12 @@ struct Renderer::Impl {
 
     void applyScissor() {
         if (clips.empty()) {
-            glDisable(GL_SCISSOR_TEST);
+            cmds.disable(GL_SCISSOR_TEST);
             return;
         }
         const Clip& c = clips.back();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(c.x0, viewportH - c.y1, c.x1 - c.x0, c.y1 - c.y0);
+        cmds.enable(GL_SCISSOR_TEST);
+        cmds.scissor(c.x0, viewportH - c.y1, c.x1 - c.x0, c.y1 - c.y0);
     }
 
     void stencilQuad(const Clip& c, GLenum op, int ref) {
@@ -461,13 +468,13 @@ struct Renderer::Impl {
         float m[16];
         projection(Matrix(), m);
         flushClear();
-        glEnable(GL_STENCIL_TEST);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_EQUAL, ref, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, op);
+        cmds.enable(GL_STENCIL_TEST);
+        cmds.colorMask(false, false, false, false);
+        cmds.stencilFunc(GL_EQUAL, ref, 0xFF);
+        cmds.stencilOp(GL_KEEP, GL_KEEP, op);
         drawSolid(v, 1, m);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        cmds.colorMask(true, true, true, true);
+        cmds.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
     // Clips to (0, 0, w, h) of the space `m` maps to the window. False when
@@ -514,7 +521,7 @@ struct Renderer::Impl {
             }
             stencilQuad(c, GL_INCR, stencilDepth);
             ++stencilDepth;
-            glStencilFunc(GL_EQUAL, stencilDepth, 0xFF);
+            cmds.stencilFunc(GL_EQUAL, stencilDepth, 0xFF);
         }
         return true;
     }
@@ -525,9 +532,9 @@ struct Renderer::Impl {
             stencilQuad(c, GL_DECR, stencilDepth);
             --stencilDepth;
             if (stencilDepth == 0)
-                glDisable(GL_STENCIL_TEST);
+                cmds.disable(GL_STENCIL_TEST);
             else
-                glStencilFunc(GL_EQUAL, stencilDepth, 0xFF);
+                cmds.stencilFunc(GL_EQUAL, stencilDepth, 0xFF);
         }
         clips.pop_back();
         applyScissor();
@@ -543,12 +550,16 @@ struct Renderer::Impl {
         key.append(shader.glFragmentSource());
         auto it = programs.find(key);
         if (it == programs.end()) {
-            auto p = std::make_unique<ShaderProgram>(shader.glVertexSource(), shader.glFragmentSource());
+            std::unique_ptr<ShaderProgram> p;
+            withContext(owner, [&] {
+                p = std::make_unique<ShaderProgram>(shader.glVertexSource(), shader.glFragmentSource());
+                glBindVertexArray(p->vao());
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndex);
+                glBindVertexArray(0);
+            });
             for (auto& a : p->attributes()) a.role = roleOf(a.name);
             for (auto& u : p->uniforms()) u.role = u.sampler ? PARAMETER : roleOf(u.name);
-            glBindVertexArray(p->vao());
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndex);
-            glBindVertexArray(0);
+            // The list binds the program again before its next draw.
             currentProgram = 0;
             ++stats.programsCompiled;
             it = programs.emplace(key, std::move(p)).first;
@@ -580,9 +591,8 @@ struct Renderer::Impl {
             const Graphics::InputSlot& in = gpu.inputSlots[st.firstInput + i];
             const int unit = in.input->index();
             if (unit >= kUnits) continue;
-            activeTexture(unit);
-            const GLuint tex = in.bitmap ? textures.texture(*in.bitmap, boundTexture[unit]) : 0;
-            if (!tex) bindTexture(unit, 0);
+            const GLuint tex = in.bitmap ? textures.texture(*in.bitmap) : 0;
+            bindTexture(unit, tex);
             if (in.input == &shader.bitmap) haveBitmap = tex != 0;
             bindSampler(unit, samplers[in.filter == Context3DTextureFilter::LINEAR ? 1 : 0][0]);
         }
@@ -596,21 +606,21 @@ struct Renderer::Impl {
                     const ShaderInput* in = gpu.inputSlots[st.firstInput + i].input;
                     if (in->name() == u.name) one[0] = static_cast<float>(in->index());
                 }
-                p.setUniform(u, one, 1);
+                p.setUniform(cmds, u, one, 1);
                 continue;
             }
             switch (u.role) {
-                case MATRIX: p.setUniform(u, matrix, 16); continue;
+                case MATRIX: p.setUniform(cmds, u, matrix, 16); continue;
                 // A program may take the display alpha once per fill.
                 case ALPHA:
                     one[0] = static_cast<float>(color.alphaMultiplier);
-                    p.setUniform(u, one, 1);
+                    p.setUniform(cmds, u, one, 1);
                     continue;
-                case HAS_COLOR_TRANSFORM: one[0] = ct ? 1.0f : 0.0f; p.setUniform(u, one, 1); continue;
+                case HAS_COLOR_TRANSFORM: one[0] = ct ? 1.0f : 0.0f; p.setUniform(cmds, u, one, 1); continue;
                 case TEXTURE_SIZE:
                     one[0] = static_cast<float>(st.textureWidth);
                     one[1] = static_cast<float>(st.textureHeight);
-                    p.setUniform(u, one, 2);
+                    p.setUniform(cmds, u, one, 2);
                     continue;
                 case PARAMETER: break;
                 default: continue;
@@ -625,37 +635,37 @@ struct Renderer::Impl {
                     floatScratch[k] = static_cast<float>(gpu.uniformValues[s.first + k]);
                 break;
             }
-            p.setUniform(u, floatScratch.data(), need);
+            p.setUniform(cmds, u, floatScratch.data(), need);
         }
 
         const GLsizei stride = static_cast<GLsizei>(st.floatsPerVertex * sizeof(float));
         const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
+        cmds.bindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
         for (const ShaderProgram::Attribute& a : p.attributes()) {
             const auto loc = static_cast<GLuint>(a.location);
             switch (a.role) {
                 case POSITION:
-                    glEnableVertexAttribArray(loc);
-                    glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(base));
+                    cmds.enableVertexAttribArray(loc);
+                    cmds.vertexAttribPointer(loc, 2, stride, base);
                     continue;
                 case TEXCOORD:
-                    glEnableVertexAttribArray(loc);
-                    glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(base + 2 * sizeof(float)));
+                    cmds.enableVertexAttribArray(loc);
+                    cmds.vertexAttribPointer(loc, 2, stride, base + 2 * sizeof(float));
                     continue;
                 case ALPHA:
-                    glDisableVertexAttribArray(loc);
-                    glVertexAttrib1f(loc, static_cast<float>(color.alphaMultiplier));
+                    cmds.disableVertexAttribArray(loc);
+                    cmds.vertexAttrib4f(loc, static_cast<float>(color.alphaMultiplier), 0, 0, 1);
                     continue;
                 case COLOR_MULTIPLIER:
-                    glDisableVertexAttribArray(loc);
-                    glVertexAttrib4f(loc, static_cast<float>(color.redMultiplier),
-                                     static_cast<float>(color.greenMultiplier),
-                                     static_cast<float>(color.blueMultiplier), 1.0f);
+                    cmds.disableVertexAttribArray(loc);
+                    cmds.vertexAttrib4f(loc, static_cast<float>(color.redMultiplier),
+                                        static_cast<float>(color.greenMultiplier),
+                                        static_cast<float>(color.blueMultiplier), 1.0f);
                     continue;
                 case COLOR_OFFSET:
-                    glDisableVertexAttribArray(loc);
-                    glVertexAttrib4f(loc, static_cast<float>(color.redOffset), static_cast<float>(color.greenOffset),
-                                     static_cast<float>(color.blueOffset), static_cast<float>(color.alphaOffset));
+                    cmds.disableVertexAttribArray(loc);
+                    cmds.vertexAttrib4f(loc, static_cast<float>(color.redOffset), static_cast<float>(color.greenOffset),
+                                        static_cast<float>(color.blueOffset), static_cast<float>(color.alphaOffset));
                     continue;
                 default: break;
             }
@@ -668,46 +678,47 @@ struct Renderer::Impl {
                 }
             }
             if (slot) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, static_cast<GLint>(slot->components), GL_FLOAT, GL_FALSE, stride,
-                                      byteOffset(base + slot->offset * sizeof(float)));
+                cmds.enableVertexAttribArray(loc);
+                cmds.vertexAttribPointer(loc, static_cast<GLint>(slot->components), stride,
+                                         base + slot->offset * sizeof(float));
             } else {
-                glDisableVertexAttribArray(loc);
-                glVertexAttrib4f(loc, 0, 0, 0, 1);
+                cmds.disableVertexAttribArray(loc);
+                cmds.vertexAttrib4f(loc, 0, 0, 0, 1);
             }
         }
         const std::size_t quads = cmd.vertexCount / 4;
         ensureQuadIndices(quads);
         flushClear();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        cmds.drawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), 0);
         ++stats.glDrawCalls;
         ++stats.drawCalls;
     }
 
     void drawTriangles(const Graphics::GpuList& gpu, const Graphics::GpuCommand& cmd, std::size_t vertexBase,
                        const float matrix[16], const ColorTransform& color) {
+        const GLuint tex = cmd.bitmap ? textures.texture(*cmd.bitmap) : 0;
+        if (!tex) return;
         use(*fill);
-        activeTexture(0);
-        if (!cmd.bitmap || !textures.texture(*cmd.bitmap, boundTexture[0])) return;
+        bindTexture(0, tex);
         bindSampler(0, samplers[cmd.smooth ? 1 : 0][cmd.repeat ? 1 : 0]);
-        fill->setUniform(*fill->uniform("uMatrix"), matrix, 16);
+        fill->setUniform(cmds, *fill->uniform("uMatrix"), matrix, 16);
         const float hasCt = hasColorTransform(color) ? 1.0f : 0.0f;
-        fill->setUniform(*fill->uniform("uHasColorTransform"), &hasCt, 1);
+        fill->setUniform(cmds, *fill->uniform("uHasColorTransform"), &hasCt, 1);
         const float mult[4] = {static_cast<float>(color.redMultiplier), static_cast<float>(color.greenMultiplier),
                                static_cast<float>(color.blueMultiplier), static_cast<float>(color.alphaMultiplier)};
-        fill->setUniform(*fill->uniform("uMultiplier"), mult, 4);
+        fill->setUniform(cmds, *fill->uniform("uMultiplier"), mult, 4);
         if (ShaderProgram::Uniform* off = fill->uniform("uOffset")) {
             const float o[4] = {static_cast<float>(color.redOffset / 255), static_cast<float>(color.greenOffset / 255),
                                 static_cast<float>(color.blueOffset / 255), static_cast<float>(color.alphaOffset / 255)};
-            fill->setUniform(*off, o, 4);
+            fill->setUniform(cmds, *off, o, 4);
         }
         const std::size_t at = streamIndices(gpu.indexData.data() + cmd.firstIndex, cmd.indexCount * sizeof(std::uint32_t));
         const std::size_t base = vertexBase + cmd.firstFloat * sizeof(float);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(base + 2 * sizeof(float)));
+        cmds.bindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
+        cmds.vertexAttribPointer(0, 2, 4 * sizeof(float), base);
+        cmds.vertexAttribPointer(1, 2, 4 * sizeof(float), base + 2 * sizeof(float));
         flushClear();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT, byteOffset(at));
+        cmds.drawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), at);
         ++stats.glDrawCalls;
         ++stats.drawCalls;
     }
@@ -738,12 +749,12 @@ struct Renderer::Impl {
         else
             flushClear();
         if (clips.empty()) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, viewportW, viewportH);
+            cmds.enable(GL_SCISSOR_TEST);
+            cmds.scissor(0, 0, viewportW, viewportH);
         }
-        glClearColor(r, g, b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (clips.empty()) glDisable(GL_SCISSOR_TEST);
+        cmds.clearColor(r, g, b, 1.0f);
+        cmds.clear(GL_COLOR_BUFFER_BIT);
+        if (clips.empty()) cmds.disable(GL_SCISSOR_TEST);
     }
 
     // ---- overlay ------------------------------------------------------------
@@ -753,13 +764,13 @@ struct Renderer::Impl {
     // limits the copy as it limits the draw.
     void copyDestination(const float* xs, const float* ys) {
         if (destinationW != viewportW || destinationH != viewportH) {
-            if (!destinationFbo) glGenFramebuffers(1, &destinationFbo);
-            if (!destinationTexture) glGenTextures(1, &destinationTexture);
-            bindTexture(1, destinationTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportW, viewportH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, destinationTexture, 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            if (!destinationFbo || !destinationTexture)
+                withContext(owner, [&] {
+                    if (!destinationFbo) glGenFramebuffers(1, &destinationFbo);
+                    if (!destinationTexture) glGenTextures(1, &destinationTexture);
+                });
+            cmds.texImage2D(destinationTexture, viewportW, viewportH, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            cmds.attachColorTexture(destinationFbo, destinationTexture);
             destinationW = viewportW;
             destinationH = viewportH;
         }
@@ -776,11 +787,11 @@ struct Renderer::Impl {
         const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)), 0, viewportH);
         if (x1 <= x0 || y1 <= y0) return;
         flushClear();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
-        glBlitFramebuffer(x0, viewportH - y1, x1, viewportH - y0, x0, viewportH - y1, x1, viewportH - y0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        cmds.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        cmds.bindFramebuffer(GL_DRAW_FRAMEBUFFER, destinationFbo);
+        cmds.blitFramebuffer(x0, viewportH - y1, x1, viewportH - y0, x0, viewportH - y1, x1, viewportH - y0,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        cmds.bindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     // Draws a texture already bound to unit 0 as the quad `verts` (x, y, u,
@@ -802,27 +813,26 @@ struct Renderer::Impl {
         bindTexture(1, destinationTexture);
         bindSampler(1, samplers[0][0]);
         activeTexture(0);
-        overlay->setUniform(*overlay->uniform("uMatrix"), matrix, 16);
+        overlay->setUniform(cmds, *overlay->uniform("uMatrix"), matrix, 16);
         const float units[2] = {0, 1};
-        overlay->setUniform(*overlay->uniform("uTexture"), &units[0], 1);
-        overlay->setUniform(*overlay->uniform("uDestination"), &units[1], 1);
+        overlay->setUniform(cmds, *overlay->uniform("uTexture"), &units[0], 1);
+        overlay->setUniform(cmds, *overlay->uniform("uDestination"), &units[1], 1);
         const float pre = premultiplied ? 1.0f : 0.0f;
-        overlay->setUniform(*overlay->uniform("uPremultiplied"), &pre, 1);
+        overlay->setUniform(cmds, *overlay->uniform("uPremultiplied"), &pre, 1);
         const float a = static_cast<float>(alpha);
-        overlay->setUniform(*overlay->uniform("uAlpha"), &a, 1);
+        overlay->setUniform(cmds, *overlay->uniform("uAlpha"), &a, 1);
         drawQuadStrip(verts);
     }
 
     // One textured quad (x, y, u, v per corner, strip order) with the bound
-    // program, from the small buffer images use as well: a frame with only
-    // such quads never orphans the stream.
+    // program, its corners in the frame's stream.
     void drawQuadStrip(const float verts[16]) {
-        glBindBuffer(GL_ARRAY_BUFFER, imageVbo);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, 16 * sizeof(float), verts);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(2 * sizeof(float)));
+        const std::size_t at = streamVertices(verts, 16 * sizeof(float));
+        cmds.bindBuffer(GL_ARRAY_BUFFER, vertexStream.buffer);
+        cmds.vertexAttribPointer(0, 2, 4 * sizeof(float), at);
+        cmds.vertexAttribPointer(1, 2, 4 * sizeof(float), at + 2 * sizeof(float));
         flushClear();
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        cmds.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.glDrawCalls;
     }
 
@@ -870,8 +880,9 @@ struct Renderer::Impl {
         const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
         const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
         const float verts[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
-        activeTexture(0);
-        if (!textures.texture(*r.bitmap, boundTexture[0])) return;
+        const GLuint tex = textures.texture(*r.bitmap);
+        if (!tex) return;
+        bindTexture(0, tex);
         bindSampler(0, samplers[0][0]);
         if (nodeBlend == BlendMode::OVERLAY) {
             drawOverlay(verts, matrix, true, color.alphaMultiplier);
@@ -879,24 +890,24 @@ struct Renderer::Impl {
         }
         if (!hasColorTransform(color)) {
             use(*texture);
-            texture->setUniform(*texture->uniform("uMatrix"), matrix, 16);
+            texture->setUniform(cmds, *texture->uniform("uMatrix"), matrix, 16);
             const float a = static_cast<float>(color.alphaMultiplier);
-            texture->setUniform(*texture->uniform("uAlpha"), &a, 1);
+            texture->setUniform(cmds, *texture->uniform("uAlpha"), &a, 1);
         } else {
             use(*fill);
-            fill->setUniform(*fill->uniform("uMatrix"), matrix, 16);
+            fill->setUniform(cmds, *fill->uniform("uMatrix"), matrix, 16);
             const float hasCt = 1.0f;
-            fill->setUniform(*fill->uniform("uHasColorTransform"), &hasCt, 1);
+            fill->setUniform(cmds, *fill->uniform("uHasColorTransform"), &hasCt, 1);
             const float mult[4] = {static_cast<float>(color.redMultiplier), static_cast<float>(color.greenMultiplier),
                                    static_cast<float>(color.blueMultiplier),
                                    static_cast<float>(color.alphaMultiplier)};
-            fill->setUniform(*fill->uniform("uMultiplier"), mult, 4);
+            fill->setUniform(cmds, *fill->uniform("uMultiplier"), mult, 4);
             if (ShaderProgram::Uniform* off = fill->uniform("uOffset")) {
                 const float o[4] = {static_cast<float>(color.redOffset / 255),
                                     static_cast<float>(color.greenOffset / 255),
                                     static_cast<float>(color.blueOffset / 255),
                                     static_cast<float>(color.alphaOffset / 255)};
-                fill->setUniform(*off, o, 4);
+                fill->setUniform(cmds, *off, o, 4);
             }
         }
         drawQuadStrip(verts);
@@ -949,27 +960,37 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : _impl(std::make_unique<Impl>()) { gCurrent = this; }
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {
+    gCurrent = this;
+    Impl& m = *_impl;
+    m.textures.setCommandList(&m.cmds);
+}
 
 Renderer::~Renderer() {
-    for (auto& [owner, tex] : _impl->images) glDeleteTextures(1, &tex.id);
-    _impl->textures.clear();
-    _impl->programs.clear();
-    _impl->image.reset();
-    _impl->solid.reset();
-    _impl->fill.reset();
-    _impl->texture.reset();
-    _impl->overlay.reset();
-    if (_impl->destinationFbo) glDeleteFramebuffers(1, &_impl->destinationFbo);
-    if (_impl->destinationTexture) glDeleteTextures(1, &_impl->destinationTexture);
-    if (_impl->emptyVao) glDeleteVertexArrays(1, &_impl->emptyVao);
-    const GLuint buffers[] = {_impl->imageVbo, _impl->vertexStream.buffer, _impl->indexStream.buffer,
-                              _impl->quadIndex};
-    for (GLuint b : buffers)
-        if (b) glDeleteBuffers(1, &b);
-    for (auto& row : _impl->samplers)
-        for (GLuint s : row)
-            if (s) glDeleteSamplers(1, &s);
+    Impl& m = *_impl;
+    for (auto& [owner, tex] : m.images) m.orphans.push_back(tex.id);
+    m.images.clear();
+    withContext(m.owner, [&] {
+        m.cmds.run();
+        m.textures.clear();
+        takeOrphans();
+        if (m.destinationTexture) m.cmds.deleteTextureAfterRun(m.destinationTexture);
+        m.cmds.run();
+        m.programs.clear();
+        m.image.reset();
+        m.solid.reset();
+        m.fill.reset();
+        m.texture.reset();
+        m.overlay.reset();
+        if (m.destinationFbo) glDeleteFramebuffers(1, &m.destinationFbo);
+        if (m.emptyVao) glDeleteVertexArrays(1, &m.emptyVao);
+        const GLuint buffers[] = {m.vertexStream.buffer, m.indexStream.buffer, m.quadIndex};
+        for (GLuint b : buffers)
+            if (b) glDeleteBuffers(1, &b);
+        for (auto& row : m.samplers)
+            for (GLuint sampler : row)
+                if (sampler) glDeleteSamplers(1, &sampler);
+    });
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -984,75 +1005,102 @@ void Renderer::setAlphaOneVariant(const Ref<GraphicsShader>& shader, const Ref<G
     alphaOneVariants().emplace_back(shader, variant);
 }
 
+void Renderer::setContextOwner(ContextOwner* owner) {
+    finish();
+    _impl->owner = owner;
+    _impl->textures.setContextOwner(owner);
+}
+
+ContextOwner* Renderer::contextOwner() const { return _impl->owner; }
+
+void Renderer::takeFrame(int slot) {
+    // The slot's frame has run: its list is empty, and warm.
+    std::swap(_impl->cmds, _impl->taken[slot]);
+}
+
+void Renderer::runTakenFrame(int slot) { _impl->taken[slot].run(); }
+
+void Renderer::finish() {
+    Impl& m = *_impl;
+    if (m.owner) m.owner->wait();
+    if (!m.cmds.empty()) withContext(m.owner, [&] { m.cmds.run(); });
+}
+
+void Renderer::takeOrphans() {
+    Impl& m = *_impl;
+    for (GLuint id : m.orphans) m.cmds.deleteTextureAfterRun(id);
+    m.orphans.clear();
+}
+
 void Renderer::init() {
     Impl& m = *_impl;
-    m.image = std::make_unique<ShaderProgram>(kImageVertex, kImageFragment);
-    m.solid = std::make_unique<ShaderProgram>(kSolidVertex, kSolidFragment);
-    m.fill = std::make_unique<ShaderProgram>(kFillVertex, kFillFragment);
-    m.texture = std::make_unique<ShaderProgram>(kFillVertex, kTextureFragment);
-    m.overlay = std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment);
+    withContext(m.owner, [&] {
+        m.image = std::make_unique<ShaderProgram>(kImageVertex, kImageFragment);
+        m.solid = std::make_unique<ShaderProgram>(kSolidVertex, kSolidFragment);
+        m.fill = std::make_unique<ShaderProgram>(kFillVertex, kFillFragment);
+        m.texture = std::make_unique<ShaderProgram>(kFillVertex, kTextureFragment);
+        m.overlay = std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment);
 
-    glGenBuffers(1, &m.imageVbo);
-    for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) glGenBuffers(1, &st->buffer);
-    glGenBuffers(1, &m.quadIndex);
+        for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) glGenBuffers(1, &st->buffer);
+        glGenBuffers(1, &m.quadIndex);
 
-    glBindVertexArray(m.image->vao());
-    glBindBuffer(GL_ARRAY_BUFFER, m.imageVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 16, nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 4, byteOffset(sizeof(float) * 2));
-
-    m.ensureQuadIndices(1024);
-    for (ShaderProgram* p : {m.solid.get(), m.fill.get(), m.texture.get(), m.overlay.get()}) {
-        glBindVertexArray(p->vao());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.indexStream.buffer : m.quadIndex);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-    }
-    glBindVertexArray(0);
-
-    for (int linear = 0; linear < 2; ++linear)
-        for (int repeat = 0; repeat < 2; ++repeat) {
-            GLuint s = 0;
-            glGenSamplers(1, &s);
-            const GLint f = linear ? GL_LINEAR : GL_NEAREST;
-            const GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, f);
-            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, f);
-            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, w);
-            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, w);
-            m.samplers[linear][repeat] = s;
+        m.ensureQuadIndices(1024);
+        for (ShaderProgram* p : {m.image.get(), m.solid.get(), m.fill.get(), m.texture.get(), m.overlay.get()}) {
+            glBindVertexArray(p->vao());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p == m.fill.get() ? m.indexStream.buffer : m.quadIndex);
+            glEnableVertexAttribArray(0);
+            glEnableVertexAttribArray(1);
         }
+        glBindVertexArray(0);
+
+        for (int linear = 0; linear < 2; ++linear)
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                GLuint s = 0;
+                glGenSamplers(1, &s);
+                const GLint f = linear ? GL_LINEAR : GL_NEAREST;
+                const GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+                glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, f);
+                glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, f);
+                glSamplerParameteri(s, GL_TEXTURE_WRAP_S, w);
+                glSamplerParameteri(s, GL_TEXTURE_WRAP_T, w);
+                m.samplers[linear][repeat] = s;
+            }
+        m.cmds.run();
+    });
 }
 
 void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) {
     Impl& m = *_impl;
+    // Whatever was recorded since the last frame was handed over runs
+    // first: the list is the walk's alone. The frame handed over may still
+    // be drawing meanwhile.
+    if (!m.cmds.empty()) finish();
+    takeOrphans();
     m.viewportW = viewportWidth > 0 ? viewportWidth : 1;
     m.viewportH = viewportHeight > 0 ? viewportHeight : 1;
     m.stats = {};
     m.textures.uploads = m.textures.updates = 0;
-    glViewport(0, 0, m.viewportW, m.viewportH);
-    std::uint32_t c = stage.color();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glStencilMask(0xFF);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    m.stageColor[0] = ((c >> 16) & 0xFF) / 255.0f;
-    m.stageColor[1] = ((c >> 8) & 0xFF) / 255.0f;
-    m.stageColor[2] = (c & 0xFF) / 255.0f;
+    CommandList& c = m.cmds;
+    c.viewport(0, 0, m.viewportW, m.viewportH);
+    const std::uint32_t color = stage.color();
+    c.disable(GL_SCISSOR_TEST);
+    c.disable(GL_STENCIL_TEST);
+    c.stencilMask(0xFF);
+    c.colorMask(true, true, true, true);
+    m.stageColor[0] = ((color >> 16) & 0xFF) / 255.0f;
+    m.stageColor[1] = ((color >> 8) & 0xFF) / 255.0f;
+    m.stageColor[2] = (color & 0xFF) / 255.0f;
     m.clearPending = true;
-    glClearStencil(0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    c.clearStencil(0);
+    c.disable(GL_DEPTH_TEST);
+    c.disable(GL_CULL_FACE);
+    c.enable(GL_BLEND);
     m.blendKnown = false;
     m.setBlend(BlendMode::NORMAL);
     m.nodeBlend = BlendMode::NORMAL;
     m.currentProgram = 0;
     for (int u = 0; u < Impl::kUnits; ++u) {
-        glBindSampler(static_cast<GLuint>(u), 0);
+        c.bindSampler(static_cast<GLuint>(u), 0);
         m.boundSampler[u] = 0;
         // Unknown, not 0: whatever was bound before this frame may be stale.
         m.boundTexture[u] = ~GLuint{0};
@@ -1064,18 +1112,31 @@ void Renderer::renderStage(Stage& stage, int viewportWidth, int viewportHeight) 
     // This frame's uploads start again at the front (see Stream).
     for (Impl::Stream* st : {&m.vertexStream, &m.indexStream}) st->offset = 0;
 
-    Matrix root;
-    ColorTransform none;
-    stage.renderSelf(*this, root, 1.0);
-    for (int i = 0; i < stage.numChildren(); ++i) renderNode(*stage.getChildAt(i), root, none);
-    m.flushClear();
-
-    glBindVertexArray(0);
-    glUseProgram(0);
-    m.currentProgram = 0;
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    // A walk that throws (a shader that does not compile) still ends with
+    // the state the frame's other walks start from.
+    auto end = [&] {
+        c.bindVertexArray(0);
+        c.useProgram(0);
+        m.currentProgram = 0;
+        c.disable(GL_SCISSOR_TEST);
+        c.disable(GL_STENCIL_TEST);
+    };
+    try {
+        Matrix root;
+        ColorTransform none;
+        stage.renderSelf(*this, root, 1.0);
+        for (int i = 0; i < stage.numChildren(); ++i) renderNode(*stage.getChildAt(i), root, none);
+        m.flushClear();
+    } catch (...) {
+        end();
+        if (!m.owner) c.run();
+        throw;
+    }
+    end();
+    // Textures let go are deleted once the frame that may still draw them
+    // has run.
     m.textures.sweep();
+    if (!m.owner) c.run();
     m.stats.textureUploads = m.textures.uploads;
     m.stats.textureUpdates = m.textures.updates;
 }
@@ -1177,18 +1238,35 @@ void Renderer::drawImagePixels(const void* owner, std::uint64_t version, const v
     }
     m.bindSampler(0, m.samplers[smooth ? 1 : 0][0]);
     ImageTexture& tex = m.images[owner];
-    if (!tex.id) glGenTextures(1, &tex.id);
-    m.bindTexture(0, tex.id);
-    if (tex.version != version || tex.w != w || tex.h != h) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (tex.w != w || tex.h != h)
+    if (!tex.id) {
+        // A new texture: nothing recorded draws it yet, so its first image
+        // goes up at once.
+        withContext(m.owner, [&] {
+            glGenTextures(1, &tex.id);
+            GLint active = 0;
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+            glActiveTexture(GL_TEXTURE0 + CommandList::kUploadUnit);
+            glBindTexture(GL_TEXTURE_2D, tex.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, format, type, pixels);
-        else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, type, pixels);
+            glActiveTexture(static_cast<GLenum>(active));
+        });
+        tex.version = version;
+        tex.w = w;
+        tex.h = h;
+    } else if (tex.version != version || tex.w != w || tex.h != h) {
+        if (tex.w != w || tex.h != h) {
+            m.cmds.texImage2D(tex.id, w, h, format, type, pixels);
+        } else {
+            std::uint32_t* staged = m.cmds.texSubImage2D(tex.id, 0, w, h, format, type);
+            std::memcpy(staged, pixels, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        }
         tex.version = version;
         tex.w = w;
         tex.h = h;
     }
+    m.bindTexture(0, tex.id);
     if (overlay) {
         float matrix[16];
         m.projection(world, matrix);
@@ -1198,11 +1276,11 @@ void Renderer::drawImagePixels(const void* owner, std::uint64_t version, const v
         return;
     }
     const float viewport[2] = {static_cast<float>(m.viewportW), static_cast<float>(m.viewportH)};
-    m.image->setUniform(*m.image->uniform("uViewport"), viewport, 2);
+    m.image->setUniform(m.cmds, *m.image->uniform("uViewport"), viewport, 2);
     const float zero = 0;
-    m.image->setUniform(*m.image->uniform("uTexture"), &zero, 1);
+    m.image->setUniform(m.cmds, *m.image->uniform("uTexture"), &zero, 1);
     const float a = static_cast<float>(alpha);
-    m.image->setUniform(*m.image->uniform("uAlpha"), &a, 1);
+    m.image->setUniform(m.cmds, *m.image->uniform("uAlpha"), &a, 1);
     auto corner = [&](double x, double y) { return world.transformPoint(x, y); };
     GeomPoint p0 = corner(0, 0), p1 = corner(w, 0), p2 = corner(0, h), p3 = corner(w, h);
     const float verts[16] = {
@@ -1211,42 +1289,40 @@ void Renderer::drawImagePixels(const void* owner, std::uint64_t version, const v
         static_cast<float>(p2.x), static_cast<float>(p2.y), 0, 1,  //
         static_cast<float>(p3.x), static_cast<float>(p3.y), 1, 1,
     };
-    glBindBuffer(GL_ARRAY_BUFFER, m.imageVbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof verts, verts);
-    m.flushClear();
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++m.stats.glDrawCalls;
+    m.drawQuadStrip(verts);
 }
 
 void Renderer::forget(const void* owner) {
     auto it = _impl->images.find(owner);
     if (it == _impl->images.end()) return;
-    for (GLuint& bound : _impl->boundTexture)
-        if (bound == it->second.id) bound = 0;
-    glDeleteTextures(1, &it->second.id);
+    // The frame being run may still draw it: the next list deletes it.
+    _impl->orphans.push_back(it->second.id);
     _impl->images.erase(it);
 }
 
 std::size_t Renderer::releaseUnusedTextures() {
     Impl& m = *_impl;
-    // Deleted names may still be recorded as bound.
-    for (GLuint& bound : m.boundTexture) bound = 0;
+    finish();
+    takeOrphans();
     const std::size_t freed = m.textures.sweep();
-    // The driver keeps the storage of the textures the last frame sampled,
-    // deleted or not, until a later draw binds others, so the old state's
-    // last sheets would stay through the next state's loads. A draw that
-    // samples nothing and reaches no pixel lets them go now.
-    if (freed > 0 && m.solid) {
-        if (!m.emptyVao) glGenVertexArrays(1, &m.emptyVao);
-        glEnable(GL_RASTERIZER_DISCARD);
-        glUseProgram(m.solid->id());
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_POINTS, 0, 1);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        glDisable(GL_RASTERIZER_DISCARD);
-        m.currentProgram = 0;
-    }
+    withContext(m.owner, [&] {
+        m.cmds.run();
+        // The driver keeps the storage of the textures the last frame
+        // sampled, deleted or not, until a later draw binds others, so the
+        // old state's last sheets would stay through the next state's loads.
+        // A draw that samples nothing and reaches no pixel lets them go now.
+        if (freed > 0 && m.solid) {
+            if (!m.emptyVao) glGenVertexArrays(1, &m.emptyVao);
+            glEnable(GL_RASTERIZER_DISCARD);
+            glUseProgram(m.solid->id());
+            glBindVertexArray(m.emptyVao);
+            glDrawArrays(GL_POINTS, 0, 1);
+            glBindVertexArray(0);
+            glUseProgram(0);
+            glDisable(GL_RASTERIZER_DISCARD);
+        }
+    });
+    m.currentProgram = 0;
     return freed;
 }
 

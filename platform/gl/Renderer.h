@@ -20,12 +20,21 @@
 // share one static index buffer; programs are compiled once per distinct
 // (vertex, fragment) source pair; bitmap textures live in a TextureCache;
 // four sampler objects carry nearest/linear × clamp/repeat.
+//
+// The walk records the frame's GL calls into a CommandList (names, programs
+// and the first image of a new texture are made at once; uploads the
+// recorded draws may read are recorded). Without a context owner the list
+// runs at the end of renderStage, on the caller's context. With one (see
+// ContextOwner), everything that needs GL runs where the owner keeps the
+// context: the list waits for the owner to run it with the frame's swap,
+// and the next frame is recorded into a second list meanwhile.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/RefCounted.h"
+#include "platform/gl/ContextOwner.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
@@ -51,6 +60,21 @@ public:
     // Compiles the renderer's own programs; throws std::runtime_error on failure.
     void init();
 
+    // With an owner, renderStage leaves the frame's commands recorded, and
+    // the owner hands them over to one of two slots (takeFrame, on the main
+    // thread, into a slot whose frame has run) and runs them from there
+    // (runTakenFrame, on the context's thread, in the order taken) while
+    // later frames are recorded. Null runs them at the end of renderStage.
+    // The owner outlives the renderer or is unset first.
+    void setContextOwner(ContextOwner* owner);
+    ContextOwner* contextOwner() const;
+    static constexpr int kFrameSlots = 2;
+    void takeFrame(int slot);
+    void runTakenFrame(int slot);
+    // Runs every recorded command where the context is, after the frames
+    // taken before (what a read of the window's pixels needs first).
+    void finish();
+
     // Registers `variant` as giving the same pixels as `shader` whenever the
     // display object's concatenated alpha is exactly 1, for less work per
     // fragment; it reads the same inputs by name and has no parameters of
@@ -73,7 +97,8 @@ public:
     void drawImage(const void* owner, std::uint64_t version, const std::uint32_t* argb, int w, int h,
                    const Matrix& world, double alpha, bool smooth = false);
 
-    // Drops the cached texture of an owner (it went away).
+    // Drops the cached texture of an owner (it went away). Needs no
+    // context: the texture goes with the next frame's list.
     void forget(const void* owner);
     // Frees the textures of bitmaps that nobody but the renderer holds any
     // more, as every frame does after drawing; for a caller that has just let
@@ -107,6 +132,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 
+    // Hands the textures of owners that went to the list, to go once the
+    // frames that may still draw them have run.
+    void takeOrphans();
     void renderNode(DisplayObject& node, const Matrix& parentWorld, const ColorTransform& parentColor);
     // Both drawImage forms; format and type are GL's upload enums.
     void drawImagePixels(const void* owner, std::uint64_t version, const void* pixels, unsigned format, unsigned type,

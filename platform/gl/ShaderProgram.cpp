@@ -132,7 +132,8 @@ ShaderProgram::Uniform* ShaderProgram::uniform(std::string_view name) {
     return nullptr;
 }
 
-void ShaderProgram::setUniform(Uniform& u, const float* values, int count) {
+void ShaderProgram::setUniform(CommandList& out, Uniform& u, const float* values, int count) {
+    using K = CommandList::UniformKind;
     const int comps = shaderParameterComponents(u.type);
     const int elements = std::min(u.arraySize, count / comps);
     if (elements <= 0) return;
@@ -151,24 +152,20 @@ void ShaderProgram::setUniform(Uniform& u, const float* values, int count) {
             for (int i = 0; i < chunk; ++i) ints[i] = static_cast<GLint>(values[done + i] + (values[done + i] < 0 ? -0.5f : 0.5f));
             const GLint loc = u.location + done / comps;
             const GLsizei els = chunk / comps;
-            switch (comps) {
-                case 1: glUniform1iv(loc, els, ints); break;
-                case 2: glUniform2iv(loc, els, ints); break;
-                case 3: glUniform3iv(loc, els, ints); break;
-                default: glUniform4iv(loc, els, ints); break;
-            }
+            const K kind = comps == 1 ? K::I1 : comps == 2 ? K::I2 : comps == 3 ? K::I3 : K::I4;
+            out.uniform(kind, loc, els, ints);
             done += chunk;
         }
         return;
     }
     switch (u.type) {
-        case ShaderParameterType::FLOAT: glUniform1fv(u.location, elements, values); break;
-        case ShaderParameterType::FLOAT2: glUniform2fv(u.location, elements, values); break;
-        case ShaderParameterType::FLOAT3: glUniform3fv(u.location, elements, values); break;
-        case ShaderParameterType::FLOAT4: glUniform4fv(u.location, elements, values); break;
-        case ShaderParameterType::MATRIX2X2: glUniformMatrix2fv(u.location, elements, GL_FALSE, values); break;
-        case ShaderParameterType::MATRIX3X3: glUniformMatrix3fv(u.location, elements, GL_FALSE, values); break;
-        case ShaderParameterType::MATRIX4X4: glUniformMatrix4fv(u.location, elements, GL_FALSE, values); break;
+        case ShaderParameterType::FLOAT: out.uniform(K::F1, u.location, elements, values); break;
+        case ShaderParameterType::FLOAT2: out.uniform(K::F2, u.location, elements, values); break;
+        case ShaderParameterType::FLOAT3: out.uniform(K::F3, u.location, elements, values); break;
+        case ShaderParameterType::FLOAT4: out.uniform(K::F4, u.location, elements, values); break;
+        case ShaderParameterType::MATRIX2X2: out.uniform(K::M2, u.location, elements, values); break;
+        case ShaderParameterType::MATRIX3X3: out.uniform(K::M3, u.location, elements, values); break;
+        case ShaderParameterType::MATRIX4X4: out.uniform(K::M4, u.location, elements, values); break;
         default: break;
     }
 }

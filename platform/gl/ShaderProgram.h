@@ -1,14 +1,17 @@
 #pragma once
 // One linked GL program with the attributes and uniforms GL reports for it
 // (glGetActiveAttrib / glGetActiveUniform) and its own vertex array object.
-// Uniform uploads go through `setUniform`, which skips values already set.
-// Needs the renderer's GL context to be current.
+// Uniform uploads go through `setUniform`, which records them into a frame's
+// command list and skips values already set there: the list runs every
+// upload it records, in order, so the program holds what was set last.
+// Compiling needs the renderer's GL context to be current.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display/ShaderParameter.h"
+#include "platform/gl/CommandList.h"
 
 namespace platform::gl {
 
@@ -47,9 +50,10 @@ public:
     const Attribute* attribute(std::string_view name) const;
     Uniform* uniform(std::string_view name);
 
-    // Uploads `count` numbers (whole elements; bools and ints are rounded)
-    // to a uniform of this program, which must be in use.
-    void setUniform(Uniform& u, const float* values, int count);
+    // Records the upload of `count` numbers (whole elements; bools and ints
+    // are rounded) to a uniform of this program, which the list has put in
+    // use by then.
+    void setUniform(CommandList& out, Uniform& u, const float* values, int count);
 
 private:
     unsigned int _id = 0;

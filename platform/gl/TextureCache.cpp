@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/gl/CommandList.h"
+
 namespace platform::gl {
 
 namespace {
@@ -35,25 +37,25 @@ void TextureCache::clear() {
     _entries.clear();
 }
 
+void TextureCache::deleteTexture(unsigned int id) {
+    if (_list)
+        _list->deleteTextureAfterRun(id);
+    else
+        glDeleteTextures(1, &id);
+}
+
 void TextureCache::dropTexture(Entry& e) {
     // A bitmap only the cache holds goes with its entry; any other that
     // lent its pixels to the texture needs them back first.
     if (e.bitmap->pixelsAway() && e.bitmap->refCount() > 1) e.bitmap->takePixelsBack();
-    glDeleteTextures(1, &e.id);
+    deleteTexture(e.id);
 }
 
 unsigned int TextureCache::texture(BitmapData& bitmap) {
-    unsigned int unknown = 0;
-    return texture(bitmap, unknown);
-}
-
-unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
     const int w = bitmap.width(), h = bitmap.height();
     auto it = _entries.find(&bitmap);
     if (w <= 0 || h <= 0 || bitmap.disposed()) {
         if (it != _entries.end()) {
-            // Deleting a bound texture leaves the unit with none.
-            if (bound == it->second.id) bound = 0;
             dropTexture(it->second);
             _entries.erase(it);
         }
@@ -62,70 +64,84 @@ unsigned int TextureCache::texture(BitmapData& bitmap, unsigned int& bound) {
     if (it == _entries.end()) {
         Entry e;
         e.bitmap = Ref<BitmapData>(&bitmap);
-        glGenTextures(1, &e.id);
-        glBindTexture(GL_TEXTURE_2D, e.id);
-        bound = e.id;
-        // Samplers carry filter and wrap; these are only the fallback.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         it = _entries.emplace(&bitmap, std::move(e)).first;
-        upload(it->second, false);
-        return it->second.id;
+        Entry& made = it->second;
+        withContext(_owner, [&] {
+            glGenTextures(1, &made.id);
+            GLint active = 0;
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+            glActiveTexture(GL_TEXTURE0 + CommandList::kUploadUnit);
+            glBindTexture(GL_TEXTURE_2D, made.id);
+            // Samplers carry filter and wrap; these are only the fallback.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            upload(made, false, false);
+            glActiveTexture(static_cast<GLenum>(active));
+        });
+        return made.id;
     }
     Entry& e = it->second;
-    if (bound != e.id) {
-        glBindTexture(GL_TEXTURE_2D, e.id);
-        bound = e.id;
-    }
+    // The texture may be drawn by what is recorded already: its new pixels
+    // go up in order with those draws.
     if (e.width != w || e.height != h)
-        upload(e, false);
+        upload(e, false, _list != nullptr);
     else if (e.version != bitmap.version())
-        upload(e, true);
+        upload(e, true, _list != nullptr);
     return e.id;
 }
 
-void TextureCache::upload(Entry& e, bool sameSize) {
+void TextureCache::upload(Entry& e, bool sameSize, bool recorded) {
     BitmapData& b = *e.bitmap;
     const Unpremultiply& back = unpremultiply();
     bool exact = true;
     const int w = b.width(), h = b.height();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!recorded) {
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
     if (sameSize) {
         ++updates;
     } else {
         // The storage first, then the rows band by band: the premultiplied
         // copy stays one band big however large the sheet is.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        if (recorded)
+            _list->texImage2D(e.id, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         ++uploads;
     }
     const int bandRows = std::max(1, std::min(h, static_cast<int>(kBandPixels / static_cast<std::size_t>(std::max(w, 1)))));
-    _scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows));
+    if (!recorded) _scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows));
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
         const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(rows);
         const std::uint32_t* src = b.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+        std::uint32_t* out = recorded
+                                 ? _list->texSubImage2D(e.id, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV)
+                                 : _scratch.data();
         // 0xAARRGGBB words, premultiplied, uploaded as BGRA with the
         // reversed packing so no byte shuffle is needed.
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t p = src[i];
             const std::uint32_t a = p >> 24;
             if (a == 255) {
-                _scratch[i] = p;
+                out[i] = p;
             } else if (a == 0) {
-                _scratch[i] = 0;
+                out[i] = 0;
                 exact = exact && p == 0;
             } else {
                 const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
                 const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
                 const std::uint32_t bl = ((p & 0xFF) * a + 127) / 255;
-                _scratch[i] = (a << 24) | (r << 16) | (g << 8) | bl;
+                out[i] = (a << 24) | (r << 16) | (g << 8) | bl;
                 exact = exact && back.value[a][r] == ((p >> 16) & 0xFF) && back.value[a][g] == ((p >> 8) & 0xFF) &&
                         back.value[a][bl] == (p & 0xFF);
             }
         }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
+        if (!recorded)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _scratch.data());
     }
     e.version = b.version();
     e.width = w;
@@ -141,14 +157,19 @@ void TextureCache::restorePixels(const BitmapData& bitmap, std::uint32_t* out) {
         std::fill(out, out + n, 0u);  // not one of ours: never handed over here
         return;
     }
-    // The caller may be in the middle of a frame: the unit's binding stays.
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, it->second.id);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    // Uploads still recorded run first. The caller may be in the middle of
+    // a frame: the active unit stays.
+    withContext(_owner, [&] {
+        if (_list) _list->run();
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE0 + CommandList::kUploadUnit);
+        glBindTexture(GL_TEXTURE_2D, it->second.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+        glActiveTexture(static_cast<GLenum>(active));
+    });
     const Unpremultiply& back = unpremultiply();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t p = out[i];

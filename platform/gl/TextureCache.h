@@ -8,6 +8,13 @@
 // `sweep` frees the textures of bitmaps that only the cache still holds and
 // of disposed ones. Needs the renderer's GL context to be current.
 //
+// With the renderer's command list set, the cache works for a frame that
+// runs later: a new texture's name and first image are made at once
+// (nothing recorded draws it yet), later uploads and every delete go into
+// the list, in the order of the draws around them. A read of a texture's
+// pixels first runs the list. GL work the cache does at once happens where
+// the context owner keeps the context.
+//
 // When an upload is exact (every pixel comes back as it went up: the
 // premultiplied value divides back to the straight one, and a clear pixel is
 // 0x00000000), the bitmap hands its CPU pixels over to the cache, which reads
@@ -21,8 +28,11 @@
 
 #include "platform/RefCounted.h"
 #include "platform/display/BitmapData.h"
+#include "platform/gl/ContextOwner.h"
 
 namespace platform::gl {
+
+class CommandList;
 
 class TextureCache : private BitmapData::PixelKeeper {
 public:
@@ -31,13 +41,15 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture name of `bitmap`, current with its pixels, or 0 for an
-    // empty or disposed bitmap. Leaves the texture bound to the active unit.
+    // The texture name of `bitmap`, current with its pixels once the list
+    // has run, or 0 for an empty or disposed bitmap. Binds only on the
+    // list's upload unit (the active unit stays).
     unsigned int texture(BitmapData& bitmap);
-    // The same, where `bound` is the texture the caller knows to be bound to
-    // the active unit: the bind is skipped when it already is, and `bound`
-    // is kept true (0 after a texture was deleted here).
-    unsigned int texture(BitmapData& bitmap, unsigned int& bound);
+
+    // Where recorded uploads and deletes go; null does them at once.
+    void setCommandList(CommandList* list) { _list = list; }
+    // Where GL work done at once runs (null: on the caller's context).
+    void setContextOwner(ContextOwner* owner) { _owner = owner; }
 
     // Frees what nobody but the cache holds any more. Returns how many went.
     std::size_t sweep();
@@ -55,7 +67,8 @@ private:
         std::uint64_t version = 0;
         int width = 0, height = 0;
     };
-    void upload(Entry& e, bool sameSize);
+    void upload(Entry& e, bool sameSize, bool recorded);
+    void deleteTexture(unsigned int id);
     void restorePixels(const BitmapData& bitmap, std::uint32_t* out) override;
     // Deletes the texture of an entry about to go, first giving the pixels
     // back to a bitmap that others still hold.
@@ -65,6 +78,8 @@ private:
 
     std::unordered_map<const BitmapData*, Entry> _entries;
     std::vector<std::uint32_t> _scratch;
+    CommandList* _list = nullptr;
+    ContextOwner* _owner = nullptr;
 };
 
 }  // namespace platform::gl

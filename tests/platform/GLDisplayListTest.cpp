@@ -760,6 +760,52 @@ TEST_F(GLDisplayListTest, TextureFollowsBitmapVersionAndLifetime) {
     EXPECT_EQ(renderer().cachedBitmapTextures(), 0u);
 }
 
+// Frames handed to the drawing thread (present) may still be drawing while
+// the next is recorded and the main thread changes what they showed: a
+// write to a sheet whose pixels live in its texture reads them back after
+// the frames handed over, the next frame shows the write, and an image
+// whose owner went while its frame was drawing is let go without being
+// drawn again.
+TEST_F(GLDisplayListTest, FramesOnTheDrawingThreadKeepWhatTheyRecorded) {
+    auto sheet = bitmapOf(2, 1, {0xFFFF0000, 0xFF00FF00});
+    auto shader = make<TestShader>();
+    shader->bitmap.input = sheet;
+    auto s = child(0, 0);
+    const double rect[] = {0, 0, 2, 1};
+    const double m[] = {4, 0, 0, 4, 0, 0};
+    s->graphics().beginShaderFill(shader);
+    s->graphics().drawQuads(rect, {}, m);
+    auto image = make<Bitmap>(bitmapOf(1, 1, {0xFF0000FF}));
+    image->x = 20;
+    image->scaleX = image->scaleY = 4;
+    root->addChild(image);
+
+    for (int i = 0; i < 3; ++i) {
+        app->render();
+        app->present();
+    }
+    ASSERT_TRUE(sheet->pixelsAway()) << "the sheet's pixels live in its texture";
+    // Written while the last frame may be drawing: the write reads the
+    // texture back first, and the next frame records the new texels.
+    sheet->setPixel32(0, 0, 0xFFFFFF00);
+    EXPECT_FALSE(sheet->pixelsAway());
+    EXPECT_EQ(sheet->getPixel32(1, 0), 0xFF00FF00u);
+    app->render();
+    EXPECT_EQ(renderer().stats().textureUpdates, 1);
+    app->present();
+
+    // The image goes while its last frame may be drawing.
+    root->removeChild(image.get());
+    image = nullptr;
+    EXPECT_EQ(renderer().cachedTextures(), 0u);
+    app->render();
+    app->present();
+    frame();
+    EXPECT_EQ(rgb(1, 1), 0xFFFF00u);
+    EXPECT_EQ(rgb(5, 1), 0x00FF00u);
+    EXPECT_EQ(rgb(21, 1), 0u) << "the image is not drawn after it went";
+}
+
 // A sheet drawn once keeps its pixels in its texture alone when they come
 // back exactly; every CPU use afterwards sees the pixels a sheet that was
 // never drawn would show, and the screen shows what a write left. Each case
@@ -1204,6 +1250,8 @@ TEST_F(GLDisplayListTest, WarmQuadFrameAllocatesNothing) {
         g.drawQuads(rects, {}, transforms);
         g.endFill();
         app->render();
+        // Handed to the drawing thread, as the game's frames are.
+        app->present();
     };
     for (int i = 0; i < 3; ++i) once();
     testsupport::AllocCounter allocs;
