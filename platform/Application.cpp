@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <epoxy/gl.h>
 #include <time.h>
 #include <unistd.h>
@@ -383,6 +384,8 @@ public:
 
 private:
     void loop() {
+        // Named for profilers and debuggers.
+        pthread_setname_np(pthread_self(), "torv-drawing");
         std::unique_lock<std::mutex> lock(_mutex);
         _running = SDL_GL_MakeCurrent(_window, _context) == 0;
         _started = true;
