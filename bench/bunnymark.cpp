@@ -1,8 +1,9 @@
 // The sprite workload measured against a peer framework: N sprites of one
 // 32 × 32 image, each drawn `size` × `size` pixels (the image scaled about its
 // top-left corner), bounce around a 1280 × 720 drawable. Everything goes through
-// the engine's real frame: the sprites live in a group of the running state
-// and move by their own velocity; each bench frame is one game update step
+// the engine's real frame: the sprites live in a group of the running state,
+// move by their own velocity and bounce in their own update (one pass over
+// them, as the peer's loop makes); each bench frame is one game update step
 // (elapsed 1/144 s), one game draw, the stage render and the buffer swap.
 //
 //   bunnymark [N] [frames] [size]      (defaults 10000, 300 and 32)
@@ -53,18 +54,39 @@ flx::Ref<platform::BitmapData> bunnyImage() {
     return b;
 }
 
+class Bunny : public flx::FlxSprite {
+public:
+    using flx::FlxSprite::FlxSprite;
+
+    void update(double elapsed) override {
+        flx::FlxSprite::update(elapsed);
+        // A sprite that stepped past an edge is put back on it, so that
+        // every drawn sprite lies inside the drawable as the floor's do (a
+        // corner outside sends its whole run of vertices through the
+        // driver's clipper).
+        if (x < 0 || x > gMaxX) {
+            set_x(x < 0 ? 0 : gMaxX);
+            velocity->x = -velocity->x;
+        }
+        if (y < 0 || y > gMaxY) {
+            set_y(y < 0 ? 0 : gMaxY);
+            velocity->y = -velocity->y;
+        }
+    }
+};
+
 class BunnyState : public flx::FlxState {
 public:
     void create() override {
         flx::FlxState::create();
         flx::FlxG::random->set_initialSeed(kSeed);
-        bunnies = flx::make<flx::FlxTypedGroup<flx::FlxSprite>>();
+        bunnies = flx::make<flx::FlxTypedGroup<Bunny>>();
         add(bunnies);
         const flx::Ref<platform::BitmapData> image = bunnyImage();
         for (int i = 0; i < gCount; ++i) {
             const double x = flx::FlxG::random->float_(0, gMaxX);
             const double y = flx::FlxG::random->float_(0, gMaxY);
-            auto s = flx::make<flx::FlxSprite>(x, y);
+            auto s = flx::make<Bunny>(x, y);
             s->loadGraphic(image);
             s->antialiasing = true;
             if (gSize != kImage) {
@@ -76,26 +98,7 @@ public:
         }
     }
 
-    void update(double elapsed) override {
-        flx::FlxState::update(elapsed);
-        for (const flx::Ref<flx::FlxBasic>& m : bunnies->members) {
-            auto* s = static_cast<flx::FlxSprite*>(m.get());
-            // A sprite that stepped past an edge is put back on it, so that
-            // every drawn sprite lies inside the drawable as the floor's do
-            // (a corner outside sends its whole run of vertices through the
-            // driver's clipper).
-            if (s->x < 0 || s->x > gMaxX) {
-                s->set_x(s->x < 0 ? 0 : gMaxX);
-                s->velocity->x = -s->velocity->x;
-            }
-            if (s->y < 0 || s->y > gMaxY) {
-                s->set_y(s->y < 0 ? 0 : gMaxY);
-                s->velocity->y = -s->velocity->y;
-            }
-        }
-    }
-
-    flx::Ref<flx::FlxTypedGroup<flx::FlxSprite>> bunnies;
+    flx::Ref<flx::FlxTypedGroup<Bunny>> bunnies;
 };
 
 int positional(int argc, char** argv, int index, int fallback, long most = 10000000) {

@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/Allocator.h"
+
 namespace {
 
 constexpr int kWidth = 1280;
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     const int n = positional(argc, argv, 1, 10000);
     const int frames = positional(argc, argv, 2, 300);
     const int size = positional(argc, argv, 3, 32, 720);
+    // The engine's allocator settings: without them the driver's per-frame
+    // scene storage would go back to the system and be faulted in again
+    // every frame here, while the engine keeps it.
+    platform::tuneAllocator();
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bunnymark_floor: %s\n", SDL_GetError());

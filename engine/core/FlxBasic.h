@@ -47,6 +47,12 @@ public:
     virtual void revive();
     virtual void update(double elapsed);
     virtual void draw();
+    // Asks the cache for what an update or a draw of this object reads that
+    // lives apart from it (a sprite's animation controller and frame); a
+    // group calls it a few members ahead of the one it works on. Nothing
+    // observable happens.
+    enum class Pass : unsigned char { Update, Draw };
+    virtual void prefetchParts(Pass) const {}
 
     virtual bool set_visible(bool value);
     virtual bool set_active(bool value);

@@ -23,8 +23,7 @@ FlxRect* FlxObject::_secondSeparateFlxRect() {
     return rect;
 }
 
-FlxObject::FlxObject(double x_, double y_, double width_, double height_)
-    : _point(FlxPoint::get()), _rect(FlxRect::get()) {
+FlxObject::FlxObject(double x_, double y_, double width_, double height_) {
     set_x(x_);
     set_y(y_);
     set_width(width_);

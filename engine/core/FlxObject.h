@@ -4,7 +4,8 @@
 // step integrates its motion; it answers overlap tests in world or screen
 // space and converts its position to a camera's screen.
 //
-// The motion points come from the point pool and go back in destroy().
+// The motion points are members of the object (see _ownVelocity); destroy()
+// clears the fields.
 // set_x/set_y and the other setters are virtual: the sprite group moves its
 // members through them. C++ runs a base constructor's virtual calls on the
 // base, so a derived kind that needs its own setters or initVars applied to
@@ -78,7 +79,7 @@ public:
     double height = 0;
     // What an overlap test reads of every object sits next to the box, so
     // the test touches two cache lines of it, not five.
-    FlxPoint* last = nullptr;
+    FlxPoint* last = &_ownLast;
     int touching = NONE;
     int allowCollisions = ANY;
     // Quad-tree bookkeeping: the last load that added this object, so a
@@ -90,21 +91,18 @@ public:
     double angle = 0;
     bool moves = true;
     bool immovable = false;
-    FlxPoint* scrollFactor = nullptr;
-    FlxPoint* velocity = nullptr;
-    FlxPoint* acceleration = nullptr;
-    FlxPoint* drag = nullptr;
-    FlxPoint* maxVelocity = nullptr;
-    double mass = 1;
-    double elasticity = 0;
+    FlxPoint* scrollFactor = &_ownScrollFactor;
+    FlxPoint* velocity = &_ownVelocity;
+    FlxPoint* acceleration = &_ownAcceleration;
+    FlxPoint* drag = &_ownDrag;
+    FlxPoint* maxVelocity = &_ownMaxVelocity;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-    double health = 1;
     int wasTouching = NONE;
-    bool collisonXDrag = true;
     Ref<FlxPath> path;
+    // mass, elasticity, health and collisonXDrag are declared at the end.
 
     virtual void initVars();
     void initMotionVars();
@@ -167,14 +165,37 @@ public:
     const PropertyTable& properties() const override { return propertyTable(); }
 
 protected:
-    FlxPoint* _point = nullptr;
-    FlxRect* _rect = nullptr;
+    FlxPoint* _point = &_ownPoint;
+    FlxRect* _rect = &_ownRect;
 
 private:
-    // Hands the motion points and the scratch point and rectangle back to
-    // their pools (each only once: the fields are cleared).
+    // Lets go of the motion points and the scratch point and rectangle (the
+    // fields are cleared); one taken from a pool goes back to it.
     void putPooledValues();
     bool overlapsObject(FlxObject* other, double atX, double atY, bool inScreenSpace, FlxCamera* camera);
+
+    // What the points and the box above start as: members of the object, so
+    // an update or a draw reads them next to its other fields instead of from
+    // eight places in the heap. destroy() lets go of them (the fields are
+    // cleared); a later initVars takes pooled ones.
+    FlxPoint _ownLast{FlxPoint::Embedded{}};
+    FlxPoint _ownVelocity{FlxPoint::Embedded{}};
+    FlxPoint _ownAcceleration{FlxPoint::Embedded{}};
+    FlxPoint _ownDrag{FlxPoint::Embedded{}};
+    FlxPoint _ownMaxVelocity{FlxPoint::Embedded{}};
+    FlxPoint _ownScrollFactor{FlxPoint::Embedded{}};
+    FlxPoint _ownPoint{FlxPoint::Embedded{}};
+
+public:
+    // Read by collisions and game rules, not by a plain update or draw: they
+    // come after everything those read every frame.
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
+    bool collisonXDrag = true;
+
+private:
+    FlxRect _ownRect{FlxRect::Embedded{}};
 };
 
 }  // namespace flx

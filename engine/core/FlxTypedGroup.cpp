@@ -1,5 +1,6 @@
 #include "engine/core/FlxTypedGroup.h"
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -11,7 +12,24 @@
 
 namespace flx {
 
-FlxGroupBase::FlxGroupBase(int maxSize) {
+namespace {
+
+// The update and draw passes ask the cache for the members ahead of the one
+// they work on: the members of a large group lie apart in the heap, and each
+// would otherwise stall on its first read of every line. A member's own
+// memory is asked for first; a few slots later, with its fields at hand, the
+// parts it points to.
+constexpr int kPartsAhead = 3;
+constexpr int kObjectAhead = 2 * kPartsAhead;
+
+}  // namespace
+
+void FlxGroupBase::prefetchAhead(int i, Pass pass) const {
+    if (const FlxBasic* member = slot(i + kObjectAhead)) _prefetchMember(member);
+    if (const FlxBasic* member = slot(i + kPartsAhead)) member->prefetchParts(pass);
+}
+
+FlxGroupBase::FlxGroupBase(int maxSize, PrefetchMember prefetchMember) : _prefetchMember(prefetchMember) {
     set_maxSize(maxSize);
     flxType = 2;
 }
@@ -282,6 +300,7 @@ FlxBasic* FlxGroupBase::getRandomBasic(int startIndex, int endIndex) const {
 
 void FlxGroupBase::update(double elapsed) {
     for (int i = 0; i < length; ++i) {
+        prefetchAhead(i, Pass::Update);
         FlxBasic* b = slot(i);
         if (b && b->exists && b->active) b->update(elapsed);
     }
@@ -291,6 +310,7 @@ void FlxGroupBase::draw() {
     FlxCameraList* saved = FlxCamera::_defaultCameras;
     if (FlxCameraList* own = get_cameras()) FlxCamera::_defaultCameras = own;
     for (int i = 0; i < length; ++i) {
+        prefetchAhead(i, Pass::Draw);
         FlxBasic* b = slot(i);
         if (b && b->exists && b->visible) b->draw();
     }

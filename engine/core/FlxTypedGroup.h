@@ -27,6 +27,7 @@
 #include "engine/core/FlxBasicClass.h"
 #include "engine/core/FlxMemberFactory.h"
 #include "engine/util/FlxSignal.h"
+#include "engine/util/Prefetch.h"
 
 namespace flx {
 
@@ -41,7 +42,10 @@ public:
     using OverlapCallback = bool (*)(void* context, FlxBasic* member, double x, double y, bool inScreenSpace,
                                      FlxCamera* camera);
 
-    explicit FlxGroupBase(int maxSize = 0);
+    // prefetchMember: what the update and draw passes ask the cache for
+    // ahead of each member they reach, the size of the members' declared kind.
+    using PrefetchMember = void (*)(const void* member);
+    explicit FlxGroupBase(int maxSize = 0, PrefetchMember prefetchMember = &prefetchObjectLines<sizeof(FlxBasic)>);
     ~FlxGroupBase() override;
 
     // Members in update and draw order; a slot may be empty.
@@ -138,6 +142,7 @@ protected:
     // Empty entries of `members`; may run high when outside code dropped
     // some (the next add that scans for one in vain resets it), never low.
     int _emptySlots = 0;
+    PrefetchMember _prefetchMember;
     Ref<MemberSignal> _memberAdded;
     Ref<MemberSignal> _memberRemoved;
 
@@ -148,6 +153,9 @@ protected:
         return i >= 0 && static_cast<std::size_t>(i) < members.size() ? members[static_cast<std::size_t>(i)].get()
                                                                        : nullptr;
     }
+    // What the update and draw passes ask the cache for while they are at
+    // slot i (see the source).
+    void prefetchAhead(int i, Pass pass) const;
     // Puts `object` (or nothing) in slot i, keeping the slot counts.
     void setSlot(std::size_t i, FlxBasic* object);
     // Empties the list, keeping the slot counts.
@@ -166,7 +174,7 @@ public:
     static_assert(std::is_base_of_v<FlxBasic, T>);
     using Factory = FlxMemberFactory<T>;
 
-    explicit FlxTypedGroup(int maxSize = 0) : FlxGroupBase(maxSize) {}
+    explicit FlxTypedGroup(int maxSize = 0) : FlxGroupBase(maxSize, &prefetchObjectLines<sizeof(T)>) {}
 
     // The slot's member, or null for an empty slot.
     T* member(int index) const { return static_cast<T*>(slot(index)); }

@@ -460,6 +460,22 @@ void FlxSprite::draw() {
     }
 }
 
+void FlxSprite::prefetchParts(Pass pass) const {
+    if (const FlxAnimationController* a = animation.get()) {
+        __builtin_prefetch(&a->_curAnim);
+        __builtin_prefetch(&a->_prerotated);
+    }
+    if (pass != Pass::Draw) return;
+    if (const FlxFrame* f = _frame.get()) {
+        __builtin_prefetch(&f->flipX);
+        __builtin_prefetch(&f->type);
+        __builtin_prefetch(&f->parent);
+        __builtin_prefetch(&f->frame);
+        __builtin_prefetch(&f->tileMatrix);
+        __builtin_prefetch(reinterpret_cast<const char*>(&f->tileMatrix) + sizeof(f->tileMatrix) - 1);
+    }
+}
+
 bool FlxSprite::isOnScreen(FlxCamera* camera) {
     if (!camera) camera = FlxG::camera;
     if (!camera) return false;

@@ -17,8 +17,8 @@
 // image ("flx/images/logo/default.png"). Without that asset it stays
 // frameless: every path that reads `_frame` tests it first.
 //
-// Ownership: the sprite owns `animation`, its pooled points (given back on
-// destroy, or by the destructor when it was never destroyed), `framePixels`
+// Ownership: the sprite owns `animation`, its points (members of the sprite;
+// destroy clears the fields), `framePixels`
 // (disposed on destroy), `_frame` and `_frameGraphic`. `frames`, `frame`,
 // `clipRect` (the caller's rectangle) and `shader` are shared.
 //
@@ -77,31 +77,26 @@ public:
     explicit FlxSprite(double x = 0, double y = 0, const FlxGraphicAsset& simpleGraphic = {});
     ~FlxSprite() override;
 
+    // What every update and draw reads comes first; frame, numFrames,
+    // frames, graphic, facing, color, useColorTransform and clipRect are
+    // declared at the end.
     Ref<FlxAnimationController> animation;
     Ref<platform::BitmapData> framePixels;
     bool useFramePixels = false;  // write through set_useFramePixels
     bool antialiasing = false;
     bool dirty = true;
-    Ref<FlxFrame> frame;  // write through set_frame
-    int frameWidth = 0;
-    int frameHeight = 0;
-    int numFrames = 0;
-    Ref<FlxFramesCollection> frames;  // write through set_frames
-    Ref<FlxGraphic> graphic;          // write through set_graphic
-    double bakedRotationAngle = 0;
-    double alpha = 1;  // write through set_alpha
-    int facing = RIGHT;
     bool flipX = false;
     bool flipY = false;
-    FlxPoint* origin = nullptr;
-    FlxPoint* offset = nullptr;
-    FlxPoint* scale = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    double bakedRotationAngle = 0;
+    double alpha = 1;  // write through set_alpha
+    FlxPoint* origin = &_ownOrigin;
+    FlxPoint* offset = &_ownOffset;
+    FlxPoint* scale = &_ownScale;
     Blend blend;
-    FlxColor color = 0xffffff;  // write through set_color
     // Empty only after destroy.
     std::optional<platform::ColorTransform> colorTransform;
-    bool useColorTransform = false;
-    FlxRect* clipRect = nullptr;  // the caller's rectangle; write through set_clipRect
     Ref<FlxGraphicsShader> shader;  // null: the graphic's own
 
     void initVars() override;
@@ -109,6 +104,9 @@ public:
     void update(double elapsed) override;
     void updateAnimation(double elapsed);
     void draw() override;
+    // The animation controller's current animation and, for a draw, what
+    // the drawn frame copy is read for.
+    void prefetchParts(Pass pass) const override;
     bool isOnScreen(FlxCamera* camera = nullptr) override;
 
     // Loading; each returns the sprite. A source naming no image, or a picture that
@@ -241,6 +239,34 @@ public:
 
 protected:
     Ref<FlxFrame> _frame;
+    FlxMatrix _matrix;
+    FlxPoint* _halfSize = &_ownHalfSize;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
+    bool _angleChanged = true;
+
+private:
+    void putPooledPoints();
+
+    // What the points above start as: members of the sprite, as the
+    // object's are.
+    FlxPoint _ownOrigin{FlxPoint::Embedded{}};
+    FlxPoint _ownOffset{FlxPoint::Embedded{}};
+    FlxPoint _ownScale{FlxPoint::Embedded{}};
+    FlxPoint _ownHalfSize{FlxPoint::Embedded{}};
+
+public:
+    // Read by loading, animation and the setters, not by a plain draw.
+    Ref<FlxFrame> frame;  // write through set_frame
+    int numFrames = 0;
+    int facing = RIGHT;
+    Ref<FlxFramesCollection> frames;  // write through set_frames
+    Ref<FlxGraphic> graphic;          // write through set_graphic
+    FlxColor color = 0xffffff;        // write through set_color
+    bool useColorTransform = false;
+    FlxRect* clipRect = nullptr;  // the caller's rectangle; write through set_clipRect
+
+protected:
     Ref<FlxGraphic> _frameGraphic;
     int _facingHorizontalMult = 1;
     int _facingVerticalMult = 1;
@@ -248,16 +274,9 @@ protected:
     platform::Point _flashPointZero;
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
-    FlxMatrix _matrix;
-    FlxPoint* _halfSize = nullptr;
-    double _sinAngle = 0;
-    double _cosAngle = 1;
-    bool _angleChanged = true;
     std::map<int, FacingFlip> _facingFlip;
 
 private:
-    void putPooledPoints();
-
     FlxRect* _ownClipRect = nullptr;
 };
 

@@ -69,13 +69,18 @@ public:
     }
 
     explicit FlxPoint(double x = 0, double y = 0) { set(x, y); }
+    // A point that is a member of the object that uses it (an object's
+    // velocity, a sprite's scale): it lives and dies with that object, next
+    // to its other fields, and put() leaves it alone.
+    struct Embedded {};
+    explicit FlxPoint(Embedded) : _embedded(true) {}
     ~FlxPoint() override = default;
     // Points are shared by identity; a copy would duplicate pool flags.
     FlxPoint(const FlxPoint&) = delete;
     FlxPoint& operator=(const FlxPoint&) = delete;
 
     void put() override {
-        if (_inPool) return;
+        if (_inPool || _embedded) return;
         _weak = false;
         _inPool = true;
         get_pool().putUnsafe(this);
@@ -465,6 +470,7 @@ protected:
 
 private:
     bool _reports = false;
+    bool _embedded = false;
 };
 
 }  // namespace flx

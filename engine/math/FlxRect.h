@@ -49,12 +49,16 @@ public:
 
     explicit FlxRect(double x = 0, double y = 0, double width = 0, double height = 0)
         : x(x), y(y), width(width), height(height) {}
+    // A member of the object that uses it (an object's scratch box): it
+    // lives and dies with that object, and put() leaves it alone.
+    struct Embedded {};
+    explicit FlxRect(Embedded) : _embedded(true) {}
     ~FlxRect() override = default;
     FlxRect(const FlxRect&) = delete;
     FlxRect& operator=(const FlxRect&) = delete;
 
     void put() override {
-        if (_inPool) return;
+        if (_inPool || _embedded) return;
         _weak = false;
         _inPool = true;
         get_pool().putUnsafe(this);
@@ -219,6 +223,9 @@ public:
     bool get_isEmpty() const { return width == 0 || height == 0; }
 
     static const PropertyTable& propertyTable();
+
+private:
+    bool _embedded = false;
 };
 
 }  // namespace flx

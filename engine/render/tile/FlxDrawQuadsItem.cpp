@@ -30,9 +30,9 @@ void FlxDrawQuadsItem::reset() {
 void FlxDrawQuadsItem::dispose() {
     FlxDrawBaseItem::dispose();
     // Dropping, not emptying: a disposed batch gives its storage back.
-    std::vector<double>().swap(rects);
-    std::vector<double>().swap(transforms);
-    std::vector<double>().swap(alphas);
+    rects = QuadValues();
+    transforms = QuadValues();
+    alphas = QuadValues();
     _allOpaque = true;
     colorMultipliers.reset();
     colorOffsets.reset();
@@ -56,30 +56,36 @@ void reserveQuads(V& values, std::size_t quads, std::size_t perQuad) {
 
 void FlxDrawQuadsItem::addQuad(const FlxFrame& frame, const FlxMatrix& matrix,
                                const platform::ColorTransform* transform) {
-    const std::size_t quads = rects.size() / 4 + 1;
+    const std::size_t before = rects.size() / 4;
+    const std::size_t quads = before + 1;
     if (quads > gQuadHighWater) gQuadHighWater = quads;
-    // One test for the three arrays that grow together; the appends below
-    // then never reallocate.
+    // One test for the arrays that grow together; the appends below then
+    // never reallocate. The alphas grow with them though they may stay
+    // empty, so a batch whose quads turn translucent later allocates nothing.
     if (rects.capacity() < quads * 4 || transforms.capacity() < quads * 6 || alphas.capacity() < quads * 4) {
         reserveQuads(rects, quads, 4);
         reserveQuads(transforms, quads, 6);
         reserveQuads(alphas, quads, 4);
     }
     const FlxRect* r = frame.frame;
-    const double rx = r ? r->x : 0.0, ry = r ? r->y : 0.0, rw = r ? r->width : 0.0, rh = r ? r->height : 0.0;
-    rects.push_back(rx);
-    rects.push_back(ry);
-    rects.push_back(rw);
-    rects.push_back(rh);
-    transforms.push_back(matrix.a);
-    transforms.push_back(matrix.b);
-    transforms.push_back(matrix.c);
-    transforms.push_back(matrix.d);
-    transforms.push_back(matrix.tx);
-    transforms.push_back(matrix.ty);
+    double* out = rects.append(4);
+    out[0] = r ? r->x : 0.0;
+    out[1] = r ? r->y : 0.0;
+    out[2] = r ? r->width : 0.0;
+    out[3] = r ? r->height : 0.0;
+    out = transforms.append(6);
+    out[0] = matrix.a;
+    out[1] = matrix.b;
+    out[2] = matrix.c;
+    out[3] = matrix.d;
+    out[4] = matrix.tx;
+    out[5] = matrix.ty;
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    for (int k = 0; k < 4; ++k) alphas.push_back(alpha);
-    if (alpha != 1.0) _allOpaque = false;
+    if (alpha != 1.0 || !_allOpaque) [[unlikely]] {
+        if (_allOpaque) alphas.append(before * 4, 1.0);
+        _allOpaque = false;
+        alphas.append(4, alpha);
+    }
 
     if (colored || hasColorOffsets) {
         if (!colorMultipliers) colorMultipliers.emplace();
@@ -126,8 +132,11 @@ void FlxDrawQuadsItem::render(FlxCamera& camera) {
         s->bitmap.filter = filter;
         // Copies into the parameter's own storage: after the first frames its
         // capacity has settled and assigning allocates nothing.
-        reserveQuads(s->alpha.value, alphas.size() / 4, 4);
-        s->alpha.value = alphas;
+        reserveQuads(s->alpha.value, quadCount(), 4);
+        if (_allOpaque)
+            s->alpha.value.assign(rects.size(), 1.0);
+        else
+            s->alpha.value.assign(alphas.begin(), alphas.end());
         if (colorTransform) {
             if (colorMultipliers) s->colorMultiplier.value = *colorMultipliers;
             if (colorOffsets) s->colorOffset.value = *colorOffsets;

@@ -498,24 +498,39 @@ TEST_F(FlxObjectTest, PathOutlivingItsDestroyedObjectIsReleasedCleanly) {
     o = nullptr;
 }
 
-TEST_F(FlxObjectTest, DestroyGivesEveryPointBack) {
-    Ref<FlxObject> o = make<FlxObject>();
+TEST_F(FlxObjectTest, PointsAreTheObjectsOwnAndOnlyPooledOnesGoBack) {
+    // The motion points, the scratch point and the box are members of the
+    // object: making one takes nothing from the pools, destroying it clears
+    // the fields and hands nothing in.
     const int points = FlxPoint::get_pool().get_length();
     const int rects = FlxRect::get_pool().get_length();
+    Ref<FlxObject> o = make<FlxObject>();
+    EXPECT_EQ(FlxPoint::get_pool().get_length(), points);
+    EXPECT_EQ(FlxRect::get_pool().get_length(), rects);
+    o->velocity->set(3, 4);
+    o->velocity->put();  // an owner's point is not the pool's to take
+    EXPECT_EQ(FlxPoint::get_pool().get_length(), points);
+    EXPECT_EQ(o->velocity->x, 3);
+    // A pooled point set in the place of one goes back when the object goes.
+    FlxPoint* pooled = FlxPoint::get(1, 2);
+    o->drag = pooled;
+    const int taken = FlxPoint::get_pool().get_length();
     o->destroy();
-    EXPECT_EQ(FlxPoint::get_pool().get_length(), points + 7);
-    EXPECT_EQ(FlxRect::get_pool().get_length(), rects + 1);
+    EXPECT_EQ(FlxPoint::get_pool().get_length(), taken + 1);
+    EXPECT_TRUE(pooled->_inPool);
+    EXPECT_EQ(FlxRect::get_pool().get_length(), rects);
     EXPECT_EQ(o->velocity, nullptr);
     EXPECT_EQ(o->scrollFactor, nullptr);
     EXPECT_FALSE(o->exists);
     o = nullptr;  // and nothing twice when the memory goes
-    EXPECT_EQ(FlxPoint::get_pool().get_length(), points + 7);
+    EXPECT_EQ(FlxPoint::get_pool().get_length(), taken + 1);
 
-    // Freed without destroy(), an object still gives them back.
-    const int before = FlxPoint::get_pool().get_length();
+    // Freed without destroy(), an object still gives back a pooled one.
     Ref<FlxObject> p = make<FlxObject>();
+    p->maxVelocity = FlxPoint::get();
+    const int before = FlxPoint::get_pool().get_length();
     p = nullptr;
-    EXPECT_EQ(FlxPoint::get_pool().get_length(), before);
+    EXPECT_EQ(FlxPoint::get_pool().get_length(), before + 1);
 }
 
 TEST_F(FlxObjectTest, ResetHurtSolidAndCentre) {

@@ -30,7 +30,10 @@ using flx::FlxG;
 using flx::FlxGraphic;
 using flx::FlxSprite;
 using flx::make;
+using flx::QuadValues;
 using flx::Ref;
+
+std::vector<double> values(const QuadValues& v) { return {v.begin(), v.end()}; }
 
 class FlxCameraDrawStackTest : public camtest::CameraTest {
 protected:
@@ -162,7 +165,7 @@ TEST_F(FlxCameraDrawStackTest, CopyPixelsPlacesTheFrameAtItsTrimOffset) {
     cam->copyPixels(f, nullptr, platform::Rectangle(0, 0, 8, 8), platform::Point(5, 7));
     f->offset->set(ox, oy);
     ASSERT_NE(cam->_headTiles, nullptr);
-    const std::vector<double>& t = cam->_headTiles->transforms;
+    const QuadValues& t = cam->_headTiles->transforms;
     ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[4], 7);
     EXPECT_EQ(t[5], 10);
@@ -246,7 +249,7 @@ TEST_F(FlxCameraDrawStackTest, SpriteMatrixReachesTheBatch) {
         s->scrollFactor->set(c.scrollFactor, c.scrollFactor);
         s->draw();
         ASSERT_NE(cam->_headTiles, nullptr);
-        const std::vector<double>& t = cam->_headTiles->transforms;
+        const QuadValues& t = cam->_headTiles->transforms;
         ASSERT_EQ(t.size(), 6u);
         // The frame's centre (the origin) lands at position - scroll * factor + origin.
         const double cx = t[0] * 10 + t[2] * 5 + t[4];
@@ -311,12 +314,12 @@ TEST_F(FlxCameraDrawStackTest, BGSpriteStretchesOverEachCamera) {
     bg->set_cameras(list.get());
     bg->draw();
     ASSERT_NE(a->_headTiles, nullptr);
-    EXPECT_EQ(a->_headTiles->transforms, (std::vector<double>{100, 0, 0, 50, 0, 0}));
+    EXPECT_EQ(values(a->_headTiles->transforms), (std::vector<double>{100, 0, 0, 50, 0, 0}));
     EXPECT_EQ(b->_headTiles, nullptr);  // invisible: skipped
     b->set_visible(true);
     bg->draw();
     ASSERT_NE(b->_headTiles, nullptr);
-    EXPECT_EQ(b->_headTiles->transforms, (std::vector<double>{640, 0, 0, 360, 0, 0}));
+    EXPECT_EQ(values(b->_headTiles->transforms), (std::vector<double>{640, 0, 0, 360, 0, 0}));
     a->clearDrawStack();
     b->clearDrawStack();
     bg->destroy();
@@ -336,7 +339,7 @@ TEST_F(FlxCameraDrawStackTest, SubStateBackgroundIsItsOwnPixel) {
     a->draw();
     ASSERT_NE(cam->_headTiles, nullptr);
     FlxGraphic* pixelA = cam->_headTiles->graphics.get();
-    EXPECT_EQ(cam->_headTiles->transforms, (std::vector<double>{64, 0, 0, 48, 0, 0}));
+    EXPECT_EQ(values(cam->_headTiles->transforms), (std::vector<double>{64, 0, 0, 48, 0, 0}));
     EXPECT_EQ(pixelA->bitmap->getPixel32(0, 0), 0x80FF0000u);
     a->set_bgColor(0xFF0000FFu);
     EXPECT_EQ(pixelA->bitmap->getPixel32(0, 0), 0xFF0000FFu);

@@ -66,9 +66,12 @@ TEST_F(FlxDrawItemsTest, QuadAppendsRectMatrixAlphaAndColourByBatchKind) {
         item.hasColorOffsets = c.offsets;
         const FlxMatrix m(2, 0.5, -0.5, 3, 7, 8);
         item.addQuad(*frame, m, c.transform);
-        EXPECT_EQ(item.rects, (std::vector<double>{10, 5, 20, 10}));
-        EXPECT_EQ(item.transforms, (std::vector<double>{2, 0.5, -0.5, 3, 7, 8}));
-        EXPECT_EQ(item.alphas, std::vector<double>(4, c.alpha));
+        EXPECT_EQ(std::vector<double>(item.rects.begin(), item.rects.end()), (std::vector<double>{10, 5, 20, 10}));
+        EXPECT_EQ(std::vector<double>(item.transforms.begin(), item.transforms.end()),
+                  (std::vector<double>{2, 0.5, -0.5, 3, 7, 8}));
+        for (std::size_t v = 0; v < 4; ++v) EXPECT_EQ(item.vertexAlpha(v), c.alpha) << "vertex " << v;
+        // An opaque batch keeps no per-vertex alphas.
+        EXPECT_EQ(item.alphas.size(), c.alpha == 1 ? 0u : 4u);
         ASSERT_EQ(item.colorMultipliers.has_value(), c.colourArrays);
         ASSERT_EQ(item.colorOffsets.has_value(), c.colourArrays);
         if (c.colourArrays) {
@@ -83,6 +86,21 @@ TEST_F(FlxDrawItemsTest, QuadAppendsRectMatrixAlphaAndColourByBatchKind) {
         EXPECT_EQ(item.numVertices(), 0);
         EXPECT_EQ(item.numTriangles(), 0);
     }
+}
+
+TEST_F(FlxDrawItemsTest, FirstTranslucentQuadFillsInTheOpaqueOnesBeforeIt) {
+    const platform::ColorTransform half(1, 1, 1, 0.5);
+    FlxDrawQuadsItem item;
+    for (const platform::ColorTransform* t : {static_cast<const platform::ColorTransform*>(nullptr), &half,
+                                              static_cast<const platform::ColorTransform*>(nullptr), &half})
+        item.addQuad(*frame, FlxMatrix(), t);
+    ASSERT_EQ(item.alphas.size(), 16u);
+    const double expected[] = {1, 0.5, 1, 0.5};
+    for (std::size_t v = 0; v < 16; ++v) EXPECT_EQ(item.vertexAlpha(v), expected[v / 4]) << "vertex " << v;
+    item.reset();
+    item.addQuad(*frame, FlxMatrix());
+    EXPECT_TRUE(item.alphas.empty()) << "a reset batch is opaque again";
+    EXPECT_EQ(item.vertexAlpha(3), 1);
 }
 
 TEST_F(FlxDrawItemsTest, ResetKeepsStorageAndDisposeDropsIt) {
