@@ -63,6 +63,7 @@
 #include "engine/system/AudioService.h"
 #include "engine/system/SoundFrontEnd.h"
 #include "engine/util/FlxSave.h"
+#include "platform/Allocator.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/WindowEvent.h"
@@ -83,6 +84,10 @@
 #include "support/AllocCounter.h"
 
 namespace {
+
+// The game's own start: large blocks in huge pages, as the torv program
+// sets them up first in its main.
+const bool kLargePages = (platform::preferLargePages(), true);
 
 namespace fs = std::filesystem;
 using game::Conductor;

@@ -16,4 +16,16 @@ namespace platform {
 
 void tuneAllocator();
 
+// Large blocks in huge pages: where the system hands out transparent huge
+// pages only to memory that asks for them, the program starts itself again
+// (same arguments, same process) with the C library's allocator set to ask
+// for them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, added to any tunables
+// already set). A sheet decoded into fresh memory and the driver's texture
+// storage for it are otherwise faulted in 4 KiB at a time; on a virtual
+// machine those faults cost more than the decode. Does nothing when the
+// setting is already there, when the system gives huge pages to everything
+// or to nothing, or in a privileged (set-user-id) process; if the restart
+// fails the program goes on as it is. Call first in main, before any thread.
+void preferLargePages();
+
 }  // namespace platform

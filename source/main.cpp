@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/FlxG.h"
+#include "platform/Allocator.h"
 #include "platform/DataRoot.h"
 #include "platform/MessageBox.h"
 #include "source/Launcher.h"
@@ -19,6 +20,7 @@ __attribute__((visibility("default"))) int AmdPowerXpressRequestHighPerformance 
 }
 
 int main(int argc, char** argv) {
+    platform::preferLargePages();
     try {
         flx::FlxG::boot();
         std::optional<std::string> info;
