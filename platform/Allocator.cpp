@@ -29,6 +29,8 @@ void tuneAllocator() {
 void preferLargePages() {
     constexpr const char* kTunable = "glibc.malloc.hugetlb";
     if (getauxval(AT_SECURE)) return;
+    // Under valgrind the restarted program would run outside it.
+    if (const char* preload = std::getenv("LD_PRELOAD"); preload && std::strstr(preload, "vgpreload")) return;
     const char* tunables = std::getenv("GLIBC_TUNABLES");
     if (tunables && std::strstr(tunables, kTunable)) return;
     // The tunable came with the C library 2.35.

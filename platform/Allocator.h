@@ -24,8 +24,9 @@ void tuneAllocator();
 // storage for it are otherwise faulted in 4 KiB at a time; on a virtual
 // machine those faults cost more than the decode. Does nothing when the
 // setting is already there, when the system gives huge pages to everything
-// or to nothing, or in a privileged (set-user-id) process; if the restart
-// fails the program goes on as it is. Call first in main, before any thread.
+// or to nothing, in a privileged (set-user-id) process or under valgrind
+// (which the restarted program would leave); if the restart fails the
+// program goes on as it is. Call first in main, before any thread.
 void preferLargePages();
 
 }  // namespace platform

@@ -47,9 +47,11 @@ TEST(PreferLargePages, RestartsOnceWithTheSettingAddedAndTheArgumentsKept) {
         // Already set, whatever its value (off, as a player may have chosen):
         // no restart.
         {"env GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0", 1},
+        // Under valgrind (its preload named; a missing one is only warned of).
+        {"env -u GLIBC_TUNABLES LD_PRELOAD=/nonexistent/vgpreload_memcheck.so", "(none)", 1},
     };
     for (const Case& c : cases) {
-        const std::string out = run(std::string(c.env) + " " + kProbe + " 'two words' '' --last");
+        const std::string out = run(std::string(c.env) + " " + kProbe + " 'two words' '' --last 2>/dev/null");
         SCOPED_TRACE(c.env);
         int starts = 0;
         for (std::size_t at = out.find("start\n"); at != std::string::npos; at = out.find("start\n", at + 1))
