@@ -386,6 +386,11 @@ private:
     void loop() {
         // Named for profilers and debuggers.
         pthread_setname_np(pthread_self(), "torv-drawing");
+        // SDL keeps per-thread data (its error text, the current context)
+        // that only its own threads free; this one is not SDL's.
+        struct TlsCleanup {
+            ~TlsCleanup() { SDL_TLSCleanup(); }
+        } tlsCleanup;
         std::unique_lock<std::mutex> lock(_mutex);
         _running = SDL_GL_MakeCurrent(_window, _context) == 0;
         _started = true;
