@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,6 +32,21 @@ std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// A thread that paces audio by sleeping (SDL's dummy driver sleeps a
+// buffer's length after each callback; a sound server's client polls with
+// a timeout; the timer back end sleeps to each block) wakes up to the
+// kernel's default timer slack of 50 µs late, by a different amount each
+// time. Every late wake delays every callback after it, so the audio taken
+// wanders from a straight line by a random walk of those differences: over
+// ten seconds of the dummy driver, typically 5–10 ms with the default slack
+// and about 4 ms with a microsecond.
+// Applies to the calling thread only.
+void preciseSleeps() {
+#if defined(__linux__)
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 void voiceGains(float volume, float pan, float& l, float& r) {
@@ -531,6 +550,10 @@ namespace {
 void sdlCallback(void* user, Uint8* stream, int len) {
     auto* impl = static_cast<Mixer::Impl*>(user);
     const std::uint64_t t = SDL_GetPerformanceCounter();
+    if (!impl->audioThreadTuned) {  // SDL's audio thread, on its first call
+        preciseSleeps();
+        impl->audioThreadTuned = true;
+    }
     impl->noteCallback(t);
     const std::size_t frameBytes = impl->deviceS16 ? 4 : 8;
     const std::size_t frames = static_cast<std::size_t>(len) / frameBytes;
@@ -618,6 +641,7 @@ Mixer::Mixer(const MixerConfig& config) : _impl(std::make_unique<Impl>(this, con
         m.timerEpochNs = steadyNs();
         m.timerThread = std::thread([this] {
             Impl& t = *_impl;
+            preciseSleeps();
             const double periodNs = 1e9 * t.bufferFrames / t.rate / std::max(1e-3, t.config.timerSpeed);
             std::vector<float> out(2 * static_cast<std::size_t>(t.bufferFrames));
             auto next = std::chrono::steady_clock::now();

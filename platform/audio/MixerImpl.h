@@ -206,6 +206,7 @@ struct Mixer::Impl {
     // Back ends.
     std::uint32_t device = 0;
     bool deviceS16 = false;
+    bool audioThreadTuned = false;  // set and read on the audio thread only
     std::vector<float> deviceScratch;
     std::vector<std::int16_t> deviceS16Scratch;
     std::uint64_t manualTicks = 0;

@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,7 +29,43 @@ bool longRun() {
     const char* v = std::getenv("TORV_AUDIO_LONG");
     return v && *v == '1';
 }
+// The timer slack of every thread of this process, in nanoseconds.
+std::vector<long> threadSlacks() {
+    std::vector<long> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        // A thread's own entry under /proc (the task folder lacks this file).
+        std::ifstream in("/proc/" + task.path().filename().string() + "/timerslack_ns");
+        long ns = 0;
+        if (in >> ns) out.push_back(ns);
+    }
+    return out;
+}
 }  // namespace
+
+TEST(MixerDevice, TheThreadThatPacesTheAudioSleepsPrecisely) {
+    // A late wake of the thread that paces the callbacks delays every one
+    // after it: that thread alone asks for a microsecond of timer slack.
+    const std::vector<long> before = threadSlacks();
+    if (before.empty()) GTEST_SKIP() << "no per-thread timer slack here";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (const auto backend : {platform::AudioBackend::Timer, platform::AudioBackend::Device}) {
+        SCOPED_TRACE(backend == platform::AudioBackend::Timer ? "timer" : "device");
+        platform::MixerConfig cfg;
+        cfg.backend = backend;
+        platform::Mixer mixer(cfg);
+        if (!mixer.isOpen()) continue;  // no SDL audio driver at all
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (mixer.framesMixed() < 2u * static_cast<unsigned>(mixer.bufferFrames()) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(mixer.framesMixed(), 2u * static_cast<unsigned>(mixer.bufferFrames())) << "no callbacks";
+        const auto slacks = threadSlacks();
+        EXPECT_EQ(std::count(slacks.begin(), slacks.end(), 1000L), 1) << "one paced thread";
+        EXPECT_EQ(std::count(slacks.begin(), slacks.end(), before.front()),
+                  static_cast<long>(slacks.size()) - 1)
+            << "every other thread keeps the slack it had";
+    }
+}
 
 TEST(MixerDevice, DummyDriverPacingAndSongClock) {
     // Compares against the wall clock, so a loaded machine (a parallel test
