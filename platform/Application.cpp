@@ -6,6 +6,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TORV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TORV_ADDRESS_SANITIZER)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -40,6 +52,28 @@ namespace platform {
 namespace {
 
 Application* gCurrent = nullptr;
+
+#if defined(TORV_ADDRESS_SANITIZER)
+// The leak checker finds a block through pointers in loaded modules' data.
+// The GL library unloads its driver when the video subsystem quits, and
+// the blocks the driver's globals held then read as leaks of ours. Under
+// AddressSanitizer the driver's modules stay loaded once a context exists.
+void keepGlDriverLoaded() {
+    std::vector<std::string> driver;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string_view::npos || path.find("libgallium") != std::string_view::npos)
+                static_cast<std::vector<std::string>*>(out)->emplace_back(path);
+            return 0;
+        },
+        &driver);
+    // Outside the walk, which holds the loader's lock.
+    for (const std::string& path : driver) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void keepGlDriverLoaded() {}
+#endif
 
 // ---- command line -------------------------------------------------------
 
@@ -623,6 +657,7 @@ void Application::createWindow(const WindowAttributes& attrs) {
     _impl->context = SDL_GL_CreateContext(_impl->window);
     if (!_impl->context)
         throw std::runtime_error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    keepGlDriverLoaded();
     SDL_GL_MakeCurrent(_impl->window, _impl->context);
     // The loop paces itself to the stage frame rate; vsync would fight it.
     SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
