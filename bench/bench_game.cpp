@@ -69,6 +69,7 @@
 #include "platform/WindowEvent.h"
 #include "platform/audio/Mixer.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
 #include "source/Conductor.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
@@ -426,6 +427,14 @@ void BM_PlayFrame(benchmark::State& state) {
     // The overlay's first frame after its first show lays out the console's
     // output: warm it like the screen's pictures.
     if (overlay) overlay->update();
+    // The renderer records into one command list per frame in flight and one
+    // more: each grows to the frame's size once, here rather than in the
+    // measured frames.
+    for (int i = 0; i <= platform::gl::Renderer::kFrameSlots; ++i) {
+        if (overlay) overlay->update();
+        b.game->draw();
+        b.glFrame();
+    }
     flx::DebugSurface* surface = overlay && overlay->interaction() ? overlay->interaction()->surface() : nullptr;
     const int redrawsBefore = surface ? surface->redraws() : 0;
     double updateMs = 0, drawMs = 0, renderMs = 0, rasterMs = 0, presentMs = 0, overlayMs = 0;
