@@ -89,6 +89,20 @@ void FlxObject::update(double elapsed) {
     touching = NONE;
 }
 
+const FieldLines& FlxObject::passLines(const FlxObject& o, Pass pass) {
+    // An update reads an object from its start on, and the members of a
+    // group in turn: the hardware's own prefetch of a stream keeps up with
+    // that, and asking for the lines as well made the pass slower. So an
+    // update asks for none of them.
+    static const FieldLines update;
+    // The start of the object: its table of virtual calls and the flags.
+    const char& start = *reinterpret_cast<const char*>(&o);
+    static const FieldLines draw =
+        FieldLines::of(o, start, o.exists, o.visible, o._cameras, o.x, o.y, o.angle, o.scrollFactor,
+                       o._ownScrollFactor, o._point, o._ownPoint, o.pixelPerfectRender, o.pixelPerfectPosition);
+    return pass == Pass::Update ? update : draw;
+}
+
 void FlxObject::updateMotion(double elapsed) {
     // Half-step integration: the position advances with the mean of the old
     // and the new velocity.

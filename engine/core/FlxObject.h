@@ -19,6 +19,7 @@
 #include "engine/math/FlxPoint.h"
 #include "engine/math/FlxRect.h"
 #include "engine/util/FlxAxes.h"
+#include "engine/util/Prefetch.h"
 #include "engine/util/Reflect.h"
 
 namespace flx {
@@ -160,6 +161,12 @@ public:
     FlxPath* set_path(const Ref<FlxPath>& value);
 
     std::string toString() const override;
+
+    // The lines of an object that a group's passes ask the cache for ahead
+    // of each member (see prefetchMemberLines): for a draw, those of the
+    // screen test and position; for an update, none (see the source).
+    using PassLinesKind = FlxObject;
+    static const FieldLines& passLines(const FlxObject& object, Pass pass);
 
     static const PropertyTable& propertyTable();
     const PropertyTable& properties() const override { return propertyTable(); }

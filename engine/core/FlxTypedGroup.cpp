@@ -25,7 +25,7 @@ constexpr int kObjectAhead = 2 * kPartsAhead;
 }  // namespace
 
 void FlxGroupBase::prefetchAhead(int i, Pass pass) const {
-    if (const FlxBasic* member = slot(i + kObjectAhead)) _prefetchMember(member);
+    if (const FlxBasic* member = slot(i + kObjectAhead)) _prefetchMember(member, pass);
     if (const FlxBasic* member = slot(i + kPartsAhead)) member->prefetchParts(pass);
 }
 

@@ -34,6 +34,26 @@ namespace flx {
 template <class T, class Filter>
 class FlxTypedGroupIterator;
 
+// What a group's update and draw passes ask the cache for ahead of a member
+// of kind T: where the kind names the lines each pass reads (a
+// `PassLinesKind` and its static `passLines`, as objects and sprites have),
+// those lines and, for a pass that asks for any, all of what a kind made
+// from it adds; otherwise every line of a T. Nothing observable happens.
+template <class T>
+void prefetchMemberLines(const FlxBasic* member, FlxBasic::Pass pass) {
+    if constexpr (requires { typename T::PassLinesKind; }) {
+        using Named = typename T::PassLinesKind;
+        const Named* named = static_cast<const Named*>(static_cast<const T*>(member));
+        const FieldLines& lines = Named::passLines(*named, pass);
+        if (lines.empty()) return;
+        lines.prefetch(named);
+        if constexpr (sizeof(T) > sizeof(Named))
+            prefetchObjectLines<sizeof(T) - sizeof(Named)>(reinterpret_cast<const char*>(named) + sizeof(Named));
+    } else {
+        prefetchObjectLines<sizeof(T)>(member);
+    }
+}
+
 class FlxGroupBase : public FlxBasic {
 public:
     using MemberSignal = FlxTypedSignal<void(FlxBasic*)>;
@@ -43,9 +63,10 @@ public:
                                      FlxCamera* camera);
 
     // prefetchMember: what the update and draw passes ask the cache for
-    // ahead of each member they reach, the size of the members' declared kind.
-    using PrefetchMember = void (*)(const void* member);
-    explicit FlxGroupBase(int maxSize = 0, PrefetchMember prefetchMember = &prefetchObjectLines<sizeof(FlxBasic)>);
+    // ahead of each member they reach (prefetchMemberLines of the members'
+    // declared kind).
+    using PrefetchMember = void (*)(const FlxBasic* member, Pass pass);
+    explicit FlxGroupBase(int maxSize = 0, PrefetchMember prefetchMember = &prefetchMemberLines<FlxBasic>);
     ~FlxGroupBase() override;
 
     // Members in update and draw order; a slot may be empty.
@@ -174,7 +195,7 @@ public:
     static_assert(std::is_base_of_v<FlxBasic, T>);
     using Factory = FlxMemberFactory<T>;
 
-    explicit FlxTypedGroup(int maxSize = 0) : FlxGroupBase(maxSize, &prefetchObjectLines<sizeof(T)>) {}
+    explicit FlxTypedGroup(int maxSize = 0) : FlxGroupBase(maxSize, &prefetchMemberLines<T>) {}
 
     // The slot's member, or null for an empty slot.
     T* member(int index) const { return static_cast<T*>(slot(index)); }

@@ -476,6 +476,19 @@ void FlxSprite::prefetchParts(Pass pass) const {
     }
 }
 
+const FieldLines& FlxSprite::passLines(const FlxSprite& s, Pass pass) {
+    if (pass == Pass::Update) return FlxObject::passLines(s, pass);
+    // What draw() reads of the sprite: the screen test, the frame copy and
+    // its matrix, the colour and blend, and the flips.
+    static const FieldLines draw =
+        FlxObject::passLines(s, Pass::Draw) |
+        FieldLines::of(s, s.alpha, s._frame, s.dirty, s.useFramePixels, s.offset, s._ownOffset, s.scale, s._ownScale,
+                       s.origin, s._ownOrigin, s._halfSize, s._ownHalfSize, s.bakedRotationAngle, s.frameWidth,
+                       s.frameHeight, s.blend, s._matrix, s.flipX, s.flipY, s.animation, s._angleChanged,
+                       s._sinAngle, s._cosAngle, s.framePixels, s.colorTransform, s.antialiasing, s.shader);
+    return draw;
+}
+
 bool FlxSprite::isOnScreen(FlxCamera* camera) {
     if (!camera) camera = FlxG::camera;
     if (!camera) return false;

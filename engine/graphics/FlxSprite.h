@@ -107,6 +107,11 @@ public:
     // The animation controller's current animation and, for a draw, what
     // the drawn frame copy is read for.
     void prefetchParts(Pass pass) const override;
+    // For a draw, the object's lines and those of the sprite's own fields
+    // that it reads (the frame copy, matrix, colour, blend and flips); for
+    // an update, the object's (none).
+    using PassLinesKind = FlxSprite;
+    static const FieldLines& passLines(const FlxSprite& sprite, Pass pass);
     bool isOnScreen(FlxCamera* camera = nullptr) override;
 
     // Loading; each returns the sprite. A source naming no image, or a picture that
