@@ -19,8 +19,10 @@ void prefetchObjectLines(const void* object) {
 // The cache lines that some fields of a kind of object lie on: a pass that
 // reads a few fields of a large object asks for those lines alone, not for
 // the whole object. The lines depend on where in a line the object starts;
-// an allocation starts on 8 bytes at least, so the set is kept for each
-// 16-byte place in a line, covering both 8-byte starts in it.
+// the allocator starts a block on 16 bytes (the default alignment of new),
+// so the set is kept for each of the four 16-byte places in a line. An
+// object that starts elsewhere gets the set of the place before it: a hint
+// a little off, nothing worse.
 class FieldLines {
 public:
     // Made from one object of the kind and its fields, each given by
@@ -63,12 +65,11 @@ public:
 
 private:
     void add(std::size_t offset, std::size_t size) {
-        for (std::size_t place = 0; place < _masks.size(); ++place)
-            for (std::size_t start = 16 * place; start < 16 * place + 16; start += 8) {
-                const std::size_t first = (start + offset) / 64;
-                const std::size_t last = (start + offset + std::max<std::size_t>(size, 1) - 1) / 64;
-                for (std::size_t l = first; l <= last && l < 64; ++l) _masks[place] |= std::uint64_t{1} << l;
-            }
+        for (std::size_t place = 0; place < _masks.size(); ++place) {
+            const std::size_t first = (16 * place + offset) / 64;
+            const std::size_t last = (16 * place + offset + std::max<std::size_t>(size, 1) - 1) / 64;
+            for (std::size_t l = first; l <= last && l < 64; ++l) _masks[place] |= std::uint64_t{1} << l;
+        }
     }
 
     std::array<std::uint64_t, 4> _masks{};

@@ -31,12 +31,13 @@ TEST(FieldLines, TheLinesOfEachFieldFollowWhereInALineTheObjectStarts) {
     };
     const Case cases[] = {
         {"a field inside the first line", FieldLines::of(p, p.first), {0b1, 0b1, 0b1, 0b1}},
-        // An 8-byte start puts it on the second line.
-        {"the first line's last field", FieldLines::of(p, p.lineEnd), {0b11, 0b10, 0b10, 0b10}},
-        {"a line-sized field", FieldLines::of(p, p.block), {0b1100, 0b1100, 0b1100, 0b1100}},
+        // Any start past the line's own puts it on the second line.
+        {"the first line's last field", FieldLines::of(p, p.lineEnd), {0b1, 0b10, 0b10, 0b10}},
+        // One line where the object starts on a line, two elsewhere.
+        {"a line-sized field", FieldLines::of(p, p.block), {0b100, 0b1100, 0b1100, 0b1100}},
         {"a field past the lines kept", FieldLines::of(p, p.beyond), {0, 0, 0, 0}},
-        {"fields together", FieldLines::of(p, p.first, p.block), {0b1101, 0b1101, 0b1101, 0b1101}},
-        {"two sets joined", FieldLines::of(p, p.first) | FieldLines::of(p, p.lineEnd), {0b11, 0b11, 0b11, 0b11}},
+        {"fields together", FieldLines::of(p, p.first, p.block), {0b101, 0b1101, 0b1101, 0b1101}},
+        {"two sets joined", FieldLines::of(p, p.first) | FieldLines::of(p, p.lineEnd), {0b1, 0b11, 0b11, 0b11}},
         {"no fields", FieldLines{}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
