@@ -102,7 +102,8 @@ void FlxSprite::destroy() {
     colorTransform.reset();
     set_blend(std::nullopt);
     set_frames(nullptr);
-    _frame = FlxDestroyUtil::destroy(_frame);
+    _frame = nullptr;
+    _ownFrame = FlxDestroyUtil::destroy(_ownFrame);
     _frameGraphic = FlxDestroyUtil::destroy(_frameGraphic);
     shader = nullptr;
     if (_ownClipRect) {
@@ -255,7 +256,12 @@ FlxFrame* FlxSprite::set_frame(FlxFrame* value) {
 
     dirty = true;
     if (FlxG::renderTile) _frameGraphic = FlxDestroyUtil::destroy(_frameGraphic);
-    _frame = clipRect ? frame->clipTo(clipRect, _frame) : frame->copyTo(_frame);
+    if (clipRect) {
+        _ownFrame = frame->clipTo(clipRect, _ownFrame);
+        _frame = _ownFrame;
+    } else {
+        _frame = frame;
+    }
     return frame.get();
 }
 
@@ -478,7 +484,7 @@ void FlxSprite::prefetchParts(Pass pass) const {
 
 const FieldLines& FlxSprite::passLines(const FlxSprite& s, Pass pass) {
     if (pass == Pass::Update) return FlxObject::passLines(s, pass);
-    // What draw() reads of the sprite: the screen test, the frame copy and
+    // What draw() reads of the sprite: the screen test, the drawn frame and
     // its matrix, the colour and blend, and the flips.
     static const FieldLines draw =
         FlxObject::passLines(s, Pass::Draw) |
@@ -603,7 +609,10 @@ platform::BitmapData* FlxSprite::updateFramePixels() {
         _frameGraphic = FlxDestroyUtil::destroy(_frameGraphic);
         _frameGraphic = FlxGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
         if (_frameGraphic) {
-            if (FlxFrame* whole = _frameGraphic->get_imageFrame()->get_frame()) _frame = whole->copyTo(_frame);
+            if (FlxFrame* whole = _frameGraphic->get_imageFrame()->get_frame()) {
+                _ownFrame = whole->copyTo(_ownFrame);
+                _frame = _ownFrame;
+            }
         }
     }
     dirty = false;

@@ -5,9 +5,11 @@
 // optional shader.
 //
 // Frame state: `frames` is the collection the frames come from, `frame` the
-// current one (shared with the collection) and `_frame` the sprite's private
-// copy of it, clipped by `clipRect`, which is what gets drawn. The copy is
-// reused, so changing frames allocates nothing once the pools are warm.
+// current one (shared with the collection) and `_frame` what gets drawn:
+// `frame` itself, or, while `clipRect` cuts it (or prepared pixels stand in
+// for it on the tile path), a frame of the sprite's own. That one is reused,
+// so changing frames allocates nothing once the pools are warm, and sprites
+// showing the same frame read the same memory when they are drawn.
 //
 // A sprite holds one use of `graphic`; set_graphic raises the new graphic's
 // count before it lowers the old one's, so a graphic shown again is never
@@ -19,7 +21,7 @@
 //
 // Ownership: the sprite owns `animation`, its points (members of the sprite;
 // destroy clears the fields), `framePixels`
-// (disposed on destroy), `_frame` and `_frameGraphic`. `frames`, `frame`,
+// (disposed on destroy), its own frame and `_frameGraphic`. `frames`, `frame`,
 // `clipRect` (the caller's rectangle) and `shader` are shared.
 //
 // Constructor note: FlxObject's constructor reaches only its own initVars,
@@ -105,10 +107,10 @@ public:
     void updateAnimation(double elapsed);
     void draw() override;
     // The animation controller's current animation and, for a draw, what
-    // the drawn frame copy is read for.
+    // the drawn frame is read for.
     void prefetchParts(Pass pass) const override;
     // For a draw, the object's lines and those of the sprite's own fields
-    // that it reads (the frame copy, matrix, colour, blend and flips); for
+    // that it reads (the drawn frame, matrix, colour, blend and flips); for
     // an update, the object's (none).
     using PassLinesKind = FlxSprite;
     static const FieldLines& passLines(const FlxSprite& sprite, Pass pass);
@@ -273,6 +275,9 @@ public:
 
 protected:
     Ref<FlxGraphic> _frameGraphic;
+    // The frame of the sprite's own that `_frame` is when it is clipped or
+    // shows prepared pixels; kept for reuse while it is not.
+    Ref<FlxFrame> _ownFrame;
     int _facingHorizontalMult = 1;
     int _facingVerticalMult = 1;
     platform::Point _flashPoint;

@@ -522,6 +522,49 @@ TEST_F(FlxSpriteTest, FacingFlipsAndClipRect) {
     clip->put();
 }
 
+// An unclipped sprite draws the collection's frame itself; only a clip
+// gives it a frame of its own. Neither clipping, moving on to other frames
+// nor destroying the sprite may write into the collection's frames.
+TEST_F(FlxSpriteTest, DrawnFrameIsTheCurrentOneUnlessClipped) {
+    auto s = sprite();
+    s->loadGraphic(bitmap(64, 16), true);  // four 16 × 16 frames
+    ASSERT_EQ(s->numFrames, 4);
+    const Ref<FlxGraphic> sheetGraphic = s->graphic;
+    sheetGraphic->set_destroyOnNoUse(false);  // the sheet outlives the sprite
+    const Ref<flx::FlxFramesCollection> sheet = s->frames;
+    auto sheetFrame = [&](int i) { return sheet->getByIndex(i); };
+    EXPECT_EQ(s->drawnFrame(), sheetFrame(0));
+
+    FlxRect* clip = FlxRect::get(0, 0, 5, 6);
+    s->set_clipRect(clip);
+    flx::FlxFrame* own = s->drawnFrame();
+    EXPECT_NE(own, sheetFrame(0));
+    EXPECT_EQ(own->frame->width, 5);
+    s->animation->set_frameIndex(1);  // the frame of its own is reused
+    EXPECT_EQ(s->drawnFrame(), own);
+    EXPECT_EQ(own->frame->x, 16);
+
+    s->set_clipRect(nullptr);
+    EXPECT_EQ(s->drawnFrame(), sheetFrame(1));
+    s->animation->set_frameIndex(2);
+    EXPECT_EQ(s->drawnFrame(), sheetFrame(2));
+    s->set_clipRect(clip);  // clipped again: its own frame once more
+    EXPECT_EQ(s->drawnFrame(), own);
+    EXPECT_EQ(own->frame->x, 32);
+    s->set_clipRect(nullptr);
+    s->animation->set_frameIndex(3);
+    s->destroy();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(sheetFrame(i)->frame, nullptr);
+        EXPECT_EQ(sheetFrame(i)->frame->x, 16 * i);
+        EXPECT_EQ(sheetFrame(i)->frame->width, 16);
+        EXPECT_EQ(sheetFrame(i)->frame->height, 16);
+        EXPECT_EQ(sheetFrame(i)->parent, sheetGraphic);
+    }
+    clip->put();
+}
+
 TEST_F(FlxSpriteTest, OnScreenBox) {
     struct Case {
         const char* what;
