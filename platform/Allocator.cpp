@@ -21,6 +21,7 @@ void tuneAllocator() {
         constexpr int kKeptTop = 128 << 20;
         mallopt(M_MMAP_THRESHOLD, kLargeBlock);
         mallopt(M_TRIM_THRESHOLD, kKeptTop);
+        mallopt(M_ARENA_MAX, 1);
         return true;
     }();
     (void)done;

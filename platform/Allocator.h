@@ -12,6 +12,12 @@
 //   handed back, they were faulted in page by page on every next frame.
 //   What a load frees goes back in bulk where the game asks for it (a state
 //   switch trims the heaps once its create is done).
+// - Every thread allocates from the one heap the main thread uses. In a heap
+//   of its own, the drawing thread's frame of driver storage (some 20 MiB
+//   at 100,000 quads) spilled into an extra heap that was made at the start
+//   of every frame and unmapped at its end, about 2,000 page faults a frame.
+//   The threads that allocate while the game runs (the drawing thread, the
+//   driver's) do it a few times a frame, so they seldom wait for one another.
 namespace platform {
 
 void tuneAllocator();

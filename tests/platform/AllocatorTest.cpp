@@ -1,5 +1,6 @@
-// The start-up restart that puts large blocks in huge pages, seen from a
-// small program started with the environments a player's machine may have.
+// The allocator settings and the start-up restart that puts large blocks in
+// huge pages, seen from a small program started with the environments a
+// player's machine may have.
 #include <gtest/gtest.h>
 
 #include <gnu/libc-version.h>
@@ -60,4 +61,10 @@ TEST(PreferLargePages, RestartsOnceWithTheSettingAddedAndTheArgumentsKept) {
         EXPECT_NE(out.find(std::string("tunables=") + c.tunables + "\n"), std::string::npos) << out;
         EXPECT_NE(out.find("arg=[two words]\narg=[]\narg=[--last]\n"), std::string::npos) << out;
     }
+}
+
+// Threads allocate from the main thread's heap: a thread's own heap handed
+// the driver's per-frame storage back to the system at every frame's end.
+TEST(TuneAllocator, ThreadsShareTheMainHeap) {
+    EXPECT_EQ(run(kProbe + " --heaps"), "heaps=1\n");
 }
