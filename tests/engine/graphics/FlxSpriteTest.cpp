@@ -706,7 +706,7 @@ TEST_F(FlxSpriteTest, PerFramePathsAllocateNothing) {
     s->animation->play(std::string_view("run"));
     s->set_angle(10);
     s->scale->set(2, 2);
-    // Warm-up: every frame copy once.
+    // Warm-up: every frame shown once.
     // Each frame starts with an empty draw stack, as the game's draw does.
     for (int i = 0; i < 16; ++i) {
         s->update(1.0 / 24);
