@@ -333,6 +333,40 @@ struct StartupTimes {
 
 }  // namespace
 
+// Keeps the driver at most one frame behind the frame just swapped. A swap
+// that only queues the frame (a software driver drawing off screen waits for
+// nothing) would otherwise let frames pile up as fast as they are recorded,
+// each keeping its binned geometry in memory until it is rasterised: the
+// picture falls seconds behind the game and the memory grows without end.
+// After each swap, on the thread that holds the context, the frame before
+// this one is waited for; the driver still rasterises one frame while the
+// next is handed to it. Where the swap already waits for the picture (a
+// window with vsync) the wait finds it done.
+class SwapPacing {
+public:
+    void afterSwap() {
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (_previous) {
+            // A fence that fails to wait (a lost context) is given up
+            // rather than waited on for ever.
+            GLenum r = GL_TIMEOUT_EXPIRED;
+            while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(_previous, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitStepNs);
+            glDeleteSync(_previous);
+        }
+        _previous = done;
+    }
+
+    // With the context current, before it goes.
+    void release() {
+        if (_previous) glDeleteSync(_previous);
+        _previous = nullptr;
+    }
+
+private:
+    static constexpr GLuint64 kWaitStepNs = 100'000'000;
+    GLsync _previous = nullptr;
+};
+
 // ---- the application ------------------------------------------------------
 
 // The drawing thread holds the GL context from the window's creation to its
@@ -437,6 +471,7 @@ private:
                 lock.unlock();
                 _renderer->runTakenFrame(slot);
                 SDL_GL_SwapWindow(_window);
+                _pacing.afterSwap();
                 lock.lock();
                 _first = (_first + 1) % gl::Renderer::kFrameSlots;
                 --_frames;
@@ -458,12 +493,14 @@ private:
             }
         }
         lock.unlock();
+        _pacing.release();
         SDL_GL_MakeCurrent(_window, nullptr);
     }
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     gl::Renderer* _renderer = nullptr;
+    SwapPacing _pacing;
     std::thread _thread;
     std::mutex _mutex;
     std::condition_variable _wake, _done;
@@ -489,6 +526,8 @@ struct Application::Impl : StageHost {
     Ref<Stage> stage;
     std::unique_ptr<gl::Renderer> renderer;
     DrawingThread drawing;
+    // Swaps made on this thread when the drawing thread could not start.
+    SwapPacing pacing;
     FrameCapture capture;
     StartupTimes startup;
     TouchPointTable touches;
@@ -519,7 +558,10 @@ struct Application::Impl : StageHost {
         }
         // The renderer's last GL work runs where the context is, then the
         // drawing thread lets go of it.
-        if (!drawing.running() && context && window) SDL_GL_MakeCurrent(window, context);
+        if (!drawing.running() && context && window) {
+            SDL_GL_MakeCurrent(window, context);
+            pacing.release();
+        }
         renderer.reset();
         drawing.stop();
         if (context) SDL_GL_DeleteContext(context);
@@ -817,6 +859,7 @@ void Application::present() {
     if (!_impl->window) return;
     if (!_impl->drawing.running()) {
         SDL_GL_SwapWindow(_impl->window);
+        _impl->pacing.afterSwap();
         return;
     }
     _impl->drawing.submitFrame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,9 @@
 #include "platform/Multitouch.h"
 #include "platform/Timer.h"
 #include "platform/WindowEventQueue.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/FPS.h"
+#include "platform/display/GraphicsShader.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -62,6 +66,14 @@ protected:
 
     std::unique_ptr<Application> app;
 };
+
+// Resident memory of this process in KiB.
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 struct EnvVar {
     EnvVar(const char* n, const std::string& v) : name(n) { setenv(n, v.c_str(), 1); }
@@ -294,6 +306,55 @@ TEST_F(ApplicationTest, TextFieldIsDrawnInsideItsBox) {
     field->visible = false;
     app->render();
     EXPECT_EQ(lightShare(100, 50, w, h), 0);
+}
+
+// The offscreen driver's swap only queues the frame for its rasteriser. Each
+// frame here is 6,000 quads of 32 x 32 pixels: recorded in far less time than
+// they take to rasterise, so frames left to queue would pile up, each with
+// its binned geometry (about a megabyte), and the picture would fall ever
+// further behind the game.
+TEST_F(ApplicationTest, FramesRecordedFasterThanDrawnDoNotPileUp) {
+    auto shader = make<GraphicsShader>(R"(#version 330 core
+in vec4 dl_Position;
+in vec2 dl_TextureCoord;
+uniform mat4 dl_Matrix;
+out vec2 uv;
+void main() {
+    uv = dl_TextureCoord;
+    gl_Position = dl_Matrix * dl_Position;
+}
+)",
+                                       R"(#version 330 core
+in vec2 uv;
+uniform sampler2D bitmap;
+out vec4 o;
+void main() { o = texture(bitmap, uv); }
+)");
+    shader->bitmap.input = make<BitmapData>(32, 32, true, 0xFFE0E0E0u);
+    auto sprite = make<Sprite>();
+    app->stage()->addChild(sprite);
+    const std::vector<double> rect{0, 0, 32, 32};
+    std::vector<int> indices;
+    std::vector<double> transforms;
+    for (int i = 0; i < 6000; ++i) {
+        indices.push_back(0);
+        transforms.insert(transforms.end(), {1, 0, 0, 1, (i * 37) % 1248 + 0.5, (i * 53) % 688 + 0.25});
+    }
+    Graphics& g = sprite->graphics();
+    g.beginShaderFill(shader);
+    g.drawQuads(rect, indices, transforms);
+    g.endFill();
+    auto frame = [&] {
+        app->render();
+        app->present();
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    const long before = residentKb();
+    for (int i = 0; i < 60; ++i) frame();
+    const long grown = residentKb() - before;
+    EXPECT_LT(grown, 16 * 1024) << "resident memory grew by " << grown << " KiB over 60 frames";
+    // What is on the window is the last frame.
+    EXPECT_GT(lightShare(0, 0, 1280, 720), 0.0);
 }
 
 TEST_F(ApplicationTest, ExitEndsTheLoopWithItsCode) {
