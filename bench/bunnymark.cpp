@@ -10,7 +10,7 @@
 //
 // Prints one line: bunnymark N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts
 // after one untimed frame (loading, the texture upload and the shader
-// compile) and ends after the swap of the last frame. Run with
+// compile) and ends once the last frame is rasterised. Run with
 // SDL_VIDEODRIVER=offscreen.
 #include <chrono>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/core/FlxG.h"
 #include "engine/core/FlxGame.h"
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
 
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f) frame();
+        // A swap may only queue the frame: reading a pixel back waits until
+        // the last one is rasterised.
+        std::vector<std::uint8_t> pixel;
+        app.readPixels(0, 0, 1, 1, pixel);
         const auto end = std::chrono::steady_clock::now();
         const double ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
         std::printf("bunnymark N=%d frames=%d size=%d ms/frame=%.3f\n", gCount, frames, gSize, ms);

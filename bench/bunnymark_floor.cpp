@@ -3,13 +3,14 @@
 // pixels (premultiplied texels,
 // linear sampling, clamped edges, premultiplied normal blending) on a
 // 1280 × 720 drawable, cleared every frame, drawn with one draw call from a
-// vertex buffer built once, then swapped. The engine's overhead is its time
-// less this one.
+// vertex buffer built once, then swapped, with at most one frame left for
+// the driver to rasterise behind the one swapped (as the engine paces its
+// swaps). The engine's overhead is its time less this one.
 //
 //   bunnymark_floor [N] [frames] [size]      (defaults 10000, 300 and 32)
 //
 // Prints: bunnymark_floor N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts after
-// one untimed frame and ends after the swap of the last frame.
+// one untimed frame and ends once the last frame is rasterised.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 1);
 
+    // A swap off screen only queues the frame; the frame before is waited
+    // for after each one.
+    GLsync previous = nullptr;
     auto frame = [&] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -171,16 +175,25 @@ int main(int argc, char** argv) {
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
         SDL_GL_SwapWindow(window);
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (previous) {
+            while (glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(previous);
+        }
+        previous = done;
     };
     frame();
 
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) frame();
+    glFinish();
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
     std::printf("bunnymark_floor N=%d frames=%d size=%d ms/frame=%.3f\n", n, frames, size, ms);
     std::fflush(stdout);
 
+    glDeleteSync(previous);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

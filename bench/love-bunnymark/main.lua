@@ -7,8 +7,8 @@
 --   love bench/love-bunnymark [N] [frames] [size]   (defaults 10000, 300, 32)
 --
 -- Prints one line: bunnymark N=<n> frames=<f> size=<s> ms/frame=<x>. Timing starts
--- after one untimed frame (as the engine's program does) and ends after the
--- present of the last frame.
+-- after one untimed frame (as the engine's program does) and ends once the
+-- last frame is rasterised.
 
 local IMAGE = 32
 local DT = 1 / 144
@@ -59,7 +59,7 @@ function love.run()
     g.setBlendMode("alpha")
     g.setColor(1, 1, 1, 1)
 
-    local function frame()
+    local function frame(last)
         love.event.pump()
         for _ in love.event.poll() do end
         for i = 1, n do
@@ -82,12 +82,15 @@ function love.run()
         for i = 1, n do
             g.draw(image, xs[i], ys[i], 0, k, k)
         end
+        -- A present off screen only queues the frame: reading the last one
+        -- back waits until it and those before it are rasterised.
+        if last then g.captureScreenshot(function() end) end
         g.present()
     end
 
     frame()
     local start = love.timer.getTime()
-    for _ = 1, frames do frame() end
+    for f = 1, frames do frame(f == frames) end
     local ms = (love.timer.getTime() - start) * 1000 / frames
     io.stdout:write(string.format("bunnymark N=%d frames=%d size=%d ms/frame=%.3f\n", n, frames, size, ms))
     io.stdout:flush()
