@@ -4,9 +4,11 @@
 
 #if defined(__linux__)
 #include <sys/prctl.h>
+#include <time.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,11 +43,24 @@ std::int64_t steadyNs() {
 // time. Every late wake delays every callback after it, so the audio taken
 // wanders from a straight line by a random walk of those differences: over
 // ten seconds of the dummy driver, typically 5–10 ms with the default slack
-// and about 4 ms with a microsecond.
+// and about 4 ms with a microsecond. (Under the dummy driver the callbacks
+// also wait for their slots, see CallbackSlots; that wait is a sleep too.)
 // Applies to the calling thread only.
 void preciseSleeps() {
 #if defined(__linux__)
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
+}
+
+// Sleeps until `ns` on the clock of steadyNs.
+void sleepUntilNs(std::int64_t ns) {
+#if defined(__linux__)
+    // Absolute, so a wake-up from a signal resumes towards the same time.
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+#else
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns)));
 #endif
 }
 
@@ -549,11 +564,12 @@ void Mixer::Impl::mixBlock(std::uint64_t ticks, float* out, std::size_t n) {
 namespace {
 void sdlCallback(void* user, Uint8* stream, int len) {
     auto* impl = static_cast<Mixer::Impl*>(user);
-    const std::uint64_t t = SDL_GetPerformanceCounter();
     if (!impl->audioThreadTuned) {  // SDL's audio thread, on its first call
         preciseSleeps();
         impl->audioThreadTuned = true;
     }
+    if (impl->callbackPaced) sleepUntilNs(impl->callbackSlots.next(steadyNs()));
+    const std::uint64_t t = SDL_GetPerformanceCounter();
     impl->noteCallback(t);
     const std::size_t frameBytes = impl->deviceS16 ? 4 : 8;
     const std::size_t frames = static_cast<std::size_t>(len) / frameBytes;
@@ -610,6 +626,9 @@ Mixer::Mixer(const MixerConfig& config) : _impl(std::make_unique<Impl>(this, con
                 m.deviceS16 = got.format == AUDIO_S16SYS;
                 const char* d = SDL_GetCurrentAudioDriver();
                 m.driver = d ? d : "";
+                // SDL's dummy driver paces itself by whole-millisecond sleeps.
+                m.callbackPaced = m.driver == "dummy";
+                m.callbackSlots = CallbackSlots(1e9 * m.bufferFrames / m.rate);
             } else {
                 audioLog(std::string("Audio: no output device (") + SDL_GetError() + ")");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);

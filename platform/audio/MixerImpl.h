@@ -207,6 +207,10 @@ struct Mixer::Impl {
     std::uint32_t device = 0;
     bool deviceS16 = false;
     bool audioThreadTuned = false;  // set and read on the audio thread only
+    // Set when the driver has no clock of its own: each callback waits for
+    // its slot (audio thread only).
+    bool callbackPaced = false;
+    CallbackSlots callbackSlots;
     std::vector<float> deviceScratch;
     std::vector<std::int16_t> deviceS16Scratch;
     std::uint64_t manualTicks = 0;

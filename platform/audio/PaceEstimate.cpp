@@ -69,4 +69,13 @@ void PaceEstimate::add(std::uint64_t ticks, std::uint64_t frame) {
     _line.valid = true;
 }
 
+std::int64_t CallbackSlots::next(std::int64_t now) {
+    if (_slot == 0 || static_cast<double>(now - slotTime(_slot)) > kRestartPeriods * _period) {
+        _epoch = now;
+        _slot = 0;
+    }
+    const std::int64_t at = slotTime(_slot++);
+    return std::max(at, now);
+}
+
 }  // namespace platform

@@ -82,4 +82,39 @@ private:
     PaceLine _line;
 };
 
+// The slots of a device that has no clock of its own. SDL's dummy driver
+// sleeps a whole number of milliseconds from the end of one callback to the
+// next (11 ms for an 11.61 ms buffer), so it takes audio about 4 % fast, and
+// each late wake delays every callback after it: the audio it takes walks
+// away from any line by several milliseconds over seconds. Held to these
+// slots (callback k waits until `epoch + k × period`), the callbacks lie on
+// a line at the buffer's real length: a late wake delays that callback
+// alone, and the ones after it catch up, since each is due later than the
+// driver comes back.
+//
+// Times in nanoseconds of one monotonic clock; pure arithmetic.
+class CallbackSlots {
+public:
+    // A callback this many periods behind its slot (the device was paused,
+    // or the machine held the thread up) starts a new line from itself.
+    static constexpr double kRestartPeriods = 4.0;
+
+    explicit CallbackSlots(double periodNs = 0.0) : _period(periodNs) {}
+
+    // The time the callback arriving at `now` should start at: its slot, or
+    // `now` itself when it is late (it waits for nothing).
+    std::int64_t next(std::int64_t now);
+
+    double period() const { return _period; }
+
+private:
+    std::int64_t slotTime(std::uint64_t k) const {
+        return _epoch + static_cast<std::int64_t>(_period * static_cast<double>(k));
+    }
+
+    double _period;
+    std::int64_t _epoch = 0;
+    std::uint64_t _slot = 0;  // the next one; 0: no line yet
+};
+
 }  // namespace platform

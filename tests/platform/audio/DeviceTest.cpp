@@ -1,7 +1,8 @@
 // The SDL device under the dummy driver (or the one SDL_AUDIODRIVER names:
 // make stress runs it through a PulseAudio null sink too). The pacing figure
 // is printed: a driver does not consume audio at exactly the real rate, and
-// the song clock follows the audio the device has taken.
+// the song clock follows the audio the device has taken. The dummy driver
+// has no clock of its own; its callbacks are held to the real rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,9 @@ TEST(MixerDevice, DummyDriverPacingAndSongClock) {
               << "-frame buffer (" << bufferMs << " ms): " << perBuffer << " ms per callback, worst gap "
               << worstGap << " ms, audio runs at " << ratio << "x real time\n";
     ASSERT_GT(buffers, 10.0);
+    if (mixer.driverName() == "dummy") {
+        EXPECT_NEAR(ratio, 1.0, 0.01) << "held to the real rate";
+    }
 
     // 2. Menu music: each read in the frame loop is within 2 ms + one buffer of
     // the time since the start (in the driver's own pace) and never decreases.

@@ -252,3 +252,58 @@ TEST(PaceEstimate, OldCallbacksFadeOut) {
     for (std::uint64_t k = 0; k < 20000; ++k) est.add(static_cast<std::uint64_t>(k * period), k * 64);
     EXPECT_NEAR(est.line().frameAt(static_cast<std::uint64_t>(20100 * period)), 20100.0 * 64, 1e-2);
 }
+
+TEST(CallbackSlots, HoldADriverThatSleepsWholeMillisecondsToTheBufferLength) {
+    // SDL's dummy driver: the next callback comes 11 ms after this one
+    // returns (a 20 µs mix), plus a wake-up lateness of 0–300 µs, and now
+    // and then 3 ms (the machine held the thread up).
+    const double period = 1e6 * kBufferMs;  // ns
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> wake(0.0, 3e5);
+    auto lateness = [&](int k) { return k % 97 == 50 ? 3e6 : wake(rng); };
+    auto run = [&](bool slotted, double& walkMs, double& worstLateMs, double& perCallbackMs) {
+        platform::CallbackSlots slots(period);
+        double arrive = 1e9, first = 0, start = 0;
+        double lo = 1e300, hi = -1e300;
+        worstLateMs = 0;
+        const int n = 900;  // ten seconds
+        for (int k = 0; k < n; ++k) {
+            start = slotted ? static_cast<double>(slots.next(static_cast<std::int64_t>(arrive))) : arrive;
+            EXPECT_GE(start, arrive - 1.0) << "no callback starts before it arrives";
+            if (k == 0) first = start;
+            const double off = (start - (first + k * period)) / 1e6;  // ms against the real-time line
+            lo = std::min(lo, off), hi = std::max(hi, off);
+            worstLateMs = std::max(worstLateMs, off);
+            arrive = start + 2e4 + 11e6 + lateness(k);
+        }
+        walkMs = hi - lo;
+        perCallbackMs = (start - first) / (n - 1) / 1e6;
+    };
+    double walk = 0, late = 0, per = 0;
+    run(false, walk, late, per);
+    EXPECT_LT(per, kBufferMs * 0.97) << "the driver alone runs fast";
+    EXPECT_GT(walk, 100.0) << "and walks off the line";
+    run(true, walk, late, per);
+    EXPECT_NEAR(per, kBufferMs, 1e-3) << "held to the real buffer length";
+    // Never early, and late only by the one callback's own lateness.
+    EXPECT_LE(walk, 3.0);
+    EXPECT_GT(late, 2.0) << "a 3 ms hold delays the callback after it";
+}
+
+TEST(CallbackSlots, ALongGapStartsANewLineAShortOneCatchesUp) {
+    const double period = 1e7;  // 10 ms
+    platform::CallbackSlots slots(period);
+    EXPECT_EQ(slots.next(1000), 1000) << "the first callback starts the line";
+    EXPECT_EQ(slots.next(1000 + 9'000'000), 1000 + 10'000'000) << "an early one waits for its slot";
+    // Two and a half periods late: no wait, and the line stays where it was;
+    // callbacks that come back sooner than a period catch up to it.
+    EXPECT_EQ(slots.next(1000 + 45'000'000), 1000 + 45'000'000);
+    EXPECT_EQ(slots.next(1000 + 47'000'000), 1000 + 47'000'000);
+    EXPECT_EQ(slots.next(1000 + 49'000'000), 1000 + 49'000'000);
+    EXPECT_EQ(slots.next(1000 + 51'000'000), 1000 + 51'000'000);
+    EXPECT_EQ(slots.next(1000 + 53'000'000), 1000 + 60'000'000) << "back on its line";
+    // Paused for a second: a new line from the callback after it.
+    const std::int64_t resumed = 2'000'000'000;
+    EXPECT_EQ(slots.next(resumed), resumed);
+    EXPECT_EQ(slots.next(resumed + 5'000'000), resumed + 10'000'000);
+}
