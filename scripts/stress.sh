@@ -51,4 +51,8 @@ for _ in $(seq 100); do
 done
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=pulseaudio TORV_STRESS_REALTIME=1 TORV_AUDIO_LONG=1 \
     "$tests" --gtest_filter=MixerDevice.* | tee "$runtime/device.log" | grep -E '^\[(pacing|clock)\]' | sed 's/^/pulse  /'
-grep -q '^\[  PASSED  \] 1 test' "$runtime/device.log" || { cat "$runtime/device.log" >&2; exit 1; }
+# The run passed: gtest reported a pass and no test failed.
+if ! grep -q '^\[  PASSED  \]' "$runtime/device.log" || grep -q '^\[  FAILED  \]' "$runtime/device.log"; then
+    cat "$runtime/device.log" >&2
+    exit 1
+fi
