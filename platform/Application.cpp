@@ -471,11 +471,18 @@ private:
                 lock.unlock();
                 _renderer->runTakenFrame(slot);
                 SDL_GL_SwapWindow(_window);
-                _pacing.afterSwap();
+                // The frame's list has run: its slot is free before the
+                // wait for the frame before. So the main thread records the
+                // next frame while this thread sleeps in that wait, not while
+                // it runs the next list: where the rasteriser keeps every
+                // core busy, each thread that runs beside it slows it down.
                 lock.lock();
                 _first = (_first + 1) % gl::Renderer::kFrameSlots;
                 --_frames;
                 _done.notify_all();
+                lock.unlock();
+                _pacing.afterSwap();
+                lock.lock();
             } else if (_job) {
                 lock.unlock();
                 std::exception_ptr error;

@@ -105,8 +105,6 @@ public:
     // `now` itself when it is late (it waits for nothing).
     std::int64_t next(std::int64_t now);
 
-    double period() const { return _period; }
-
 private:
     std::int64_t slotTime(std::uint64_t k) const {
         return _epoch + static_cast<std::int64_t>(_period * static_cast<double>(k));
