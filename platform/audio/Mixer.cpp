@@ -4,11 +4,9 @@
 
 #if defined(__linux__)
 #include <sys/prctl.h>
-#include <time.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -49,18 +47,6 @@ std::int64_t steadyNs() {
 void preciseSleeps() {
 #if defined(__linux__)
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
-#endif
-}
-
-// Sleeps until `ns` on the clock of steadyNs.
-void sleepUntilNs(std::int64_t ns) {
-#if defined(__linux__)
-    // Absolute, so a wake-up from a signal resumes towards the same time.
-    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-#else
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns)));
 #endif
 }
 
@@ -568,7 +554,9 @@ void sdlCallback(void* user, Uint8* stream, int len) {
         preciseSleeps();
         impl->audioThreadTuned = true;
     }
-    if (impl->callbackPaced) sleepUntilNs(impl->callbackSlots.next(steadyNs()));
+    if (impl->callbackPaced)
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(impl->callbackSlots.next(steadyNs()))));
     const std::uint64_t t = SDL_GetPerformanceCounter();
     impl->noteCallback(t);
     const std::size_t frameBytes = impl->deviceS16 ? 4 : 8;
